@@ -1,0 +1,66 @@
+#include "app/Form1.h"
+
+#include <string>
+
+TForm1::TForm1(Platform& platform) : platform_(platform) {
+    // Captions and texts as the window stores them; FormCreate changes the
+    // two button captions before the window is first shown.
+    Button3.Caption = Ansi("ヘッダ");
+    Button4.Caption = "clear";
+    Memo2.Lines = {"Memo2"};
+    Memo2.Width = 65;
+    Memo2.Height = 25;
+    Memo3.Width = 90;
+    Memo3.Height = 193;
+    for (const char* line : {"Memo3", "印刷用", "MSゴシック", "の文字12サ", "イズで10半", "角文字分が", "横Width幅",
+                             "90ピクセル", "と同じ", "1234567890", "123"})
+        Memo3.Lines.push_back(Ansi(line));
+}
+
+void TForm1::FormCreate() {
+    ShownOnce = 0;
+    ExePath.clear();
+    ExeDir.clear();
+    ArgPath.clear();
+    ExePathBuf.clear();
+    ArgPathBuf.clear();
+    Button4.Caption = "clear " + std::to_string(GridCols) + "x" + std::to_string(GridRows);
+    Button3.Caption = Ansi("ヘッダ解除");
+    PopupMenu1.AutoPopup = true;
+
+    CurCol = 0;
+    CurRow = StringGrid1.FixedRows();
+    StringGrid1.SetCol(CurCol);
+    StringGrid1.SetRow(CurRow);
+
+    StringGrid1.SetColCount(GridCols);
+    StringGrid1.SetRowCount(GridRows);
+    // The header row has to be released while every cell is emptied.
+    StringGrid1.SetFixedRows(0);
+    for (int c = 0; c < StringGrid1.ColCount(); ++c)
+        for (int r = 0; r < StringGrid1.RowCount(); ++r) StringGrid1.SetCell(c, r, "");
+    StringGrid1.SetFixedRows(CurRow);
+
+    BomFlag = 0;
+    FileName.clear();
+    DataCols = 0;
+    DataRows = 0;
+    ColClipValid = 0;
+    RowClipValid = 0;
+    ResetClipBuffers();
+    StringGrid1.SetColWidth(0, 72);
+    DropPath.clear();
+    // The drop strip takes dropped files from here on; the window routes
+    // its messages through ListBoxWndProc.
+    ListBoxAcceptsFiles = true;
+}
+
+void TForm1::ResetClipBuffers() {
+    for (int c = 0; c < StringGrid1.ColCount() && c < static_cast<int>(RowClip.size()); ++c) RowClip[c].clear();
+    RowClipValid = 0;
+    for (int r = 0; r < StringGrid1.RowCount() && r < static_cast<int>(ColClip.size()); ++r) ColClip[r].clear();
+    ColClipValid = 0;
+    Memo2.Lines.clear();
+}
+
+void TForm1::Exit1Click() { platform_.CloseMainWindow(); }

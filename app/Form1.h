@@ -1,0 +1,121 @@
+#pragma once
+
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/Controls.h"
+#include "app/Platform.h"
+#include "app/StringGrid.h"
+#include "app/Texts.h"
+
+constexpr int GridCols = 20;
+constexpr int GridRows = 30;
+
+// The title of the application, also the caption of every message box.
+inline constexpr const char* ApplicationTitle = "kelvoran";
+
+// A message sent to the drop strip. The window turns a drop of files into
+// WM_DROPFILES with the dropped local paths; everything else it handles
+// itself.
+constexpr unsigned WM_DROPFILES = 0x233;
+struct TMessage {
+    unsigned Msg = 0;
+    std::vector<PathString> DroppedFiles;
+    long Result = 0;
+};
+
+// The one main form: the editor state and every handler of the window. The
+// handlers are defined beside the logic they belong to (csv/, edit/,
+// print/); the window only calls them and shows the state afterwards.
+class TForm1 {
+public:
+    explicit TForm1(Platform& platform);
+
+    // ---- editor state, in declared order ----
+    PathString FileName;                 // full path of the current file, "" for none
+    std::array<AnsiString, 31> ColClip;  // column clipboard, one text per row
+    std::array<AnsiString, 21> RowClip;  // row clipboard, one text per column
+    int ColClipValid = 0;
+    int RowClipValid = 0;
+    int CurCol = 0;  // the target cell of every grid command
+    int CurRow = 0;
+    int DataCols = 0;  // used extent, counted from cell (0, 0)
+    int DataRows = 0;
+    int BomFlag = 0;  // 1 when the last loaded file began with the byte-order mark
+    int ShownOnce = 0;
+    // Paths are held whole: no fixed-size buffer cuts a long path.
+    PathString ExePathBuf;
+    PathString ExePath;
+    PathString ExeDir;  // program folder, ending in '/'; new files go there
+    PathString ArgPathBuf;
+    PathString ArgPath;
+    PathString DropPath;
+    // The drop strip's own handling of every message but a drop.
+    std::function<void(TMessage&)> OldListWndProc;
+
+    // ---- controls ----
+    TStringGrid StringGrid1{160, 210};  // the stored design size; FormCreate sets 20 x 30
+    std::string Caption = ApplicationTitle;  // window caption, UTF-8 since it shows a path
+    TCheckBox CheckBox1;                     // "sch作成", hidden
+    TCheckBox CheckBox2{true};               // "utf8"
+    TCheckBox CheckBox3;                     // "BOMなし"
+    TButton Button3;
+    TButton Button4;
+    TMemo Memo2;
+    TMemo Memo3;
+    TPopupMenu PopupMenu1;
+    bool ListBoxAcceptsFiles = false;
+    PathString OpenDialogInitialDir;
+    std::string OpenDialogFilter;
+
+    // ---- main window (app/) ----
+    void FormCreate();
+    void ResetClipBuffers();
+    void Exit1Click();
+    void FormShow();
+    void ListBoxWndProc(TMessage& message);
+    void Button1Click();
+    void Button2Click();
+
+    // ---- files (csv/) ----
+    int LoadCsv(const PathString& path, int utf8);
+    void OPENUTF81Click();
+    void Save1Click();
+    void newsave1Click();
+    void WriteSchemaFile(const PathString& path);
+    void Open1Click();
+
+    // ---- grid editing (edit/) ----
+    void StringGrid1Click();
+    void StringGrid1SelectCell(int col, int row, bool& canSelect);
+    void StringGrid1SetEditText(int col, int row, const AnsiString& value);
+    void Button3Click();
+    void Button4Click();
+    void Cut1Click();
+    void Copy1Click();
+    void Paste1Click();
+    void gyousonyu1Click();
+    void gyoukiritori1Click();
+    void gyoukopi1Click();
+    void gyouharituke1Click();
+    void retusonyu1Click();
+    void retukiritori1Click();
+    void retukopi1Click();
+    void retuharituke1Click();
+    void returenban1Click();
+    void RefitColumnWidths();
+
+    // ---- printing (print/) ----
+    void BuildPrintText(const AnsiString& header);
+    void Print1Click();
+    void PrintSetup1Click();
+
+    Platform& platform() { return platform_; }
+
+private:
+    void ShowMessage(const AnsiString& text) { platform_.ShowMessage(text); }
+
+    Platform& platform_;
+};

@@ -1,0 +1,120 @@
+#pragma once
+
+#include <ctime>
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/Platform.h"
+#include "app/Texts.h"
+
+// A printer that records every call, with a page and text metrics the test
+// chooses.
+class FakePrinter : public Printer {
+public:
+    struct Call {
+        std::string what;  // "BeginDoc", "NewPage", "EndDoc", "TextOut", "Title"
+        int x = 0;
+        int y = 0;
+        std::string text;
+    };
+
+    int pageWidth = 767;
+    int pageHeight = 1097;
+    int lineHeight = 17;
+    std::vector<Call> calls;
+
+    int PageWidth() override { return pageWidth; }
+    int PageHeight() override { return pageHeight; }
+    int TextHeight(const AnsiString&) override { return lineHeight; }
+    void TextOut(int x, int y, const AnsiString& text) override { calls.push_back({"TextOut", x, y, text}); }
+    void SetTitle(const std::string& title) override { calls.push_back({"Title", 0, 0, title}); }
+    void BeginDoc() override { calls.push_back({"BeginDoc", 0, 0, {}}); }
+    void NewPage() override { calls.push_back({"NewPage", 0, 0, {}}); }
+    void EndDoc() override { calls.push_back({"EndDoc", 0, 0, {}}); }
+
+    // Number of pages the recorded job printed.
+    int Pages() const {
+        int pages = 0;
+        for (const Call& c : calls)
+            if (c.what == "BeginDoc" || c.what == "NewPage") ++pages;
+        return pages;
+    }
+};
+
+// The one stand-in for the outside world that every core test uses: it
+// records what the program shows and answers dialogs from a script.
+class FakePlatform : public Platform {
+public:
+    // Everything shown with ShowMessage, in order (ANSI code page texts).
+    std::vector<AnsiString> messages;
+    // Yes/No questions asked, as "title|text", and the scripted answers
+    // (Yes when the script has run out).
+    std::vector<AnsiString> questions;
+    std::deque<bool> yesNoAnswers;
+    // Open dialog: each call takes the next scripted answer (nothing = cancel).
+    std::deque<std::optional<PathString>> openDialogAnswers;
+    PathString lastOpenDialogDir;
+    std::string lastOpenDialogFilter;
+    // Printer setup dialog answers (confirmed when the script has run out).
+    std::deque<bool> printerSetupAnswers;
+    int printerSetupRuns = 0;
+    PathString lastSuggestedOutputFile;
+    FakePrinter printer;
+    // Width of a text in the print buffer's font: 8 pixels a byte, as
+    // IPAGothic at 16 pixels draws a Shift-JIS text.
+    int printBufferByteWidth = 8;
+
+    std::optional<AnsiString> clipboard;
+    int broughtToFront = 0;
+    int closeRequests = 0;
+    std::tm localTime{};
+    std::vector<std::string> arguments{"/opt/kelvoran/kelvoran"};
+
+    FakePlatform() {
+        // Friday 8 March 2024, 07:05:09.
+        localTime.tm_year = 2024 - 1900;
+        localTime.tm_mon = 2;
+        localTime.tm_mday = 8;
+        localTime.tm_hour = 7;
+        localTime.tm_min = 5;
+        localTime.tm_sec = 9;
+        localTime.tm_wday = 5;
+    }
+
+    void ShowMessage(const AnsiString& text) override { messages.push_back(text); }
+    bool AskYesNo(const AnsiString& text, const AnsiString& title) override {
+        questions.push_back(title + "|" + text);
+        if (yesNoAnswers.empty()) return true;
+        bool answer = yesNoAnswers.front();
+        yesNoAnswers.pop_front();
+        return answer;
+    }
+    std::optional<PathString> RunOpenDialog(const PathString& initialDir, const std::string& filter) override {
+        lastOpenDialogDir = initialDir;
+        lastOpenDialogFilter = filter;
+        if (openDialogAnswers.empty()) return std::nullopt;
+        auto answer = openDialogAnswers.front();
+        openDialogAnswers.pop_front();
+        return answer;
+    }
+    bool RunPrinterSetupDialog(const PathString& suggestedOutputFile) override {
+        ++printerSetupRuns;
+        lastSuggestedOutputFile = suggestedOutputFile;
+        if (printerSetupAnswers.empty()) return true;
+        bool answer = printerSetupAnswers.front();
+        printerSetupAnswers.pop_front();
+        return answer;
+    }
+    Printer& CurrentPrinter() override { return printer; }
+    int PrintBufferTextWidth(const AnsiString& text) override {
+        return static_cast<int>(text.size()) * printBufferByteWidth;
+    }
+    std::optional<AnsiString> ClipboardText() override { return clipboard; }
+    void SetClipboardText(const AnsiString& text) override { clipboard = text; }
+    void BringToFront() override { ++broughtToFront; }
+    void CloseMainWindow() override { ++closeRequests; }
+    std::tm LocalTime() override { return localTime; }
+    std::vector<std::string> Arguments() override { return arguments; }
+};
