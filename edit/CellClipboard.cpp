@@ -1,0 +1,59 @@
+#include <algorithm>
+
+#include "app/Form1.h"
+#include "edit/ClipboardText.h"
+
+// One cell to and from the system clipboard. The context menu belongs to the
+// grid, but a command reached without it leaves the grid alone.
+
+namespace {
+bool OpenedOnGrid(const TPopupMenu& menu) { return menu.PopupComponent == "TStringGrid"; }
+}  // namespace
+
+void TForm1::Copy1Click() {
+    if (!OpenedOnGrid(PopupMenu1)) return;
+    const AnsiString& text = StringGrid1.Cell(CurCol, CurRow);
+    // An empty cell keeps whatever the clipboard held.
+    if (text.empty()) return;
+    platform().SetClipboardText(text);
+}
+
+void TForm1::Cut1Click() {
+    if (!OpenedOnGrid(PopupMenu1)) return;
+    const AnsiString text = StringGrid1.Cell(CurCol, CurRow);
+    if (text.empty()) return;
+    platform().SetClipboardText(text);
+    // The extent stays: a cut cell inside it is saved as an empty field.
+    StringGrid1.SetCell(CurCol, CurRow, "");
+}
+
+void TForm1::Paste1Click() {
+    if (!OpenedOnGrid(PopupMenu1)) return;
+    const std::vector<AnsiString> lines = SplitClipboardLines(platform().ClipboardText().value_or(""));
+
+    if (lines.empty()) {
+        // Nothing to paste: the target cell is emptied, and the extent still
+        // reaches its column.
+        StringGrid1.SetCell(CurCol, CurRow, "");
+        DataCols = std::min(GridCols, std::max(DataCols, CurCol + 1));
+        DataRows = std::min(GridRows, std::max(DataRows, CurRow));
+        return;
+    }
+
+    int widest = 0;   // fields of the widest line taken
+    int written = 0;  // lines that reached a row of the grid
+    for (size_t k = 0; k < lines.size(); ++k) {
+        const std::vector<AnsiString> fields = SplitTabFields(lines[k]);
+        widest = std::max(widest, static_cast<int>(std::min<size_t>(fields.size(), GridCols)));
+        const int row = CurRow + static_cast<int>(k);
+        // A line below the last row ends the paste unwritten.
+        if (row >= GridRows) break;
+        for (size_t j = 0; j < fields.size() && CurCol + static_cast<int>(j) < GridCols; ++j)
+            StringGrid1.SetCell(CurCol + static_cast<int>(j), row, fields[j]);
+        ++written;
+    }
+    // Every line counts for the width, not only the last one: text written
+    // outside the extent would be dropped by the next save.
+    DataCols = std::min(GridCols, std::max(DataCols, CurCol + widest));
+    DataRows = std::min(GridRows, std::max(DataRows, CurRow + written));
+}

@@ -1,0 +1,103 @@
+#include <string>
+#include <vector>
+
+#include "app/Form1.h"
+#include "edit/ClipboardText.h"
+
+// Whole-column commands on the target column, across the data rows. They
+// reach row 0 as well, which a fixed header protects, so they all want the
+// header released first.
+
+namespace {
+const char* const kReleaseHeaderFirst = "ヘッダ固定を解除してから操作して下さい";
+const char* const kNoData = "データがありません";
+}  // namespace
+
+void TForm1::retusonyu1Click() {
+    if (StringGrid1.FixedRows() != 0) {
+        ShowMessage(Ansi(kReleaseHeaderFirst));
+        return;
+    }
+    if (DataCols >= GridCols) {
+        ShowMessage(Ansi("列がMAXのため挿入できません"));
+        return;
+    }
+    if (CurCol > DataCols - 1) {
+        ShowMessage(Ansi("列挿入する列にカーソルを移動して下さいさい"));
+        return;
+    }
+    ++DataCols;
+    for (int a = DataCols - 1; a > CurCol; --a)
+        for (int r = 0; r < DataRows; ++r) StringGrid1.SetCell(a, r, StringGrid1.Cell(a - 1, r));
+    for (int r = 0; r < DataRows; ++r) StringGrid1.SetCell(CurCol, r, "");
+    RefitColumnWidths();
+}
+
+void TForm1::retukiritori1Click() {
+    if (StringGrid1.FixedRows() != 0) {
+        ShowMessage(Ansi(kReleaseHeaderFirst));
+        return;
+    }
+    if (DataCols == 0 || DataRows == 0) {
+        ShowMessage(Ansi(kNoData));
+        return;
+    }
+    if (CurCol > DataCols - 1) {
+        ShowMessage(Ansi("列の切り取りデータがありません"));
+        return;
+    }
+    for (int r = 0; r < DataRows; ++r) ColClip[r] = StringGrid1.Cell(CurCol, r);
+    for (int a = CurCol + 1; a < DataCols; ++a)
+        for (int r = 0; r < DataRows; ++r) StringGrid1.SetCell(a - 1, r, StringGrid1.Cell(a, r));
+    for (int r = 0; r < DataRows; ++r) StringGrid1.SetCell(DataCols - 1, r, "");
+    ColClipValid = 1;
+    // Fitted while the emptied last column still counts, so it narrows too.
+    RefitColumnWidths();
+    --DataCols;
+}
+
+void TForm1::retukopi1Click() {
+    if (StringGrid1.FixedRows() != 0) {
+        ShowMessage(Ansi(kReleaseHeaderFirst));
+        return;
+    }
+    if (DataCols == 0 || DataRows == 0) {
+        ShowMessage(Ansi(kNoData));
+        return;
+    }
+    // A column beyond the data copies as empty texts.
+    std::vector<AnsiString> texts;
+    for (int r = 0; r < DataRows; ++r) {
+        ColClip[r] = StringGrid1.Cell(CurCol, r);
+        texts.push_back(ColClip[r]);
+    }
+    ColClipValid = 1;
+
+    // One text per line, built in Memo2; no line break after the last.
+    Memo2.Lines = texts;
+    const AnsiString text = JoinTexts(texts, "\r\n");
+    if (!text.empty()) platform().SetClipboardText(text);
+}
+
+void TForm1::retuharituke1Click() {
+    if (StringGrid1.FixedRows() != 0) {
+        ShowMessage(Ansi(kReleaseHeaderFirst));
+        return;
+    }
+    if (ColClipValid == 0) {
+        ShowMessage(Ansi("列のクリップデータがありません"));
+        return;
+    }
+    // Overwrites the target column across today's data rows.
+    for (int r = 0; r < DataRows; ++r) StringGrid1.SetCell(CurCol, r, ColClip[r]);
+    if (CurCol > DataCols - 1) DataCols = CurCol + 1;
+}
+
+void TForm1::returenban1Click() {
+    // The copy first, so that a column paste can undo the numbering.
+    retukopi1Click();
+    if (StringGrid1.FixedRows() != 0) return;  // the copy has said why
+    // Goes on after "no data": with no data rows only the extent grows.
+    for (int r = 0; r < DataRows; ++r) StringGrid1.SetCell(CurCol, r, std::to_string(r));
+    if (CurCol > DataCols - 1) DataCols = CurCol + 1;
+}

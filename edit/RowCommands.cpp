@@ -1,0 +1,71 @@
+#include <vector>
+
+#include "app/Form1.h"
+#include "edit/ClipboardText.h"
+
+// Whole-row commands on the target row, across the data columns. They run
+// with the header fixed as well: row 0 cannot be the target then, so it never
+// moves.
+
+void TForm1::gyousonyu1Click() {
+    if (DataRows >= GridRows) {
+        ShowMessage(Ansi("行がMAXのため挿入できません"));
+        return;
+    }
+    if (CurRow > DataRows - 1) {
+        ShowMessage(Ansi("行挿入する行にカーソルを移動して下さいさい"));
+        return;
+    }
+    ++DataRows;
+    for (int c = 0; c < DataCols; ++c) {
+        for (int r = DataRows - 1; r > CurRow; --r) StringGrid1.SetCell(c, r, StringGrid1.Cell(c, r - 1));
+        StringGrid1.SetCell(c, CurRow, "");
+    }
+}
+
+void TForm1::gyoukiritori1Click() {
+    if (DataCols == 0 || DataRows == 0) {
+        ShowMessage(Ansi("データがありません"));
+        return;
+    }
+    if (CurRow > DataRows - 1) {
+        ShowMessage(Ansi("行の切り取りデータがありません"));
+        return;
+    }
+    for (int c = 0; c < DataCols; ++c) {
+        RowClip[c] = StringGrid1.Cell(c, CurRow);
+        for (int r = CurRow + 1; r < DataRows; ++r) StringGrid1.SetCell(c, r - 1, StringGrid1.Cell(c, r));
+        StringGrid1.SetCell(c, DataRows - 1, "");
+    }
+    --DataRows;
+    RowClipValid = 1;
+}
+
+void TForm1::gyoukopi1Click() {
+    if (DataCols == 0 || DataRows == 0) {
+        ShowMessage(Ansi("データがありません"));
+        return;
+    }
+    // A row below the data copies as empty texts.
+    std::vector<AnsiString> texts;
+    for (int c = 0; c < DataCols; ++c) {
+        RowClip[c] = StringGrid1.Cell(c, CurRow);
+        texts.push_back(RowClip[c]);
+    }
+    RowClipValid = 1;
+
+    // One tab-joined line, built in Memo2 and taken whole to the clipboard.
+    const AnsiString line = JoinTexts(texts, "\t");
+    Memo2.Lines = {line};
+    if (!line.empty()) platform().SetClipboardText(line);
+}
+
+void TForm1::gyouharituke1Click() {
+    if (RowClipValid == 0) {
+        ShowMessage(Ansi("行のクリップデータがありません"));
+        return;
+    }
+    // Overwrites the target row across today's data columns.
+    for (int c = 0; c < DataCols; ++c) StringGrid1.SetCell(c, CurRow, RowClip[c]);
+    if (CurRow > DataRows - 1) DataRows = CurRow + 1;
+}
