@@ -1,0 +1,46 @@
+#include "app/Form1.h"
+#include "csv/FilePaths.h"
+
+// The first showing of the window and the drop strip: the two ways a file
+// becomes current without the open dialog.
+
+void TForm1::FormShow() {
+    if (ShownOnce != 0) return;
+    ShownOnce = 1;
+
+    const std::vector<std::string> arguments = platform().Arguments();
+    // A relative argument means the folder the program was started from,
+    // which stops being the current directory a few lines below.
+    const PathString startDir = GetCurrentDir();
+
+    ExePathBuf = arguments.empty() ? PathString() : arguments[0];
+    ExePath = ExePathBuf;
+    SetCurrentDir(ExtractFileDir(ExePath));
+    ExeDir = ExtractFilePath(ExePath);
+    OpenDialogInitialDir = GetCurrentDir();
+    OpenDialogFilter = "Csv files (*.csv)|*.CSV|Text files (*.txt)|*.TXT|All files (*.*)|*.*";
+
+    // A path with spaces given without quotes arrives as several words and
+    // is not guessed at.
+    if (arguments.size() != 2) return;
+    ArgPathBuf = arguments[1];
+    ArgPath = ArgPathBuf;
+    FileName = AbsolutePath(ArgPathBuf, startDir);
+    Caption = "Open-" + FileName;
+    LoadCsv(FileName, CheckBox2.Checked ? 1 : 0);
+}
+
+void TForm1::ListBoxWndProc(TMessage& message) {
+    if (message.Msg != WM_DROPFILES) {
+        if (OldListWndProc) OldListWndProc(message);
+        return;
+    }
+    message.Result = 0;
+    platform().BringToFront();
+    // Only the first of several dropped files is taken.
+    if (message.DroppedFiles.empty()) return;
+    DropPath = message.DroppedFiles.front();
+    FileName = DropPath;
+    Caption = "Open-" + FileName;
+    LoadCsv(FileName, CheckBox2.Checked ? 1 : 0);
+}

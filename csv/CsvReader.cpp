@@ -1,0 +1,138 @@
+#include "csv/CsvReader.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "csv/NextToken.h"
+
+namespace {
+
+// Closes a descriptor when the read is over, however it ends.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor() {
+        if (fd_ >= 0) close(fd_);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+// Hands out the file's lines, each up to and including its LF, while
+// counting the bytes against the load's budget.
+class LineReader {
+public:
+    enum Result { Line, End, Error, OverBudget };
+
+    LineReader(int fd, std::size_t budget) : fd_(fd), budget_(budget) {}
+
+    Result Next(std::string& line) {
+        line.clear();
+        for (;;) {
+            if (pos_ == len_) {
+                if (eof_) return line.empty() ? End : Line;
+                const ssize_t n = read(fd_, buffer_, sizeof buffer_);
+                if (n < 0) {
+                    if (errno == EINTR) continue;
+                    return Error;
+                }
+                if (n == 0) eof_ = true;
+                pos_ = 0;
+                len_ = static_cast<std::size_t>(n);
+                continue;
+            }
+            const char* start = buffer_ + pos_;
+            const void* lf = std::memchr(start, '\n', len_ - pos_);
+            const std::size_t take =
+                lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - start) + 1 : len_ - pos_;
+            if (take > budget_) return OverBudget;
+            budget_ -= take;
+            line.append(start, take);
+            pos_ += take;
+            if (lf) return Line;
+        }
+    }
+
+private:
+    int fd_;
+    std::size_t budget_;
+    char buffer_[64 * 1024];
+    std::size_t pos_ = 0;
+    std::size_t len_ = 0;
+    bool eof_ = false;
+};
+
+void RemoveLineEnd(std::string& line) {
+    // A NUL ends the line's text, as it would in a C string.
+    const auto nul = line.find('\0');
+    if (nul != std::string::npos) line.resize(nul);
+    const std::size_t n = line.size();
+    if (n >= 2 && line[n - 2] == '\r' && line[n - 1] == '\n')
+        line.resize(n - 2);
+    else if (n >= 1 && (line[n - 1] == '\r' || line[n - 1] == '\n'))
+        line.resize(n - 1);
+}
+
+bool StartsWithBom(const std::string& line) { return line.compare(0, 3, "\xEF\xBB\xBF") == 0; }
+
+}  // namespace
+
+std::vector<std::string> SplitCsvLine(std::string& line, std::size_t start, int maxFields) {
+    std::vector<std::string> fields;
+    TokenPosition position;
+    char* token = NextToken(line.data() + start, ",", position);
+    for (int i = 0; token && i < maxFields; ++i) {
+        std::string field = token;
+        // A field opened by a quote and not closed in its first piece takes
+        // the following pieces back with their commas until a quote closes it.
+        if (field.size() >= 2 && field[0] == '"' && field.find('"', 1) == std::string::npos) {
+            do {
+                const char* more = NextToken(nullptr, ",", position);
+                if (!more) break;
+                field += ',';
+                field += more;
+            } while (field.find('"', 1) == std::string::npos);
+        }
+        fields.push_back(std::move(field));
+        token = NextToken(nullptr, ",", position);
+    }
+    return fields;
+}
+
+CsvReadStatus ReadCsvFile(const PathString& path, int maxRows, int maxFields, CsvTable& table) {
+    table = CsvTable();
+    FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+    if (file.get() < 0)
+        return (errno == ENOENT || errno == ENOTDIR) ? CsvReadStatus::Missing : CsvReadStatus::Unreadable;
+    struct stat st;
+    if (fstat(file.get(), &st) != 0 || S_ISDIR(st.st_mode)) return CsvReadStatus::Unreadable;
+
+    CsvTable read;
+    LineReader reader(file.get(), LoadByteLimit);
+    std::string line;
+    for (int j = 0; j < maxRows; ++j) {
+        const LineReader::Result result = reader.Next(line);
+        if (result == LineReader::End) break;
+        // A failed read leaves no partial grid behind that a save could
+        // then write over the file.
+        if (result == LineReader::Error) return CsvReadStatus::Unreadable;
+        if (result == LineReader::OverBudget) return CsvReadStatus::TooLarge;
+        std::size_t start = 0;
+        if (j == 0) {
+            read.bom = StartsWithBom(line);
+            if (read.bom) start = 3;
+        }
+        RemoveLineEnd(line);
+        read.rows.push_back(SplitCsvLine(line, start, maxFields));
+    }
+    table = std::move(read);
+    return CsvReadStatus::Read;
+}

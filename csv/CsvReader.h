@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "app/Texts.h"
+
+// Most bytes one load reads: the lines the grid can hold must fit in it.
+// Later lines are never read, so a long file with short lines is fine.
+inline constexpr std::size_t LoadByteLimit = std::size_t{16} << 20;
+
+// A file as the loader reads it: the fields of each line, before any
+// conversion of the encoding.
+struct CsvTable {
+    std::vector<std::vector<std::string>> rows;
+    bool bom = false;  // the first line began with EF BB BF
+};
+
+enum class CsvReadStatus {
+    Read,
+    Missing,     // nothing exists at the path
+    Unreadable,  // something is there but cannot be read (a folder, no access, a read error)
+    TooLarge,    // the lines wanted take more than LoadByteLimit bytes
+};
+
+// Reads at most `maxRows` lines of at most `maxFields` fields each. On any
+// status but Read, `table` is left empty.
+CsvReadStatus ReadCsvFile(const PathString& path, int maxRows, int maxFields, CsvTable& table);
+
+// One line without its line end, split at commas with a quoted field that
+// holds commas joined into one (quotes kept). `line` is used up.
+std::vector<std::string> SplitCsvLine(std::string& line, std::size_t start, int maxFields);

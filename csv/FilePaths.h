@@ -1,0 +1,24 @@
+#pragma once
+
+#include "app/Texts.h"
+
+// File-name helpers on '/'-separated paths, in the file system's encoding.
+
+// The folder part with its trailing '/'; "" when the path holds no '/'.
+PathString ExtractFilePath(const PathString& path);
+// The folder part without its trailing '/', except that the root stays "/".
+PathString ExtractFileDir(const PathString& path);
+// The name after the last '/'.
+PathString ExtractFileName(const PathString& path);
+// The name with everything from its last dot on replaced by `ext`.
+PathString ChangeFileExt(const PathString& name, const PathString& ext);
+
+// True when anything (a file, a folder, ...) exists at the path; a link
+// whose target is gone counts as nothing.
+bool PathExists(const PathString& path);
+// The process's current directory, "" when it cannot be told.
+PathString GetCurrentDir();
+bool SetCurrentDir(const PathString& dir);
+// `path` taken from `base` when relative; "." steps are dropped. An empty
+// path, or an unknown base, leaves the path as it is.
+PathString AbsolutePath(const PathString& path, const PathString& base);
