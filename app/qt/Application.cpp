@@ -1,0 +1,42 @@
+#include "app/qt/Application.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QProxyStyle>
+#include <QStyleOption>
+#include <QTranslator>
+
+#include "app/Form1.h"
+#include "app/qt/Fonts.h"
+
+namespace {
+
+// The stored buttons are sized for captions with little room around them;
+// the toolkit's wider button margins would cut "clear 20x30".
+class CompactStyle : public QProxyStyle {
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+        if (metric == PM_ButtonMargin) return 2;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+    QRect subElementRect(SubElement element, const QStyleOption* option, const QWidget* widget) const override {
+        if (element == SE_PushButtonContents) return option->rect.adjusted(2, 2, -2, -2);
+        return QProxyStyle::subElementRect(element, option, widget);
+    }
+};
+
+}  // namespace
+
+void PrepareApplication(QApplication& app) {
+    QApplication::setStyle(new CompactStyle);
+    QApplication::setApplicationName(QString::fromUtf8(ApplicationTitle));
+    InstallFontSubstitutes();
+    QApplication::setFont(WindowFont());
+    // Every text of the editor is Japanese, so Qt's own buttons and dialogs
+    // speak Japanese too, whatever the locale.
+    auto* translator = new QTranslator(&app);
+    if (translator->load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(translator);
+}

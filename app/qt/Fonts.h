@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QFont>
+
+// The layout names the Windows fonts; IPA's free fonts are their metric
+// twins, and fontconfig knows no alias for them, so we register our own.
+void InstallFontSubstitutes();
+
+// The stored fonts: the window's proportional 12-pixel font, the grid's
+// fixed-pitch 12-pixel font and the print buffer's 16-pixel one.
+QFont WindowFont();
+QFont GridFont();
+QFont PrintBufferFont();

@@ -1,0 +1,64 @@
+#include "app/qt/GridModel.h"
+
+#include "app/qt/TextCodec.h"
+
+GridModel::GridModel(TForm1& form, QObject* parent)
+    : QAbstractTableModel(parent),
+      form_(form),
+      fixedRows_(form.StringGrid1.FixedRows()),
+      revision_(form.StringGrid1.Revision()) {}
+
+int GridModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : form_.StringGrid1.RowCount() - fixedRows_;
+}
+
+int GridModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : form_.StringGrid1.ColCount();
+}
+
+QVariant GridModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
+    return FromAnsi(form_.StringGrid1.Cell(index.column(), gridRow(index.row())));
+}
+
+QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || fixedRows_ == 0) return {};
+    return FromAnsi(form_.StringGrid1.Cell(section, 0));
+}
+
+Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
+    if (!index.isValid()) return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
+}
+
+bool GridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (!index.isValid() || role != Qt::EditRole) return false;
+    setCellFromEditor(index, value.toString());
+    return true;
+}
+
+void GridModel::setCellFromEditor(const QModelIndex& index, const QString& text) {
+    const int col = index.column();
+    const int row = gridRow(index.row());
+    AnsiString value = ToAnsi(text);
+    if (value == form_.StringGrid1.Cell(col, row)) return;
+    form_.StringGrid1.SetCell(col, row, value);
+    revision_ = form_.StringGrid1.Revision();
+    form_.StringGrid1SetEditText(col, row, value);
+    emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
+}
+
+void GridModel::refresh() {
+    const TStringGrid& grid = form_.StringGrid1;
+    if (grid.FixedRows() != fixedRows_) {
+        beginResetModel();
+        fixedRows_ = grid.FixedRows();
+        endResetModel();
+        revision_ = grid.Revision();
+        return;
+    }
+    if (grid.Revision() == revision_) return;
+    revision_ = grid.Revision();
+    emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::DisplayRole, Qt::EditRole});
+    emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+}

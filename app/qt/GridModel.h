@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QAbstractTableModel>
+
+#include "app/Form1.h"
+
+// A thin table model over the form's grid. While row 0 is fixed it is not a
+// row of the model but the horizontal header's text, so it can be neither
+// selected nor edited; model row i is then grid row i + 1.
+class GridModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit GridModel(TForm1& form, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+
+    int fixedRows() const { return fixedRows_; }
+    int gridRow(int modelRow) const { return modelRow + fixedRows_; }
+    int modelRow(int gridRow) const { return gridRow - fixedRows_; }
+
+    // Stores what the user typed in the in-place editor and reports it, as
+    // the grid does on every keystroke.
+    void setCellFromEditor(const QModelIndex& index, const QString& text);
+
+    // Brings the views up to date after a handler changed the grid.
+    void refresh();
+
+private:
+    TForm1& form_;
+    int fixedRows_;
+    unsigned long revision_;
+};

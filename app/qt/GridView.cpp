@@ -1,0 +1,177 @@
+#include "app/qt/GridView.h"
+
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMouseEvent>
+
+#include "app/StringGrid.h"
+#include "app/qt/GridModel.h"
+
+namespace {
+constexpr int kGrip = 3;  // pixels either side of a grid line that start a resize
+}
+
+QWidget* CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                                    const QModelIndex& index) const {
+    QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+    if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+        line->setFrame(false);
+        auto* model = const_cast<GridModel*>(qobject_cast<const GridModel*>(index.model()));
+        QPersistentModelIndex cell(index);
+        connect(line, &QLineEdit::textEdited, line, [model, cell](const QString& text) {
+            if (model && cell.isValid()) model->setCellFromEditor(cell, text);
+        });
+    }
+    return editor;
+}
+
+void CellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const {
+    if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+        model->setData(index, line->text(), Qt::EditRole);
+        return;
+    }
+    QStyledItemDelegate::setModelData(editor, model, index);
+}
+
+GridView::GridView(QWidget* parent) : QTableView(parent) {
+    setItemDelegate(new CellDelegate(this));
+    setShowGrid(true);
+    setSelectionMode(QAbstractItemView::ContiguousSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setEditTriggers(QAbstractItemView::AllEditTriggers);
+    setTabKeyNavigation(true);
+    setWordWrap(false);
+    setCornerButtonEnabled(false);
+    setMouseTracking(true);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerItem);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+
+    verticalHeader()->hide();
+    verticalHeader()->setMinimumSectionSize(1);
+    verticalHeader()->setDefaultSectionSize(TStringGrid::DefaultRowHeight);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+
+    QHeaderView* header = horizontalHeader();
+    header->setMinimumSectionSize(1);
+    header->setDefaultSectionSize(TStringGrid::DefaultColWidth);
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    header->setSectionsClickable(false);
+    header->setHighlightSections(false);
+    header->setStretchLastSection(false);
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    header->setFixedHeight(TStringGrid::DefaultRowHeight);
+    connect(header, &QHeaderView::sectionResized, this, [this](int col, int, int width) {
+        if (!programmaticResize_) emit userResizedColumn(col, width);
+    });
+}
+
+void GridView::setGridModel(GridModel* model) {
+    setModel(model);
+    horizontalHeader()->setVisible(model->fixedRows() > 0);
+    connect(model, &QAbstractItemModel::modelReset, this,
+            [this, model] { horizontalHeader()->setVisible(model->fixedRows() > 0); });
+}
+
+void GridView::setCurrentCellQuietly(int col, int modelRow) {
+    QModelIndex target = model() ? model()->index(modelRow, col) : QModelIndex();
+    if (!target.isValid()) return;
+    quiet_ = true;
+    if (currentIndex() != target) {
+        setCurrentIndex(target);
+    } else if (state() != QAbstractItemView::EditingState) {
+        edit(target);
+    }
+    quiet_ = false;
+}
+
+void GridView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    QTableView::currentChanged(current, previous);
+    if (!current.isValid()) return;
+    if (!quiet_) emit userMovedCurrent(current.column(), current.row());
+    // The editor is always open on the current cell.
+    if (state() != QAbstractItemView::EditingState) edit(current);
+}
+
+void GridView::setColumnWidthQuietly(int col, int width) {
+    if (columnWidth(col) == width) return;
+    programmaticResize_ = true;
+    setColumnWidth(col, width);
+    programmaticResize_ = false;
+}
+
+int GridView::rowBorderAt(const QPoint& pos) const {
+    const int row = rowAt(pos.y());
+    if (row < 0) return -1;
+    const int bottom = rowViewportPosition(row) + rowHeight(row);
+    if (qAbs(pos.y() - bottom) <= kGrip) return row;
+    const int top = rowViewportPosition(row);
+    if (row > 0 && qAbs(pos.y() - top) <= kGrip) return row - 1;
+    return -1;
+}
+
+int GridView::columnBorderAt(const QPoint& pos) const {
+    if (horizontalHeader()->isVisible()) return -1;  // the header does it then
+    const int col = columnAt(pos.x());
+    if (col < 0) return -1;
+    const int right = columnViewportPosition(col) + columnWidth(col);
+    if (qAbs(pos.x() - right) <= kGrip) return col;
+    const int left = columnViewportPosition(col);
+    if (col > 0 && qAbs(pos.x() - left) <= kGrip) return col - 1;
+    return -1;
+}
+
+void GridView::mousePressEvent(QMouseEvent* event) {
+    // The context menu acts on the cell last reached by a left click or the
+    // keyboard, so a right click must not move the current cell.
+    if (event->button() == Qt::RightButton) {
+        event->accept();
+        return;
+    }
+    if (event->button() == Qt::LeftButton) {
+        const QPoint pos = event->position().toPoint();
+        sizingRow_ = rowBorderAt(pos);
+        sizingColumn_ = sizingRow_ < 0 ? columnBorderAt(pos) : -1;
+        if (sizingRow_ >= 0 || sizingColumn_ >= 0) {
+            event->accept();
+            return;
+        }
+    }
+    QTableView::mousePressEvent(event);
+}
+
+void GridView::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint pos = event->position().toPoint();
+    if (sizingRow_ >= 0) {
+        setRowHeight(sizingRow_, qMax(1, pos.y() - rowViewportPosition(sizingRow_)));
+        return;
+    }
+    if (sizingColumn_ >= 0) {
+        const int width = qMax(1, pos.x() - columnViewportPosition(sizingColumn_));
+        setColumnWidth(sizingColumn_, width);  // reported through sectionResized
+        return;
+    }
+    if (event->buttons() == Qt::NoButton) {
+        if (rowBorderAt(pos) >= 0)
+            viewport()->setCursor(Qt::SplitVCursor);
+        else if (columnBorderAt(pos) >= 0)
+            viewport()->setCursor(Qt::SplitHCursor);
+        else
+            viewport()->unsetCursor();
+    }
+    QTableView::mouseMoveEvent(event);
+}
+
+void GridView::mouseReleaseEvent(QMouseEvent* event) {
+    if (sizingRow_ >= 0 || sizingColumn_ >= 0) {
+        sizingRow_ = sizingColumn_ = -1;
+        event->accept();
+        return;
+    }
+    QTableView::mouseReleaseEvent(event);
+}
+
+void GridView::contextMenuEvent(QContextMenuEvent* event) {
+    emit contextMenuWanted(event->globalPos());
+    event->accept();
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QStyledItemDelegate>
+#include <QTableView>
+
+class GridModel;
+
+// The in-place editor: every keystroke that changes its text goes straight
+// into the cell, so the used extent grows while the user types.
+class CellDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+};
+
+// The grid as the user sees it: grid lines, range selection, column and row
+// sizing by dragging, an editor that opens as soon as a cell is current, and
+// Tab moving to the next cell. A right click opens the context menu without
+// moving the current cell.
+class GridView : public QTableView {
+    Q_OBJECT
+public:
+    explicit GridView(QWidget* parent = nullptr);
+
+    void setGridModel(GridModel* model);
+    // Moves the current cell for the program, without reporting a user move.
+    void setCurrentCellQuietly(int col, int modelRow);
+    // Sets a column's width for the program, without reporting a user drag.
+    void setColumnWidthQuietly(int col, int width);
+
+signals:
+    // The user moved the current cell (click or keyboard).
+    void userMovedCurrent(int col, int modelRow);
+    // The user dragged a column to a new width.
+    void userResizedColumn(int col, int width);
+    // The context menu was asked for at a point of the viewport.
+    void contextMenuWanted(const QPoint& globalPos);
+
+protected:
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    // Border of a row or column within reach of the pointer, for sizing by
+    // dragging the grid lines.
+    int rowBorderAt(const QPoint& pos) const;
+    int columnBorderAt(const QPoint& pos) const;
+
+    bool quiet_ = false;
+    bool programmaticResize_ = false;
+    int sizingRow_ = -1;
+    int sizingColumn_ = -1;
+};

@@ -1,0 +1,259 @@
+#include "app/qt/MainWindow.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <exception>
+
+#include "app/qt/DropStrip.h"
+#include "app/qt/Fonts.h"
+#include "app/qt/GridModel.h"
+#include "app/qt/GridView.h"
+#include "app/qt/Panel.h"
+#include "app/qt/TextCodec.h"
+#include "csv/Encoding.h"
+
+namespace {
+
+// The stored window: place and outer size.
+constexpr QRect kFormRect(192, 107, 804, 492);
+constexpr int kPanelHeight = 57;
+
+QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+
+template <typename W>
+W* Place(W* widget, const char* name, int left, int top, int width, int height, bool shown = true) {
+    widget->setObjectName(QString::fromLatin1(name));
+    widget->setGeometry(left, top, width, height);
+    widget->setVisible(shown);
+    return widget;
+}
+
+struct MenuItem {
+    const char* name;
+    const char* caption;  // "-" is a separator line
+    bool shown;
+    MainWindow::Handler handler;
+};
+
+}  // namespace
+
+MainWindow::MainWindow(Platform& platform, QWidget* parent) : QMainWindow(parent), form_(platform) {
+    setObjectName(QStringLiteral("Form1"));
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("Form1Client"));
+    auto* layout = new QVBoxLayout(client);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    grid_ = new GridView(client);
+    grid_->setObjectName(QStringLiteral("StringGrid1"));
+    grid_->setFont(GridFont());
+    panel_ = new Panel(QStringLiteral("kelvoran!"), client);
+    panel_->setObjectName(QStringLiteral("Panel1"));
+    panel_->setFixedHeight(kPanelHeight);
+    // The panel keeps to the top at its height; the grid takes the rest.
+    layout->addWidget(panel_);
+    layout->addWidget(grid_, 1);
+    setCentralWidget(client);
+
+    buildPanel();
+    buildHiddenBuffers();
+    buildMenus();
+    setTabOrders();
+
+    move(kFormRect.topLeft());
+    resize(kFormRect.size());
+
+    form_.FormCreate();
+
+    model_ = new GridModel(form_, this);
+    grid_->setGridModel(model_);
+    connect(grid_, &GridView::userMovedCurrent, this, [this](int col, int modelRow) {
+        runGuarded([&] {
+            const int row = model_->gridRow(modelRow);
+            bool canSelect = true;
+            form_.StringGrid1SelectCell(col, row, canSelect);
+            form_.StringGrid1.SetCol(col);
+            form_.StringGrid1.SetRow(row);
+            form_.StringGrid1Click();
+        });
+    });
+    connect(grid_, &GridView::userResizedColumn, this,
+            [this](int col, int width) { form_.StringGrid1.SetColWidth(col, width); });
+    connect(grid_, &GridView::contextMenuWanted, this, [this](const QPoint& pos) {
+        if (!form_.PopupMenu1.AutoPopup) return;
+        form_.PopupMenu1.PopupComponent = "TStringGrid";
+        popup_->exec(pos);
+    });
+    syncFromForm();
+}
+
+void MainWindow::buildPanel() {
+    Panel* p = panel_;
+    label1_ = Place(new QLabel(U("kelvoran 1.32 by ToRi-WeRk"), p), "Label1", 640, 40, 143, 12);
+    // The label sizes itself to its text, as the stored one does.
+    label1_->adjustSize();
+    label1_->setAutoFillBackground(true);
+    QPalette labelPalette = label1_->palette();
+    labelPalette.setColor(QPalette::Window, labelPalette.color(QPalette::HighlightedText));
+    label1_->setPalette(labelPalette);
+
+    checkBox1_ = Place(new QCheckBox(U("sch作成"), p), "CheckBox1", 496, 40, 65, 17, false);
+    button1_ = Place(new QPushButton(U("Col_Row0123"), p), "Button1", 448, 32, 41, 25, false);
+    button2_ = Place(new QPushButton(U("Cells[1][0]"), p), "Button2", 384, 32, 57, 25, false);
+    checkBox2_ = Place(new QCheckBox(U("utf8"), p), "CheckBox2", 80, 40, 41, 17);
+    checkBox2_->setToolTip(U("sjisはチェックを外して下さい"));
+    button3_ = Place(new QPushButton(U("ヘッダ"), p), "Button3", 8, 32, 65, 25);
+    button4_ = Place(new QPushButton(U("clear"), p), "Button4", 312, 32, 65, 25);
+    listBox_ = Place(new DropStrip(p), "ListBox1", 1, 1, 792, 32);
+    listBox_->addItem(U("ここに、CSVファイルをドラッグアンドドロップして下さい。"));
+    checkBox3_ = Place(new QCheckBox(U("BOMなし"), p), "CheckBox3", 120, 40, 65, 17);
+    checkBox3_->setToolTip(U("Excel読込はBoMありで保存が必要"));
+    edit1_ = Place(new QLineEdit(p), "Edit1", 552, 8, 73, 20, false);
+    button5_ = Place(new QPushButton(U("上書保存"), p), "Button5", 184, 32, 57, 25);
+    button6_ = Place(new QPushButton(U("新規保存"), p), "Button6", 248, 32, 57, 25);
+    memo1_ = Place(new QPlainTextEdit(p), "Memo1", 712, 8, 65, 25, false);
+    memo2_ = Place(new QPlainTextEdit(U("Memo2"), p), "Memo2", 632, 8, 65, 25, false);
+    for (QPlainTextEdit* memo : {memo1_, memo2_}) {
+        memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+        memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    }
+
+    // The check boxes are the form's options: a click changes its state.
+    connect(checkBox1_, &QCheckBox::clicked, this, [this](bool on) { form_.CheckBox1.Checked = on; });
+    connect(checkBox2_, &QCheckBox::clicked, this, [this](bool on) { form_.CheckBox2.Checked = on; });
+    connect(checkBox3_, &QCheckBox::clicked, this, [this](bool on) { form_.CheckBox3.Checked = on; });
+    connect(button1_, &QPushButton::clicked, this, [this] { run(&TForm1::Button1Click); });
+    connect(button2_, &QPushButton::clicked, this, [this] { run(&TForm1::Button2Click); });
+}
+
+void MainWindow::buildHiddenBuffers() {
+    // The print buffer: never shown, but its font and size are those the
+    // listing is measured in.
+    memo3_ = Place(new QPlainTextEdit(centralWidget()), "Memo3", 128, 152, 90, 193, false);
+    memo3_->setFont(PrintBufferFont());
+}
+
+void MainWindow::buildMenus() {
+    auto addItems = [this](QMenu* menu, std::initializer_list<MenuItem> items) {
+        for (const MenuItem& item : items) {
+            QAction* action = std::string_view(item.caption) == "-" ? menu->addSeparator()
+                                                                    : menu->addAction(U(item.caption));
+            action->setObjectName(QString::fromLatin1(item.name));
+            action->setVisible(item.shown);
+            if (item.handler) {
+                Handler handler = item.handler;
+                connect(action, &QAction::triggered, this, [this, handler] { run(handler); });
+            }
+            actions_.insert(action->objectName(), action);
+        }
+    };
+
+    QMenu* file = menuBar()->addMenu(U("ファイル"));
+    file->setObjectName(QStringLiteral("File1"));
+    addItems(file, {
+                       {"Open1", "開く（sch作成）", false, nullptr},
+                       {"OPENUTF81", "開く", true, nullptr},
+                       {"Save1", "上書保存", true, nullptr},
+                       {"newsave1", "新規保存", true, nullptr},
+                       {"Exit1", "終了", true, &TForm1::Exit1Click},
+                   });
+    QMenu* print = menuBar()->addMenu(U("印刷"));
+    print->setObjectName(QStringLiteral("INSATU"));
+    addItems(print, {
+                        {"PrintSetup1", "ページ設定(&R)...", false, nullptr},
+                        {"Print1", "簡易印刷(&P)...", true, nullptr},
+                    });
+
+    popup_ = new QMenu(this);
+    popup_->setObjectName(QStringLiteral("PopupMenu1"));
+    // Separators show as stored, even at the top or two in a row.
+    popup_->setSeparatorsCollapsible(false);
+    addItems(popup_, {
+                         {"Undo1", "元に戻す(&U)", false, nullptr},
+                         {"Redo1", "<コマンド> やり直し(&R)", false, nullptr},
+                         {"N3", "-", true, nullptr},
+                         {"Cut1", "切り取り", true, nullptr},
+                         {"Copy1", "コピー", true, nullptr},
+                         {"Paste1", "貼り付け", true, nullptr},
+                         {"N2", "-", true, nullptr},
+                         {"Find1", "検索(&F)...", false, nullptr},
+                         {"Replace1", "置換(&E)...", false, nullptr},
+                         {"GoTo1", "移動(&G)...", false, nullptr},
+                         {"N1", "-", true, nullptr},
+                         {"gyousonyu1", "１行挿入", true, nullptr},
+                         {"retusonyu1", "１列挿入", true, nullptr},
+                         {"N4", "-", true, nullptr},
+                         {"gyoukiritori1", "１行切り取り", true, nullptr},
+                         {"gyoukopi1", "１行コピー", true, nullptr},
+                         {"gyouharituke1", "１行貼り付け", true, nullptr},
+                         {"N5", "-", true, nullptr},
+                         {"retukiritori1", "１列切り取り", true, nullptr},
+                         {"retukopi1", "１列コピー", true, nullptr},
+                         {"retuharituke1", "１列貼り付け", true, nullptr},
+                         {"N6", "-", true, nullptr},
+                         {"returenban1", "1列連番入力", true, nullptr},
+                     });
+    // The stored Ctrl+Z of the hidden undo item; it has no handler.
+    actions_.value(QStringLiteral("Undo1"))->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+}
+
+void MainWindow::setTabOrders() {
+    QWidget* chain[] = {grid_,    checkBox1_, button1_, button2_, checkBox2_, button3_, button4_, listBox_,
+                        checkBox3_, edit1_,   button5_, button6_, memo1_,     memo2_,   memo3_};
+    for (size_t i = 0; i + 1 < std::size(chain); ++i) setTabOrder(chain[i], chain[i + 1]);
+}
+
+template <typename Fn>
+void MainWindow::runGuarded(Fn&& fn) {
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        form_.platform().ShowMessage(Utf8ToAnsi(e.what()));
+    } catch (...) {
+        form_.platform().ShowMessage(Ansi("予期しないエラーが発生しました"));
+    }
+    syncFromForm();
+}
+
+void MainWindow::run(Handler handler) {
+    runGuarded([&] { (form_.*handler)(); });
+}
+
+void MainWindow::syncFromForm() {
+    setWindowTitle(FromUtf8(form_.Caption));
+    button3_->setText(FromAnsi(form_.Button3.Caption));
+    button4_->setText(FromAnsi(form_.Button4.Caption));
+    checkBox1_->setChecked(form_.CheckBox1.Checked);
+    checkBox2_->setChecked(form_.CheckBox2.Checked);
+    checkBox3_->setChecked(form_.CheckBox3.Checked);
+    model_->refresh();
+    const TStringGrid& g = form_.StringGrid1;
+    for (int c = 0; c < g.ColCount(); ++c) grid_->setColumnWidthQuietly(c, g.ColWidth(c));
+    grid_->setCurrentCellQuietly(g.Col(), model_->modelRow(g.Row()));
+    if (form_.StringGrid1.TakeFocusRequest()) grid_->setFocus(Qt::OtherFocusReason);
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!framed_) {
+        framed_ = true;
+        // The stored size is the outer frame; where a window manager adds a
+        // frame, the inside gives way so the whole stays 804 x 492.
+        QTimer::singleShot(0, this, [this] {
+            const QSize frame = frameGeometry().size() - geometry().size();
+            if (frame.width() > 0 || frame.height() > 0) resize(kFormRect.size() - frame);
+        });
+        grid_->setFocus(Qt::OtherFocusReason);
+    }
+}

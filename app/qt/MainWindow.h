@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QMap>
+
+#include "app/Form1.h"
+
+class QAction;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class DropStrip;
+class GridModel;
+class GridView;
+class Panel;
+
+// The main window as the layout stores it, over one TForm1. A user action
+// calls the form's handler; afterwards the window shows the form's state
+// again. No editor data lives in the widgets.
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit MainWindow(Platform& platform, QWidget* parent = nullptr);
+
+    TForm1& form() { return form_; }
+    GridView* grid() const { return grid_; }
+    QMenu* contextMenu() const { return popup_; }
+    // A menu action by its item name ("Save1", "Cut1", ...).
+    QAction* action(const QString& name) const { return actions_.value(name); }
+
+    using Handler = void (TForm1::*)();
+    // Runs a handler as an event of the window: an error it raises is shown
+    // in a message box and the program runs on; then the window catches up.
+    void run(Handler handler);
+    void syncFromForm();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void buildPanel();
+    void buildMenus();
+    void buildHiddenBuffers();
+    void setTabOrders();
+    template <typename Fn>
+    void runGuarded(Fn&& fn);
+
+    TForm1 form_;
+    GridModel* model_ = nullptr;
+    GridView* grid_ = nullptr;
+    Panel* panel_ = nullptr;
+    DropStrip* listBox_ = nullptr;
+    QLabel* label1_ = nullptr;
+    QCheckBox* checkBox1_ = nullptr;
+    QCheckBox* checkBox2_ = nullptr;
+    QCheckBox* checkBox3_ = nullptr;
+    QPushButton* button1_ = nullptr;
+    QPushButton* button2_ = nullptr;
+    QPushButton* button3_ = nullptr;
+    QPushButton* button4_ = nullptr;
+    QPushButton* button5_ = nullptr;
+    QPushButton* button6_ = nullptr;
+    QLineEdit* edit1_ = nullptr;
+    QPlainTextEdit* memo1_ = nullptr;
+    QPlainTextEdit* memo2_ = nullptr;
+    QPlainTextEdit* memo3_ = nullptr;
+    QMenu* popup_ = nullptr;
+    QMap<QString, QAction*> actions_;
+    bool framed_ = false;
+};

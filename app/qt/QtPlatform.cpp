@@ -1,0 +1,143 @@
+#include "app/qt/QtPlatform.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QFontMetrics>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPrintDialog>
+#include <QWidget>
+#include <ctime>
+
+#include "app/Form1.h"
+#include "app/qt/Fonts.h"
+#include "app/qt/TextCodec.h"
+
+namespace {
+
+// "Csv files (*.csv)|*.CSV|..." into the dialog's name filters. The dialog
+// reads its patterns from the description's parentheses and matches them
+// without regard to case, as the file names of the original system were.
+QStringList NameFilters(const std::string& filter) {
+    const QStringList parts = QString::fromStdString(filter).split(QLatin1Char('|'));
+    QStringList filters;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString description = parts[i];
+        if (!description.contains(QLatin1Char('('))) description += QStringLiteral(" (%1)").arg(parts[i + 1]);
+        filters << description;
+    }
+    return filters;
+}
+
+}  // namespace
+
+QtPrinter::QtPrinter() : printer_(QPrinter::ScreenResolution), font_(PrintBufferFont()) {}
+
+int QtPrinter::PageWidth() { return printer_.pageLayout().paintRectPixels(printer_.resolution()).width(); }
+
+int QtPrinter::PageHeight() { return printer_.pageLayout().paintRectPixels(printer_.resolution()).height(); }
+
+int QtPrinter::TextHeight(const AnsiString&) { return QFontMetrics(font_, &printer_).height(); }
+
+void QtPrinter::TextOut(int x, int y, const AnsiString& text) {
+    if (!painter_.isActive()) return;
+    painter_.drawText(x, y + painter_.fontMetrics().ascent(), FromAnsi(text));
+}
+
+void QtPrinter::SetTitle(const std::string& utf8Title) { printer_.setDocName(QString::fromStdString(utf8Title)); }
+
+void QtPrinter::BeginDoc() {
+    if (!painter_.begin(&printer_)) throw std::runtime_error("印刷を開始できません");
+    painter_.setFont(font_);
+}
+
+void QtPrinter::NewPage() { printer_.newPage(); }
+
+void QtPrinter::EndDoc() {
+    if (painter_.isActive()) painter_.end();
+}
+
+QtPlatform::QtPlatform(std::vector<std::string> arguments) : arguments_(std::move(arguments)) {}
+
+QtPlatform::~QtPlatform() = default;
+
+void QtPlatform::ShowMessage(const AnsiString& text) {
+    QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(ApplicationTitle), FromAnsi(text), QMessageBox::Ok,
+                    window_);
+    box.exec();
+}
+
+bool QtPlatform::AskYesNo(const AnsiString& text, const AnsiString& title) {
+    QMessageBox box(QMessageBox::NoIcon, FromAnsi(title), FromAnsi(text), QMessageBox::Yes | QMessageBox::No,
+                    window_);
+    box.setDefaultButton(QMessageBox::Yes);
+    return box.exec() == QMessageBox::Yes;
+}
+
+std::optional<PathString> QtPlatform::RunOpenDialog(const PathString& initialDir, const std::string& filter) {
+    QFileDialog dialog(window_, QString(), QString::fromStdString(initialDir));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    // A typed name of a file that does not exist is accepted, as the
+    // original dialog did; the command then only remembers it.
+    dialog.setFileMode(QFileDialog::AnyFile);
+    const QStringList filters = NameFilters(filter);
+    if (!filters.isEmpty()) dialog.setNameFilters(filters);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return dialog.selectedFiles().first().toStdString();
+}
+
+bool QtPlatform::RunPrinterSetupDialog(const PathString& suggestedOutputFile) {
+    QPrinter& printer = static_cast<QtPrinter&>(CurrentPrinter()).device();
+    // The dialog refuses an output file in a folder that does not exist,
+    // so offer one beside the file being printed.
+    if (!suggestedOutputFile.empty()) printer.setOutputFileName(QString::fromStdString(suggestedOutputFile));
+    QPrintDialog dialog(&printer, window_);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+Printer& QtPlatform::CurrentPrinter() {
+    if (!printer_) printer_ = std::make_unique<QtPrinter>();
+    return *printer_;
+}
+
+int QtPlatform::PrintBufferTextWidth(const AnsiString& text) {
+    return QFontMetrics(PrintBufferFont()).horizontalAdvance(FromAnsi(text));
+}
+
+std::optional<AnsiString> QtPlatform::ClipboardText() {
+    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+    if (!mime || !mime->hasText()) return std::nullopt;
+    QString text = mime->text();
+    // Lines on a Linux clipboard end in LF alone; the editor splits pasted
+    // blocks at CR LF, so a bare LF becomes CR LF at this boundary.
+    QString normalised;
+    normalised.reserve(text.size() + text.size() / 8);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('\n') && (i == 0 || text[i - 1] != QLatin1Char('\r')))
+            normalised += QLatin1Char('\r');
+        normalised += text[i];
+    }
+    return ToAnsi(normalised);
+}
+
+void QtPlatform::SetClipboardText(const AnsiString& text) { QGuiApplication::clipboard()->setText(FromAnsi(text)); }
+
+void QtPlatform::BringToFront() {
+    if (!window_) return;
+    window_->raise();
+    window_->activateWindow();
+}
+
+void QtPlatform::CloseMainWindow() {
+    if (window_) QMetaObject::invokeMethod(window_, "close", Qt::QueuedConnection);
+}
+
+std::tm QtPlatform::LocalTime() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return local;
+}
+
+std::vector<std::string> QtPlatform::Arguments() { return arguments_; }

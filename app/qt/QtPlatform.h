@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QFont>
+#include <QPainter>
+#include <QPointer>
+#include <QPrinter>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Platform.h"
+
+class QWidget;
+
+// The printer object of the run: the printer chosen in the setup dialog
+// stays for later prints.
+class QtPrinter : public Printer {
+public:
+    QtPrinter();
+    QPrinter& device() { return printer_; }
+
+    int PageWidth() override;
+    int PageHeight() override;
+    int TextHeight(const AnsiString& text) override;
+    void TextOut(int x, int y, const AnsiString& text) override;
+    void SetTitle(const std::string& utf8Title) override;
+    void BeginDoc() override;
+    void NewPage() override;
+    void EndDoc() override;
+
+private:
+    QPrinter printer_;
+    QPainter painter_;
+    QFont font_;
+};
+
+// The outside world for the real program: Qt's message boxes, dialogs,
+// clipboard and printer.
+class QtPlatform : public Platform {
+public:
+    explicit QtPlatform(std::vector<std::string> arguments);
+    ~QtPlatform() override;
+
+    // The window that owns the dialogs and is closed by CloseMainWindow.
+    void setWindow(QWidget* window) { window_ = window; }
+
+    void ShowMessage(const AnsiString& text) override;
+    bool AskYesNo(const AnsiString& text, const AnsiString& title) override;
+    std::optional<PathString> RunOpenDialog(const PathString& initialDir, const std::string& filter) override;
+    bool RunPrinterSetupDialog(const PathString& suggestedOutputFile) override;
+    Printer& CurrentPrinter() override;
+    int PrintBufferTextWidth(const AnsiString& text) override;
+    std::optional<AnsiString> ClipboardText() override;
+    void SetClipboardText(const AnsiString& text) override;
+    void BringToFront() override;
+    void CloseMainWindow() override;
+    std::tm LocalTime() override;
+    std::vector<std::string> Arguments() override;
+
+private:
+    std::vector<std::string> arguments_;
+    QPointer<QWidget> window_;
+    std::unique_ptr<QtPrinter> printer_;
+};

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+#include "app/Texts.h"
+
+// Cell texts and messages are ANSI code page bytes inside the editor; the
+// toolkit speaks Unicode. Every crossing goes through these two.
+QString FromAnsi(const AnsiString& text);
+AnsiString ToAnsi(const QString& text);
+
+// Paths and the window caption are UTF-8.
+inline QString FromUtf8(const std::string& text) { return QString::fromStdString(text); }
