@@ -1,0 +1,41 @@
+#include "app/Form1.h"
+#include "csv/TimeStamp.h"
+#include "print/PrintWrap.h"
+
+namespace {
+
+// The text and spacer of one column that is not the last: the cell is padded
+// to its column's width at 6 pixels a byte, and always gets one space.
+AnsiString PaddedCell(const AnsiString& text, int colWidth) {
+    const int w = colWidth / 6;
+    const int n = static_cast<int>(text.size());
+    return text + AnsiString(1 + (n < w ? w - n : 0), ' ');
+}
+
+}  // namespace
+
+void TForm1::BuildPrintText(const AnsiString& header) {
+    const AnsiString stamp = FormatTimeStamp(platform().LocalTime());
+
+    Printer& printer = platform().CurrentPrinter();
+    // The buffer is as wide as the page, so only a line wider than the page
+    // wraps; it is sized before any line goes in.
+    Memo3.Height = printer.PageHeight();
+    Memo3.Width = printer.PageWidth();
+    Memo3.Lines.clear();
+
+    auto add = [this](const AnsiString& line) {
+        for (AnsiString& piece : WrapPrintLine(line, Memo3.Width,
+                                               [this](const AnsiString& t) { return platform().PrintBufferTextWidth(t); }))
+            Memo3.Lines.push_back(std::move(piece));
+    };
+
+    for (int r = 0; r < DataRows; ++r) {
+        AnsiString line;
+        for (int c = 0; c < DataCols - 1; ++c) line += PaddedCell(StringGrid1.Cell(c, r), StringGrid1.ColWidth(c));
+        line += StringGrid1.Cell(DataCols - 1, r);
+        add(line);
+    }
+    add("\n");
+    add(header + stamp);
+}

@@ -1,0 +1,46 @@
+#include <filesystem>
+
+#include "app/Form1.h"
+
+namespace {
+
+// Where print-to-file writes unless the user picks another file: beside the
+// current CSV with its name, or in the program's folder.
+PathString PrintOutputFile(const PathString& fileName, const PathString& exeDir) {
+    if (fileName.empty()) return exeDir + "kelvoran.pdf";
+    return std::filesystem::path(fileName).replace_extension(".pdf").string();
+}
+
+}  // namespace
+
+void TForm1::PrintSetup1Click() { platform().RunPrinterSetupDialog(PrintOutputFile(FileName, ExeDir)); }
+
+void TForm1::Print1Click() {
+    if (DataCols == 0 || DataRows == 0) {
+        ShowMessage(Ansi("データがありません"));
+        return;
+    }
+    if (!platform().RunPrinterSetupDialog(PrintOutputFile(FileName, ExeDir))) return;
+
+    BuildPrintText(Ansi("＜kelvoran簡易印刷＞　印刷時刻："));
+
+    Printer& printer = platform().CurrentPrinter();
+    const int lineHeight = printer.TextHeight("W");
+    // A page lower than one line holds no line at all.
+    const int linesPerPage = lineHeight > 0 ? printer.PageHeight() / lineHeight : 0;
+    printer.SetTitle(Caption);
+    printer.BeginDoc();
+
+    const int n = static_cast<int>(Memo3.Lines.size());
+    for (int first = 0;; first += linesPerPage) {
+        if (first > 0) printer.NewPage();
+        for (int k = 0; k < linesPerPage && first + k < n; ++k) {
+            const AnsiString& text = Memo3.Lines[first + k];
+            printer.TextOut(20, k * printer.TextHeight(text), text);
+        }
+        // With no room for a line, more pages would print nothing either:
+        // the job ends after its first, empty page.
+        if (linesPerPage <= 0 || n <= first + linesPerPage) break;
+    }
+    printer.EndDoc();
+}

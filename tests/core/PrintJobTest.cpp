@@ -1,0 +1,256 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "FakePlatform.h"
+#include "app/Form1.h"
+
+namespace {
+
+const AnsiString Title() { return Ansi("＜kelvoran簡易印刷＞　印刷時刻：") + "20240308070509" + Ansi("金曜"); }
+
+using Calls = std::vector<FakePrinter::Call>;
+
+class PrintJobTest : public ::testing::Test {
+protected:
+    FakePlatform platform;
+    TForm1 form{platform};
+    std::vector<AnsiString> note;  // what the buffer holds before any print
+
+    void SetUp() override {
+        form.FormCreate();
+        note = form.Memo3.Lines;
+    }
+
+    // DataRows rows of one column, "r0", "r1", ...
+    void FillRows(int rows) {
+        for (int r = 0; r < rows; ++r) form.StringGrid1.SetCell(0, r, "r" + std::to_string(r));
+        form.DataCols = 1;
+        form.DataRows = rows;
+    }
+
+    // Lines per page L = 5 at the fake's line height of 17.
+    void FivePerPage() { platform.printer.pageHeight = 5 * 17 + 16; }
+
+    // The drawn texts of each page, checking on the way that every line is at
+    // x = 20 and that y restarts at 0 on every page.
+    std::vector<std::vector<AnsiString>> Pages() {
+        std::vector<std::vector<AnsiString>> pages;
+        for (const FakePrinter::Call& c : platform.printer.calls) {
+            if (c.what == "BeginDoc" || c.what == "NewPage") pages.emplace_back();
+            if (c.what != "TextOut") continue;
+            EXPECT_FALSE(pages.empty()) << "text drawn before BeginDoc";
+            if (pages.empty()) continue;
+            EXPECT_EQ(c.x, 20) << c.text;
+            EXPECT_EQ(c.y, static_cast<int>(pages.back().size()) * platform.printer.lineHeight) << c.text;
+            pages.back().push_back(c.text);
+        }
+        return pages;
+    }
+
+    std::vector<std::string> Kinds() {
+        std::vector<std::string> kinds;
+        for (const FakePrinter::Call& c : platform.printer.calls)
+            if (c.what != "TextOut") kinds.push_back(c.what);
+        return kinds;
+    }
+};
+
+TEST_F(PrintJobTest, RefusesWithoutDataBeforeAnyDialog) {
+    for (auto [cols, rows] : {std::pair{0, 0}, std::pair{0, 3}, std::pair{3, 0}}) {
+        FakePlatform p;
+        TForm1 f{p};
+        f.FormCreate();
+        f.StringGrid1.SetCell(0, 0, "a");
+        f.DataCols = cols;
+        f.DataRows = rows;
+
+        f.Print1Click();
+
+        EXPECT_EQ(p.messages, std::vector<AnsiString>{Ansi("データがありません")}) << cols << "x" << rows;
+        EXPECT_EQ(p.printerSetupRuns, 0);
+        EXPECT_TRUE(p.printer.calls.empty());
+        EXPECT_EQ(f.Memo3.Lines, note);
+    }
+}
+
+TEST_F(PrintJobTest, CancelledSetupPrintsNothingAndSaysNothing) {
+    FillRows(2);
+    platform.printerSetupAnswers = {false};
+
+    form.Print1Click();
+
+    EXPECT_EQ(platform.printerSetupRuns, 1);
+    EXPECT_TRUE(platform.messages.empty());
+    EXPECT_TRUE(platform.printer.calls.empty());
+    EXPECT_EQ(form.Memo3.Lines, note);
+}
+
+TEST_F(PrintJobTest, OneDataRowPrintsThreeLines) {
+    form.StringGrid1.SetCell(0, 0, "a");
+    form.StringGrid1.SetCell(1, 0, "b");
+    form.DataCols = 2;
+    form.DataRows = 1;
+
+    form.Print1Click();
+
+    EXPECT_EQ(Kinds(), (std::vector<std::string>{"Title", "BeginDoc", "EndDoc"}));
+    const auto pages = Pages();
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(pages[0], (std::vector<AnsiString>{"a" + std::string(12, ' ') + "b", "\n", Title()}));
+    EXPECT_TRUE(platform.messages.empty());
+}
+
+struct PagingCase {
+    const char* name;
+    int dataRows;  // N = dataRows + 2 lines
+    std::vector<int> linesOnPages;
+};
+
+void PrintTo(const PagingCase& c, std::ostream* os) { *os << c.name; }
+
+class PrintPagingTest : public PrintJobTest, public ::testing::WithParamInterface<PagingCase> {};
+
+TEST_P(PrintPagingTest, FillsEveryPageButTheLast) {
+    const PagingCase& c = GetParam();
+    FivePerPage();
+    FillRows(c.dataRows);
+
+    form.Print1Click();
+
+    const auto pages = Pages();
+    ASSERT_EQ(pages.size(), c.linesOnPages.size());
+    std::vector<AnsiString> printed;
+    for (size_t p = 0; p < pages.size(); ++p) {
+        EXPECT_EQ(static_cast<int>(pages[p].size()), c.linesOnPages[p]) << "page " << p + 1;
+        printed.insert(printed.end(), pages[p].begin(), pages[p].end());
+    }
+    // Every buffer line once, in order, none left out between pages.
+    EXPECT_EQ(printed, form.Memo3.Lines);
+    EXPECT_EQ(printed.back(), Title());
+    std::vector<std::string> kinds{"Title", "BeginDoc"};
+    kinds.insert(kinds.end(), c.linesOnPages.size() - 1, "NewPage");
+    kinds.push_back("EndDoc");
+    EXPECT_EQ(Kinds(), kinds);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PrintPagingTest,
+    ::testing::Values(PagingCase{"NEqualsLIsOnePage", 3, {5}},
+                      PagingCase{"LPlusOneLeavesTheTitleAlone", 4, {5, 1}},
+                      PagingCase{"TwiceLIsTwoFullPages", 8, {5, 5}},
+                      PagingCase{"ThreeTimesLHasNoEmptyPageAfter", 13, {5, 5, 5}},
+                      PagingCase{"ThirtyRows", 30, {5, 5, 5, 5, 5, 5, 2}}),
+    [](const ::testing::TestParamInfo<PagingCase>& info) { return std::string(info.param.name); });
+
+TEST_F(PrintJobTest, WrappedLineCountsAsTwoLines) {
+    // A page 400 pixels wide holds 50 bytes of the buffer; row 1 takes two.
+    platform.printer.pageWidth = 400;
+    FivePerPage();
+    FillRows(3);
+    const AnsiString longCell = "x" + std::string(59, 'y');
+    form.StringGrid1.SetCell(0, 1, longCell);
+
+    form.Print1Click();
+
+    EXPECT_EQ(form.Memo3.Width, 400);
+    EXPECT_EQ(form.Memo3.Height, platform.printer.pageHeight);
+    const auto pages = Pages();
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(pages[0], (std::vector<AnsiString>{"r0", longCell.substr(0, 50), longCell.substr(50), "r2", "\n"}));
+    EXPECT_EQ(pages[1], std::vector<AnsiString>{Title()});
+}
+
+TEST_F(PrintJobTest, JobIsNamedAfterTheCaptionWhenPrinting) {
+    FillRows(1);
+    form.Caption = "Open-/home/u/データ/a.csv";
+
+    form.Print1Click();
+
+    ASSERT_FALSE(platform.printer.calls.empty());
+    EXPECT_EQ(platform.printer.calls[0].what, "Title");
+    EXPECT_EQ(platform.printer.calls[0].text, "Open-/home/u/データ/a.csv");
+    EXPECT_EQ(platform.printer.calls[1].what, "BeginDoc");
+}
+
+TEST_F(PrintJobTest, PageLowerThanOneLineEndsTheJobWithoutDrawing) {
+    // Page height below the line height, and a font that reports no height.
+    for (auto [pageHeight, lineHeight] : {std::pair{10, 17}, std::pair{0, 17}, std::pair{1097, 0}}) {
+        FakePlatform p;
+        TForm1 f{p};
+        f.FormCreate();
+        f.StringGrid1.SetCell(0, 0, "a");
+        f.DataCols = 1;
+        f.DataRows = 1;
+        p.printer.pageHeight = pageHeight;
+        p.printer.lineHeight = lineHeight;
+
+        f.Print1Click();
+
+        std::vector<std::string> kinds;
+        for (const FakePrinter::Call& c : p.printer.calls) kinds.push_back(c.what);
+        EXPECT_EQ(kinds, (std::vector<std::string>{"Title", "BeginDoc", "EndDoc"}))
+            << pageHeight << " / " << lineHeight;
+        EXPECT_EQ(f.Memo3.Lines.size(), 3u);  // the listing is still laid out
+    }
+}
+
+TEST_F(PrintJobTest, SuggestsAPdfBesideTheFileOrInTheProgramFolder) {
+    struct Case {
+        PathString fileName, exeDir, expected;
+    };
+    for (const Case& c : {Case{"/home/u/a.csv", "/opt/kelvoran/", "/home/u/a.pdf"},
+                          Case{"/home/u/data.2024/list", "/opt/kelvoran/", "/home/u/data.2024/list.pdf"},
+                          Case{"/home/u/データ.CSV", "", "/home/u/データ.pdf"},
+                          Case{"", "/opt/kelvoran/", "/opt/kelvoran/kelvoran.pdf"},
+                          Case{"", "", "kelvoran.pdf"}}) {
+        form.FileName = c.fileName;
+        form.ExeDir = c.exeDir;
+        platform.printerSetupAnswers = {false};
+        form.Print1Click();  // no data: refused before the dialog
+        FillRows(1);
+        form.Print1Click();
+        EXPECT_EQ(platform.lastSuggestedOutputFile, c.expected) << "print " << c.fileName;
+
+        platform.lastSuggestedOutputFile.clear();
+        form.PrintSetup1Click();
+        EXPECT_EQ(platform.lastSuggestedOutputFile, c.expected) << "setup " << c.fileName;
+        form.DataCols = form.DataRows = 0;
+    }
+    EXPECT_TRUE(platform.printer.calls.empty());
+}
+
+TEST_F(PrintJobTest, PageSetupAloneNeverPrints) {
+    FillRows(2);
+    platform.printerSetupAnswers = {true, false, false};
+
+    form.PrintSetup1Click();  // confirmed
+    form.PrintSetup1Click();  // cancelled
+    form.Print1Click();       // page setup, then a cancelled print
+
+    EXPECT_EQ(platform.printerSetupRuns, 3);
+    EXPECT_TRUE(platform.printer.calls.empty());
+    EXPECT_TRUE(platform.messages.empty());
+    EXPECT_EQ(form.Memo3.Lines, note);
+}
+
+TEST_F(PrintJobTest, PrintingChangesNoEditorState) {
+    FillRows(3);
+    form.FileName = "/home/u/a.csv";
+    form.CurCol = 2;
+    form.CurRow = 4;
+
+    form.Print1Click();
+
+    EXPECT_EQ(form.DataCols, 1);
+    EXPECT_EQ(form.DataRows, 3);
+    EXPECT_EQ(form.CurCol, 2);
+    EXPECT_EQ(form.CurRow, 4);
+    EXPECT_EQ(form.FileName, "/home/u/a.csv");
+    EXPECT_EQ(form.StringGrid1.Cell(0, 2), "r2");
+    EXPECT_EQ(form.StringGrid1.ColWidth(0), 72);
+    EXPECT_EQ(form.Memo3.Lines.size(), 5u);  // the buffer keeps the listing
+}
+
+}  // namespace
