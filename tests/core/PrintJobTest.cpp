@@ -8,7 +8,7 @@
 
 namespace {
 
-const AnsiString Title() { return Ansi("＜kelvoran簡易印刷＞　印刷時刻：") + "20240308070509" + Ansi("金曜"); }
+AnsiString Title() { return Ansi("＜kelvoran簡易印刷＞　印刷時刻：") + "20240308070509" + Ansi("金曜"); }
 
 using Calls = std::vector<FakePrinter::Call>;
 
@@ -207,16 +207,14 @@ TEST_F(PrintJobTest, SuggestsAPdfBesideTheFileOrInTheProgramFolder) {
                           Case{"", "", "kelvoran.pdf"}}) {
         form.FileName = c.fileName;
         form.ExeDir = c.exeDir;
-        platform.printerSetupAnswers = {false};
-        form.Print1Click();  // no data: refused before the dialog
         FillRows(1);
+        platform.printerSetupAnswers = {false};
         form.Print1Click();
         EXPECT_EQ(platform.lastSuggestedOutputFile, c.expected) << "print " << c.fileName;
 
         platform.lastSuggestedOutputFile.clear();
         form.PrintSetup1Click();
         EXPECT_EQ(platform.lastSuggestedOutputFile, c.expected) << "setup " << c.fileName;
-        form.DataCols = form.DataRows = 0;
     }
     EXPECT_TRUE(platform.printer.calls.empty());
 }

@@ -47,7 +47,7 @@ TEST_P(PrintSpacingTest, LaysOutRowZero) {
     EXPECT_EQ(form.Memo3.Lines[0], c.expected);
 }
 
-const std::string S(int n) { return std::string(n, ' '); }
+std::string S(int n) { return std::string(n, ' '); }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PrintSpacingTest,
