@@ -6,15 +6,12 @@ char* NextToken(char* text, const char* delimiters, TokenPosition& position) {
     if (text) position.next = text;
     text = position.next;
     if (!text) return nullptr;
-    for (char* p = text;; ++p) {
-        if (*p == '\0') {
-            position.next = nullptr;
-            return text;
-        }
-        if (std::strchr(delimiters, *p)) {
-            *p = '\0';
-            position.next = p + 1;
-            return text;
-        }
+    char* p = text + std::strcspn(text, delimiters);
+    if (*p == '\0') {
+        position.next = nullptr;
+        return text;
     }
+    *p = '\0';
+    position.next = p + 1;
+    return text;
 }

@@ -1,0 +1,125 @@
+#pragma once
+
+#include <ftw.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/Form1.h"
+
+// A fresh folder for one test, removed with everything in it afterwards.
+class TempDir {
+public:
+    TempDir() {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/kelvoran-files-XXXXXX";
+        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+        path_ = pattern;
+    }
+    ~TempDir() {
+        nftw(path_.c_str(), [](const char* p, const struct stat*, int, struct FTW*) { return std::remove(p); }, 16,
+             FTW_DEPTH | FTW_PHYS);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::string& path() const { return path_; }
+    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+// Puts the test process's current directory back as it was.
+class CurrentDirGuard {
+public:
+    CurrentDirGuard() {
+        char buffer[4096];
+        if (!getcwd(buffer, sizeof buffer)) throw std::runtime_error("getcwd failed");
+        saved_ = buffer;
+    }
+    ~CurrentDirGuard() { (void)!chdir(saved_.c_str()); }
+    CurrentDirGuard(const CurrentDirGuard&) = delete;
+    CurrentDirGuard& operator=(const CurrentDirGuard&) = delete;
+
+private:
+    std::string saved_;
+};
+
+inline void WriteBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+inline std::string ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read " + path);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline std::string FixturePath(const std::string& name) { return std::string(KELVORAN_FIXTURES) + "/" + name; }
+
+// Bytes as hex pairs, so a failed comparison shows where the files differ.
+inline std::string Hex(const std::string& bytes) {
+    std::ostringstream out;
+    for (unsigned char b : bytes) {
+        static const char digits[] = "0123456789ABCDEF";
+        out << digits[b >> 4] << digits[b & 15] << ' ';
+    }
+    return out.str();
+}
+
+// Everything a refused load or command must leave as it was.
+struct FormSnapshot {
+    std::vector<std::string> cells;
+    std::vector<int> widths;
+    std::vector<int> numbers;  // current cell, fixed rows, extent, flags
+    std::vector<std::string> texts;  // file name, caption, clipboards, Memo2
+    std::vector<bool> boxes;
+    bool operator==(const FormSnapshot&) const = default;
+};
+
+inline FormSnapshot Snapshot(const TForm1& f) {
+    FormSnapshot s;
+    const TStringGrid& g = f.StringGrid1;
+    for (int c = 0; c < g.ColCount(); ++c) {
+        s.widths.push_back(g.ColWidth(c));
+        for (int r = 0; r < g.RowCount(); ++r) s.cells.push_back(g.Cell(c, r));
+    }
+    s.numbers = {g.Col(), g.Row(), g.FixedRows(), f.CurCol, f.CurRow, f.DataCols, f.DataRows, f.BomFlag,
+                 f.ColClipValid, f.RowClipValid};
+    s.texts = {f.FileName, f.Caption};
+    s.texts.insert(s.texts.end(), f.ColClip.begin(), f.ColClip.end());
+    s.texts.insert(s.texts.end(), f.RowClip.begin(), f.RowClip.end());
+    s.texts.insert(s.texts.end(), f.Memo2.Lines.begin(), f.Memo2.Lines.end());
+    s.boxes = {f.CheckBox1.Checked, f.CheckBox2.Checked, f.CheckBox3.Checked};
+    return s;
+}
+
+// A created form that already shows something: cells, widths, an extent, a
+// moved current cell and full clipboards, so that any change shows.
+inline void FillWithEarlierWork(TForm1& f) {
+    for (int c = 0; c < 5; ++c)
+        for (int r = 0; r < 4; ++r) f.StringGrid1.SetCell(c, r, "old" + std::to_string(c) + std::to_string(r));
+    f.StringGrid1.SetColWidth(2, 150);
+    f.DataCols = 5;
+    f.DataRows = 4;
+    f.StringGrid1.SetCol(3);
+    f.StringGrid1.SetRow(2);
+    f.CurCol = 3;
+    f.CurRow = 2;
+    f.BomFlag = 1;
+    f.ColClip[0] = "colclip";
+    f.RowClip[0] = "rowclip";
+    f.ColClipValid = 1;
+    f.RowClipValid = 1;
+    f.Memo2.Lines = {"memo"};
+}
