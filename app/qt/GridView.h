@@ -28,6 +28,7 @@ public:
     void setGridModel(GridModel* model);
     // Moves the current cell for the program, without reporting a user move.
     void setCurrentCellQuietly(int col, int modelRow);
+    bool isEditing() const { return state() == QAbstractItemView::EditingState; }
     // Sets a column's width for the program, without reporting a user drag.
     void setColumnWidthQuietly(int col, int width);
 

@@ -134,6 +134,20 @@ void MainWindow::buildPanel() {
     connect(checkBox2_, &QCheckBox::clicked, this, [this](bool on) { form_.CheckBox2.Checked = on; });
     connect(checkBox3_, &QCheckBox::clicked, this, [this](bool on) { form_.CheckBox3.Checked = on; });
     connect(button1_, &QPushButton::clicked, this, [this] { run(&TForm1::Button1Click); });
+    connect(button3_, &QPushButton::clicked, this, [this] { run(&TForm1::Button3Click); });
+    connect(button4_, &QPushButton::clicked, this, [this] { run(&TForm1::Button4Click); });
+    connect(button5_, &QPushButton::clicked, this, [this] { run(&TForm1::Save1Click); });
+    connect(button6_, &QPushButton::clicked, this, [this] { run(&TForm1::newsave1Click); });
+    // Every message to the strip but a drop of files stays with the list.
+    form_.OldListWndProc = [](TMessage&) {};
+    listBox_->onFilesDropped = [this](const std::vector<std::string>& paths) {
+        runGuarded([&] {
+            TMessage message;
+            message.Msg = WM_DROPFILES;
+            message.DroppedFiles = paths;
+            form_.ListBoxWndProc(message);
+        });
+    };
     connect(button2_, &QPushButton::clicked, this, [this] { run(&TForm1::Button2Click); });
 }
 
@@ -162,17 +176,17 @@ void MainWindow::buildMenus() {
     QMenu* file = menuBar()->addMenu(U("ファイル"));
     file->setObjectName(QStringLiteral("File1"));
     addItems(file, {
-                       {"Open1", "開く（sch作成）", false, nullptr},
-                       {"OPENUTF81", "開く", true, nullptr},
-                       {"Save1", "上書保存", true, nullptr},
-                       {"newsave1", "新規保存", true, nullptr},
+                       {"Open1", "開く（sch作成）", false, &TForm1::Open1Click},
+                       {"OPENUTF81", "開く", true, &TForm1::OPENUTF81Click},
+                       {"Save1", "上書保存", true, &TForm1::Save1Click},
+                       {"newsave1", "新規保存", true, &TForm1::newsave1Click},
                        {"Exit1", "終了", true, &TForm1::Exit1Click},
                    });
     QMenu* print = menuBar()->addMenu(U("印刷"));
     print->setObjectName(QStringLiteral("INSATU"));
     addItems(print, {
-                        {"PrintSetup1", "ページ設定(&R)...", false, nullptr},
-                        {"Print1", "簡易印刷(&P)...", true, nullptr},
+                        {"PrintSetup1", "ページ設定(&R)...", false, &TForm1::PrintSetup1Click},
+                        {"Print1", "簡易印刷(&P)...", true, &TForm1::Print1Click},
                     });
 
     popup_ = new QMenu(this);
@@ -183,26 +197,26 @@ void MainWindow::buildMenus() {
                          {"Undo1", "元に戻す(&U)", false, nullptr},
                          {"Redo1", "<コマンド> やり直し(&R)", false, nullptr},
                          {"N3", "-", true, nullptr},
-                         {"Cut1", "切り取り", true, nullptr},
-                         {"Copy1", "コピー", true, nullptr},
-                         {"Paste1", "貼り付け", true, nullptr},
+                         {"Cut1", "切り取り", true, &TForm1::Cut1Click},
+                         {"Copy1", "コピー", true, &TForm1::Copy1Click},
+                         {"Paste1", "貼り付け", true, &TForm1::Paste1Click},
                          {"N2", "-", true, nullptr},
                          {"Find1", "検索(&F)...", false, nullptr},
                          {"Replace1", "置換(&E)...", false, nullptr},
                          {"GoTo1", "移動(&G)...", false, nullptr},
                          {"N1", "-", true, nullptr},
-                         {"gyousonyu1", "１行挿入", true, nullptr},
-                         {"retusonyu1", "１列挿入", true, nullptr},
+                         {"gyousonyu1", "１行挿入", true, &TForm1::gyousonyu1Click},
+                         {"retusonyu1", "１列挿入", true, &TForm1::retusonyu1Click},
                          {"N4", "-", true, nullptr},
-                         {"gyoukiritori1", "１行切り取り", true, nullptr},
-                         {"gyoukopi1", "１行コピー", true, nullptr},
-                         {"gyouharituke1", "１行貼り付け", true, nullptr},
+                         {"gyoukiritori1", "１行切り取り", true, &TForm1::gyoukiritori1Click},
+                         {"gyoukopi1", "１行コピー", true, &TForm1::gyoukopi1Click},
+                         {"gyouharituke1", "１行貼り付け", true, &TForm1::gyouharituke1Click},
                          {"N5", "-", true, nullptr},
-                         {"retukiritori1", "１列切り取り", true, nullptr},
-                         {"retukopi1", "１列コピー", true, nullptr},
-                         {"retuharituke1", "１列貼り付け", true, nullptr},
+                         {"retukiritori1", "１列切り取り", true, &TForm1::retukiritori1Click},
+                         {"retukopi1", "１列コピー", true, &TForm1::retukopi1Click},
+                         {"retuharituke1", "１列貼り付け", true, &TForm1::retuharituke1Click},
                          {"N6", "-", true, nullptr},
-                         {"returenban1", "1列連番入力", true, nullptr},
+                         {"returenban1", "1列連番入力", true, &TForm1::returenban1Click},
                      });
     // The stored Ctrl+Z of the hidden undo item; it has no handler.
     actions_.value(QStringLiteral("Undo1"))->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
@@ -237,6 +251,7 @@ void MainWindow::syncFromForm() {
     checkBox1_->setChecked(form_.CheckBox1.Checked);
     checkBox2_->setChecked(form_.CheckBox2.Checked);
     checkBox3_->setChecked(form_.CheckBox3.Checked);
+    listBox_->setAcceptDrops(form_.ListBoxAcceptsFiles);
     model_->refresh();
     const TStringGrid& g = form_.StringGrid1;
     for (int c = 0; c < g.ColCount(); ++c) grid_->setColumnWidthQuietly(c, g.ColWidth(c));
@@ -256,4 +271,7 @@ void MainWindow::showEvent(QShowEvent* event) {
         });
         grid_->setFocus(Qt::OtherFocusReason);
     }
+    // The first showing loads the start-up file; the window is on screen
+    // before any message of that load appears.
+    QTimer::singleShot(0, this, [this] { run(&TForm1::FormShow); });
 }

@@ -41,13 +41,15 @@ int QtPrinter::PageHeight() { return printer_.pageLayout().paintRectPixels(print
 int QtPrinter::TextHeight(const AnsiString&) { return QFontMetrics(font_, &printer_).height(); }
 
 void QtPrinter::TextOut(int x, int y, const AnsiString& text) {
-    if (!painter_.isActive()) return;
+    if (!painter_.isActive() || text == "\n") return;
     painter_.drawText(x, y + painter_.fontMetrics().ascent(), FromAnsi(text));
 }
 
 void QtPrinter::SetTitle(const std::string& utf8Title) { printer_.setDocName(QString::fromStdString(utf8Title)); }
 
 void QtPrinter::BeginDoc() {
+    // A job that an error cut short is closed before the next one starts.
+    if (painter_.isActive()) painter_.end();
     if (!painter_.begin(&printer_)) throw std::runtime_error("印刷を開始できません");
     painter_.setFont(font_);
 }

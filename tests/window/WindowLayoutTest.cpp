@@ -1,0 +1,283 @@
+// The window as the user first sees it: places, captions, menus, fonts.
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "app/qt/Application.h"
+#include "app/qt/Fonts.h"
+#include "app/qt/GridView.h"
+#include "app/qt/MainWindow.h"
+#include "app/qt/Panel.h"
+#include "app/qt/QtPlatform.h"
+
+class WindowLayoutTest : public QObject {
+    Q_OBJECT
+
+    QtPlatform* platform = nullptr;
+    MainWindow* window = nullptr;
+
+    template <typename T = QWidget>
+    T* child(const char* name) {
+        T* w = window->findChild<T*>(QString::fromLatin1(name));
+        if (!w) qFatal("no control %s", name);
+        return w;
+    }
+
+private slots:
+    void initTestCase() {
+        platform = new QtPlatform({"/tmp/kelvoran"});
+        window = new MainWindow(*platform);
+        platform->setWindow(window);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+    }
+    void cleanupTestCase() {
+        delete window;
+        delete platform;
+    }
+
+    void windowPlaceSizeAndCaption() {
+        QCOMPARE(window->frameGeometry().topLeft(), QPoint(192, 107));
+        QCOMPARE(window->frameGeometry().size(), QSize(804, 492));
+        QCOMPARE(window->windowTitle(), QStringLiteral("kelvoran"));
+        QVERIFY(!(window->windowFlags() & Qt::MSWindowsFixedSizeDialogHint));
+        QVERIFY(window->minimumSize().width() < 804 && window->maximumSize().width() > 804);
+    }
+
+    void controlPlacesAndVisibility_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("rect");
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<QString>("text");
+        auto row = [](const char* name, QRect r, bool shown, const char* text) {
+            QTest::newRow(name) << QString::fromLatin1(name) << r << shown << QString::fromUtf8(text);
+        };
+        row("CheckBox1", {496, 40, 65, 17}, false, "sch作成");
+        row("Button1", {448, 32, 41, 25}, false, "Col_Row0123");
+        row("Button2", {384, 32, 57, 25}, false, "Cells[1][0]");
+        row("CheckBox2", {80, 40, 41, 17}, true, "utf8");
+        row("Button3", {8, 32, 65, 25}, true, "ヘッダ解除");
+        row("Button4", {312, 32, 65, 25}, true, "clear 20x30");
+        row("ListBox1", {1, 1, 792, 32}, true, "");
+        row("CheckBox3", {120, 40, 65, 17}, true, "BOMなし");
+        row("Edit1", {552, 8, 73, 20}, false, "");
+        row("Button5", {184, 32, 57, 25}, true, "上書保存");
+        row("Button6", {248, 32, 57, 25}, true, "新規保存");
+        row("Memo1", {712, 8, 65, 25}, false, "");
+        row("Memo2", {632, 8, 65, 25}, false, "");
+        row("Memo3", {128, 152, 90, 193}, false, "");
+    }
+    void controlPlacesAndVisibility() {
+        QFETCH(QString, name);
+        QFETCH(QRect, rect);
+        QFETCH(bool, shown);
+        QFETCH(QString, text);
+        QWidget* w = window->findChild<QWidget*>(name);
+        QVERIFY(w);
+        QCOMPARE(w->geometry(), rect);
+        QCOMPARE(w->isVisibleTo(window), shown);
+        if (auto* b = qobject_cast<QAbstractButton*>(w)) QCOMPARE(b->text(), text);
+    }
+
+    void panelOnTopAndGridFillsTheRest() {
+        QWidget* panel = child("Panel1");
+        QWidget* grid = child("StringGrid1");
+        QWidget* client = window->centralWidget();
+        QCOMPARE(panel->geometry(), QRect(0, 0, client->width(), 57));
+        QCOMPARE(grid->geometry(), QRect(0, 57, client->width(), client->height() - 57));
+        QCOMPARE(qobject_cast<Panel*>(panel)->caption(), QStringLiteral("kelvoran!"));
+        QCOMPARE(child<QListWidget>("ListBox1")->count(), 1);
+        QCOMPARE(child<QListWidget>("ListBox1")->item(0)->text(),
+                 QString::fromUtf8("ここに、CSVファイルをドラッグアンドドロップして下さい。"));
+        QCOMPARE(child<QLabel>("Label1")->text(), QStringLiteral("kelvoran 1.32 by ToRi-WeRk"));
+        QCOMPARE(child<QLabel>("Label1")->pos(), QPoint(640, 40));
+        QVERIFY(child<QLabel>("Label1")->autoFillBackground());
+        QCOMPARE(child<QLabel>("Label1")->palette().color(QPalette::Window),
+                 window->palette().color(QPalette::HighlightedText));
+    }
+
+    void resizingKeepsThePanelAndGivesTheRestToTheGrid() {
+        const QSize before = window->size();
+        window->resize(1000, 700);
+        QTRY_COMPARE(window->centralWidget()->width(), 1000);
+        QWidget* client = window->centralWidget();
+        QCOMPARE(child("Panel1")->geometry(), QRect(0, 0, 1000, 57));
+        QCOMPARE(child("StringGrid1")->geometry(), QRect(0, 57, 1000, client->height() - 57));
+        QCOMPARE(child("Button4")->geometry(), QRect(312, 32, 65, 25));
+        window->resize(before);
+        QTRY_COMPARE(window->size(), before);
+    }
+
+    void onlyTheTwoCheckBoxesHaveHints() {
+        QCOMPARE(child("CheckBox2")->toolTip(), QString::fromUtf8("sjisはチェックを外して下さい"));
+        QCOMPARE(child("CheckBox3")->toolTip(), QString::fromUtf8("Excel読込はBoMありで保存が必要"));
+        const auto widgets = window->findChildren<QWidget*>();
+        for (QWidget* w : widgets) {
+            if (w->objectName() == QLatin1String("CheckBox2") || w->objectName() == QLatin1String("CheckBox3"))
+                continue;
+            QVERIFY2(w->toolTip().isEmpty(), qPrintable(w->objectName()));
+        }
+    }
+
+    void checkBoxesStartAsStored() {
+        QVERIFY(!child<QCheckBox>("CheckBox1")->isChecked());
+        QVERIFY(child<QCheckBox>("CheckBox2")->isChecked());
+        QVERIFY(!child<QCheckBox>("CheckBox3")->isChecked());
+    }
+
+    void mainMenuItemsInStoredOrder() {
+        const QList<QAction*> bar = window->menuBar()->actions();
+        QCOMPARE(bar.size(), 2);
+        QCOMPARE(bar[0]->text(), QString::fromUtf8("ファイル"));
+        QCOMPARE(bar[1]->text(), QString::fromUtf8("印刷"));
+        struct Item {
+            const char* caption;
+            bool shown;
+        };
+        auto check = [](QMenu* menu, std::vector<Item> items) {
+            const QList<QAction*> actions = menu->actions();
+            QCOMPARE(actions.size(), static_cast<qsizetype>(items.size()));
+            for (size_t i = 0; i < items.size(); ++i) {
+                QCOMPARE(actions[i]->text(), QString::fromUtf8(items[i].caption));
+                QCOMPARE(actions[i]->isVisible(), items[i].shown);
+                QVERIFY(actions[i]->shortcut().isEmpty());
+            }
+        };
+        check(bar[0]->menu(), {{"開く（sch作成）", false}, {"開く", true}, {"上書保存", true}, {"新規保存", true}, {"終了", true}});
+        check(bar[1]->menu(), {{"ページ設定(&R)...", false}, {"簡易印刷(&P)...", true}});
+    }
+
+    void contextMenuItemsAndSeparatorsAsStored() {
+        QMenu* menu = window->contextMenu();
+        const char* expected[][2] = {
+            {"元に戻す(&U)", "0"}, {"<コマンド> やり直し(&R)", "0"}, {"-", "1"}, {"切り取り", "1"},
+            {"コピー", "1"},       {"貼り付け", "1"},                {"-", "1"}, {"検索(&F)...", "0"},
+            {"置換(&E)...", "0"},  {"移動(&G)...", "0"},             {"-", "1"}, {"１行挿入", "1"},
+            {"１列挿入", "1"},     {"-", "1"},                       {"１行切り取り", "1"}, {"１行コピー", "1"},
+            {"１行貼り付け", "1"}, {"-", "1"},                       {"１列切り取り", "1"}, {"１列コピー", "1"},
+            {"１列貼り付け", "1"}, {"-", "1"},                       {"1列連番入力", "1"},
+        };
+        const QList<QAction*> actions = menu->actions();
+        QCOMPARE(actions.size(), qsizetype(std::size(expected)));
+        for (size_t i = 0; i < std::size(expected); ++i) {
+            const bool separator = QByteArray(expected[i][0]) == "-";
+            QCOMPARE(actions[i]->isSeparator(), separator);
+            if (!separator) QCOMPARE(actions[i]->text(), QString::fromUtf8(expected[i][0]));
+            QCOMPARE(actions[i]->isVisible(), QByteArray(expected[i][1]) == "1");
+        }
+        QCOMPARE(window->action("Undo1")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+
+        // Shown, the menu opens with a separator line and has two lines in a
+        // row between the paste and the row insert.
+        menu->popup(window->mapToGlobal(QPoint(100, 200)));
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
+        const QRect top = menu->actionGeometry(window->action("N3"));
+        const QRect cut = menu->actionGeometry(window->action("Cut1"));
+        const QRect paste = menu->actionGeometry(window->action("Paste1"));
+        const QRect first = menu->actionGeometry(window->action("N2"));
+        const QRect second = menu->actionGeometry(window->action("N1"));
+        const QRect insert = menu->actionGeometry(window->action("gyousonyu1"));
+        QVERIFY(top.height() > 0 && top.bottom() < cut.top());
+        QVERIFY(first.height() > 0 && second.height() > 0);
+        QVERIFY(paste.bottom() < first.top() && first.bottom() < second.top() && second.bottom() < insert.top());
+        menu->hide();
+    }
+
+    void undoShortcutRunsNothing() {
+        QSignalSpy spy(window->action("Undo1"), &QAction::triggered);
+        window->activateWindow();
+        QTest::keyClick(window->grid(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(spy.count(), 0);
+        QCOMPARE(window->form().DataCols, 0);
+    }
+
+    void fontsAreTheStoredOnesOnTheirSubstitutes() {
+        QCOMPARE(QFontInfo(child("StringGrid1")->font()).family(), QStringLiteral("IPAGothic"));
+        QCOMPARE(QFontInfo(child("Memo3")->font()).family(), QStringLiteral("IPAGothic"));
+        QCOMPARE(QFontInfo(window->font()).family(), QStringLiteral("IPAPGothic"));
+        QCOMPARE(child("StringGrid1")->font().family(), QString::fromUtf8("ＭＳ ゴシック"));
+        QCOMPARE(child("StringGrid1")->font().pixelSize(), 12);
+        QCOMPARE(child("Memo3")->font().pixelSize(), 16);
+        QCOMPARE(window->font().family(), QString::fromUtf8("ＭＳ Ｐゴシック"));
+        QCOMPARE(window->font().pixelSize(), 12);
+        // The width rules count bytes: a double-byte character is exactly two
+        // single-byte ones wide in the grid's and the print buffer's fonts.
+        for (const QFont& font : {child("StringGrid1")->font(), child("Memo3")->font()}) {
+            QFontMetrics m(font);
+            QCOMPARE(m.horizontalAdvance(QString::fromUtf8("日")), 2 * m.horizontalAdvance(QStringLiteral("a")));
+            QCOMPARE(m.horizontalAdvance(QStringLiteral("iiii")), m.horizontalAdvance(QStringLiteral("WWWW")));
+        }
+    }
+
+    void qtTextsAreJapanese() {
+        QMessageBox box(QMessageBox::NoIcon, QStringLiteral("t"), QStringLiteral("x"), QMessageBox::Yes | QMessageBox::No);
+        QVERIFY2(box.button(QMessageBox::Yes)->text().contains(QString::fromUtf8("はい")),
+                 qPrintable(box.button(QMessageBox::Yes)->text()));
+        QVERIFY(box.button(QMessageBox::No)->text().contains(QString::fromUtf8("いいえ")));
+    }
+
+    void fixedHeaderShowsRowZeroAndCannotBeSelected() {
+        TForm1& form = window->form();
+        form.StringGrid1.SetCell(0, 0, "code");
+        form.StringGrid1.SetCell(0, 1, "1");
+        window->syncFromForm();
+        GridView* grid = window->grid();
+        QVERIFY(grid->horizontalHeader()->isVisible());
+        QCOMPARE(grid->model()->rowCount(), 29);
+        QCOMPARE(grid->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("code"));
+        QCOMPARE(grid->model()->index(0, 0).data().toString(), QStringLiteral("1"));
+        // The header stays in view when the grid scrolls.
+        grid->scrollToBottom();
+        QVERIFY(grid->horizontalHeader()->isVisible());
+        QCOMPARE(grid->horizontalHeader()->y() + grid->horizontalHeader()->height(), grid->viewport()->y());
+
+        // Released, row 0 is an ordinary row.
+        form.StringGrid1.SetFixedRows(0);
+        window->syncFromForm();
+        QVERIFY(!grid->horizontalHeader()->isVisible());
+        QCOMPARE(grid->model()->rowCount(), 30);
+        QCOMPARE(grid->model()->index(0, 0).data().toString(), QStringLiteral("code"));
+        form.StringGrid1.SetFixedRows(1);
+        form.StringGrid1.SetCell(0, 0, "");
+        form.StringGrid1.SetCell(0, 1, "");
+        window->syncFromForm();
+        QCOMPARE(grid->model()->rowCount(), 29);
+    }
+
+    void gridOptions() {
+        GridView* grid = window->grid();
+        QVERIFY(grid->showGrid());
+        QCOMPARE(grid->selectionMode(), QAbstractItemView::ContiguousSelection);
+        QVERIFY(grid->tabKeyNavigation());
+        QCOMPARE(grid->horizontalHeader()->sectionResizeMode(0), QHeaderView::Interactive);
+        QCOMPARE(grid->columnWidth(0), 72);
+        QCOMPARE(grid->columnWidth(1), 64);
+        QCOMPARE(grid->rowHeight(0), 24);
+        // The editor is open on the current cell, (0, 1) at start.
+        QCOMPARE(grid->currentIndex().column(), 0);
+        QCOMPARE(grid->currentIndex().row(), 0);
+        QTRY_VERIFY(grid->isEditing());
+    }
+};
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    PrepareApplication(app);
+    WindowLayoutTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "WindowLayoutTest.moc"
