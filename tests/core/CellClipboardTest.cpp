@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "GridTestSupport.h"
+
+namespace gridtest {
+namespace {
+
+// ---- paste: a block of tab-separated lines from the target cell on ----
+
+struct CellText {
+    int col, row;
+    std::string text;
+};
+
+struct PasteCase {
+    const char* name;
+    int col, row;            // target cell
+    int dataCols, dataRows;  // extent before
+    std::optional<std::string> clipboard;
+    std::vector<CellText> written;  // every cell the paste must write
+    int cols, rows;                 // extent after
+};
+
+void PrintTo(const PasteCase& c, std::ostream* os) { *os << c.name; }
+
+std::string NumberedLines(int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += "L" + std::to_string(i) + "\r\n";
+    return text;
+}
+
+const std::string kLongField(5000, 'k');
+
+class PasteTest : public GridTest, public ::testing::WithParamInterface<PasteCase> {};
+
+TEST_P(PasteTest, WritesTheBlockAndGrowsTheExtent) {
+    const PasteCase& c = GetParam();
+    ReleaseHeader();
+    // Every cell holds an old text, so each write, empty ones too, shows.
+    for (int col = 0; col < 20; ++col)
+        for (int row = 0; row < 30; ++row) form.StringGrid1.SetCell(col, row, "o");
+    Target(c.col, c.row);
+    Extent(c.dataCols, c.dataRows);
+    form.RowClip[0] = "row clip";
+    form.ColClip[0] = "col clip";
+    form.RowClipValid = 1;
+    form.ColClipValid = 1;
+    platform.clipboard = c.clipboard;
+    FormState expected = State();
+    for (const CellText& w : c.written) expected.cells[w.col * 30 + w.row] = w.text;
+    expected.dataCols = c.cols;
+    expected.dataRows = c.rows;
+
+    form.Paste1Click();
+
+    ExpectSameState(expected, State());
+    EXPECT_TRUE(platform.messages.empty());
+}
+
+// One case a line: name, target cell, extent before, clipboard, cells
+// written, extent after.
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Blocks, PasteTest,
+    ::testing::Values(
+        // Lines a⇥b, c⇥d⇥e and f. The widest line, not the last, sets the
+        // width, so (2, 1), (2, 2) and (3, 2) are inside the extent and saved.
+        PasteCase{"WorkedExampleEveryLineInsideTheExtent", 1, 1, 2, 2, "a\tb\r\nc\td\te\r\nf",
+                  {{1, 1, "a"}, {2, 1, "b"}, {1, 2, "c"}, {2, 2, "d"}, {3, 2, "e"}, {1, 3, "f"}}, 4, 4},
+        // r falls beyond column 19; line t⇥u⇥v⇥w would go to row 30.
+        PasteCase{"WorkedExampleAtTheGridsEdges", 18, 28, 3, 5, "p\tq\tr\r\ns\r\nt\tu\tv\tw\r\n",
+                  {{18, 28, "p"}, {19, 28, "q"}, {18, 29, "s"}}, 20, 30},
+        PasteCase{"PlainTextFillsTheTargetCell", 4, 6, 2, 3, "hello", {{4, 6, "hello"}}, 5, 7},
+        PasteCase{"PlainTextInsideTheExtent", 1, 1, 5, 5, "hello", {{1, 1, "hello"}}, 5, 5},
+        PasteCase{"EmptyFieldBetweenTwoTabs", 2, 3, 0, 0, "a\t\tb", {{2, 3, "a"}, {3, 3, ""}, {4, 3, "b"}}, 5, 4},
+        PasteCase{"TrailingTabMakesAnEmptyLastField", 0, 0, 0, 0, "a\t", {{0, 0, "a"}, {1, 0, ""}}, 2, 1},
+        PasteCase{"FinalLineBreakOpensNoLine", 0, 0, 0, 0, "x\ty\r\n", {{0, 0, "x"}, {1, 0, "y"}}, 2, 1},
+        PasteCase{"LoneLineBreakIsOneEmptyLine", 5, 5, 0, 0, "\r\n", {{5, 5, ""}}, 6, 6},
+        PasteCase{"TwoLineBreaksAreTwoEmptyLines", 5, 5, 0, 0, "\r\n\r\n", {{5, 5, ""}, {5, 6, ""}}, 6, 7},
+        PasteCase{"LoneCrAndLfStayInTheCell", 0, 2, 1, 1, "a\nb\rc", {{0, 2, "a\nb\rc"}}, 1, 3},
+        PasteCase{"SecondFieldAtColumn19IsDropped", 19, 3, 2, 2, "m\tn", {{19, 3, "m"}}, 20, 4},
+        PasteCase{"FortyLinesAtRow25FillTheLastFiveRows", 2, 25, 1, 10, NumberedLines(40),
+                  {{2, 25, "L0"}, {2, 26, "L1"}, {2, 27, "L2"}, {2, 28, "L3"}, {2, 29, "L4"}}, 3, 30},
+        PasteCase{"LongLineIsNotCut", 0, 1, 0, 0, kLongField + "\tz", {{0, 1, kLongField}, {1, 1, "z"}}, 2, 2},
+        PasteCase{"ShiftJisBytesPassUntouched", 0, 1, 0, 0, Ansi("表\t予定"),
+                  {{0, 1, Ansi("表")}, {1, 1, Ansi("予定")}}, 2, 2},
+        // Nothing to paste empties the target cell; the extent still reaches
+        // its column, and its rows grow only to the target row.
+        PasteCase{"ClipboardWithoutTextEmptiesTheTarget", 3, 4, 1, 2, std::nullopt, {{3, 4, ""}}, 4, 4},
+        PasteCase{"EmptyClipboardTextEmptiesTheTarget", 7, 2, 9, 10, "", {{7, 2, ""}}, 9, 10},
+        PasteCase{"NoTextAtColumn19", 19, 29, 0, 0, std::nullopt, {{19, 29, ""}}, 20, 29}),
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
+
+// ---- copy and cut: one cell ----
+
+class CellClipboardTest : public GridTest {};
+
+TEST_F(CellClipboardTest, CopyPutsExactlyTheCellTextOnTheClipboard) {
+    form.StringGrid1.SetCell(2, 3, Ansi("表計算"));
+    Extent(3, 4);
+    Target(2, 3);
+    FormState expected = State();
+    expected.clipboard = Ansi("表計算");
+
+    form.Copy1Click();
+
+    ExpectSameState(expected, State());
+}
+
+TEST_F(CellClipboardTest, CutMovesTheTextToTheClipboardAndKeepsTheExtent) {
+    form.StringGrid1.SetCell(2, 3, "cell");
+    Extent(3, 4);
+    Target(2, 3);
+    FormState expected = State();
+    expected.clipboard = "cell";
+    expected.cells[2 * 30 + 3] = "";
+
+    form.Cut1Click();
+
+    ExpectSameState(expected, State());
+}
+
+TEST_F(CellClipboardTest, CopyOrCutOfAnEmptyCellChangesNothing) {
+    FillRows(form, {"h", "a"});
+    Extent(1, 2);
+    Target(4, 1);
+    const FormState before = State();
+    form.Copy1Click();
+    ExpectSameState(before, State());
+    form.Cut1Click();
+    ExpectSameState(before, State());
+    EXPECT_EQ(platform.clipboard, "other");
+}
+
+TEST_F(CellClipboardTest, CommandsWorkOnTheTargetNotOnTheCellUnderTheMenu) {
+    // A right click opens the menu without moving the target cell.
+    form.StringGrid1.SetCell(1, 1, "target");
+    form.StringGrid1.SetCell(5, 5, "under menu");
+    Target(1, 1);
+    form.StringGrid1.SetCol(5);
+    form.StringGrid1.SetRow(5);
+
+    form.Copy1Click();
+    EXPECT_EQ(platform.clipboard, "target");
+    platform.clipboard = "p";
+    form.Paste1Click();
+    EXPECT_EQ(form.StringGrid1.Cell(1, 1), "p");
+    EXPECT_EQ(form.StringGrid1.Cell(5, 5), "under menu");
+}
+
+TEST_F(CellClipboardTest, CommandsRunWithTheHeaderFixed) {
+    ASSERT_EQ(form.StringGrid1.FixedRows(), 1);
+    form.StringGrid1.SetCell(0, 1, "a");
+    Extent(1, 2);
+    Target(0, 1);
+    form.Cut1Click();
+    EXPECT_EQ(platform.clipboard, "a");
+    EXPECT_EQ(form.StringGrid1.Cell(0, 1), "");
+    platform.clipboard = "p\tq";
+    form.Paste1Click();
+    EXPECT_EQ(ReadRows(form, 2, 2), (std::vector<std::string>{"|", "p|q"}));
+    EXPECT_EQ(form.DataCols, 2);
+}
+
+TEST_F(CellClipboardTest, CommandsLeaveTheGridAloneWhenTheMenuWasNotOpenedOnIt) {
+    form.StringGrid1.SetCell(1, 1, "keep");
+    Extent(2, 2);
+    Target(1, 1);
+    for (const char* component : {"", "TListBox"}) {
+        form.PopupMenu1.PopupComponent = component;
+        const FormState before = State();
+        form.Cut1Click();
+        form.Copy1Click();
+        platform.clipboard = "paste";
+        form.Paste1Click();
+        platform.clipboard = before.clipboard;
+        ExpectSameState(before, State());
+    }
+}
+
+}  // namespace
+}  // namespace gridtest
