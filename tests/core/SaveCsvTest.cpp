@@ -1,0 +1,325 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include "FakePlatform.h"
+#include "FileFixtures.h"
+#include "app/Form1.h"
+
+namespace {
+
+const char* const Saved = "保存完了";
+const char* const SjisNotice = "sjisはBOMなし保存となります";
+const char* const CannotOpen = "FILESがMAXかディスクの空きがありません";
+const char* const SaveFailed = "保存に失敗しました。ファイルは変更されていません";
+const char* const Tokyo = "\x93\x8C\x8B\x9E";  // 東京 in Shift-JIS
+
+std::vector<std::string> AnsiAll(const std::vector<std::string>& utf8) {
+    std::vector<std::string> out;
+    for (const std::string& m : utf8) out.push_back(Ansi(m));
+    return out;
+}
+
+class SaveCsvTest : public ::testing::Test {
+protected:
+    FakePlatform platform;
+    TForm1 form{platform};
+    TempDir dir;
+
+    void SetUp() override {
+        form.FormCreate();
+        form.ExeDir = dir.path() + "/";
+        // a  b
+        // c  (empty)
+        // 東京 x
+        form.StringGrid1.SetCell(0, 0, "a");
+        form.StringGrid1.SetCell(1, 0, "b");
+        form.StringGrid1.SetCell(0, 1, "c");
+        form.StringGrid1.SetCell(0, 2, Tokyo);
+        form.StringGrid1.SetCell(1, 2, "x");
+        // Outside the extent: never written.
+        form.StringGrid1.SetCell(2, 0, "beyond");
+        form.StringGrid1.SetCell(0, 3, "below");
+        form.DataCols = 2;
+        form.DataRows = 3;
+    }
+
+    std::string NewFileName() const { return dir / "newcsvfile20240308070509金曜.csv"; }
+};
+
+struct BytesCase {
+    std::string name;
+    bool utf8;
+    bool bomless;
+    std::string bytes;
+    std::vector<std::string> messages;
+};
+
+std::ostream& operator<<(std::ostream& out, const BytesCase& c) { return out << c.name; }
+
+class SaveCsvBytesTest : public SaveCsvTest, public ::testing::WithParamInterface<BytesCase> {};
+
+TEST_P(SaveCsvBytesTest, OverwriteAfterYesWritesExactly) {
+    const BytesCase& c = GetParam();
+    const std::string target = dir / "t.csv";
+    WriteBytes(target, "old content that is longer than the new one\r\n");
+    form.FileName = target;
+    form.CheckBox2.Checked = c.utf8;
+    form.CheckBox3.Checked = c.bomless;
+    platform.yesNoAnswers = {true};
+
+    form.Save1Click();
+
+    EXPECT_EQ(platform.questions, std::vector<std::string>{Ansi("上書き確認|本当に上書き保存してよろしいですか？")});
+    EXPECT_EQ(Hex(ReadBytes(target)), Hex(c.bytes));
+    EXPECT_EQ(platform.messages, AnsiAll(c.messages));
+    EXPECT_EQ(form.FileName, target);
+    EXPECT_EQ(form.Caption, "kelvoran");
+}
+
+const std::string kAnsiBytes = std::string("a,b\r\nc,\r\n") + Tokyo + ",x\r\n";
+const std::string kUtf8Bytes = "a,b\r\nc,\r\n\xE6\x9D\xB1\xE4\xBA\xAC,x\r\n";
+
+INSTANTIATE_TEST_SUITE_P(Cases, SaveCsvBytesTest,
+                         ::testing::Values(BytesCase{"AnsiBomless", false, true, kAnsiBytes, {Saved}},
+                                           BytesCase{"AnsiNeverGetsAMark", false, false, kAnsiBytes,
+                                                     {SjisNotice, Saved}},
+                                           BytesCase{"Utf8WithMark", true, false, "\xEF\xBB\xBF" + kUtf8Bytes,
+                                                     {Saved}},
+                                           BytesCase{"Utf8Bomless", true, true, kUtf8Bytes, {Saved}}),
+                         [](const auto& info) { return info.param.name; });
+
+TEST_F(SaveCsvTest, OverwriteDeclinedWritesNothing) {
+    const std::string target = dir / "t.csv";
+    WriteBytes(target, "keep\r\n");
+    form.FileName = target;
+    platform.yesNoAnswers = {false};
+    form.Save1Click();
+    EXPECT_EQ(platform.questions.size(), 1u);
+    EXPECT_EQ(ReadBytes(target), "keep\r\n");
+    EXPECT_TRUE(platform.messages.empty());
+    EXPECT_EQ(ListDir(dir.path()), std::vector<std::string>{"t.csv"});
+}
+
+TEST_F(SaveCsvTest, OverwriteWithAnEmptyExtentWritesEmptyLinesOnly) {
+    const struct {
+        int cols, rows;
+        std::string bytes;
+    } cases[] = {{2, 0, ""}, {0, 3, "\xEF\xBB\xBF\r\n\r\n\r\n"}};
+    for (const auto& c : cases) {
+        const std::string target = dir / "t.csv";
+        WriteBytes(target, "old\r\n");
+        form.FileName = target;
+        form.DataCols = c.cols;
+        form.DataRows = c.rows;
+        platform.messages.clear();
+        form.Save1Click();
+        EXPECT_EQ(Hex(ReadBytes(target)), Hex(c.bytes)) << c.cols << "x" << c.rows;
+        EXPECT_EQ(platform.messages, AnsiAll({Saved}));
+    }
+}
+
+TEST_F(SaveCsvTest, NewSaveIsNamedFromTheClockInTheProgramsFolder) {
+    form.newsave1Click();
+
+    EXPECT_EQ(form.FileName, NewFileName());
+    EXPECT_EQ(form.Caption, "Open-" + NewFileName());
+    EXPECT_TRUE(platform.questions.empty());
+    EXPECT_EQ(ReadBytes(NewFileName()), "\xEF\xBB\xBF" + kUtf8Bytes);
+    EXPECT_EQ(platform.messages, AnsiAll({Saved}));
+
+    // Within the same second the name is the same: replaced without a question.
+    form.StringGrid1.SetCell(1, 0, "B");
+    form.newsave1Click();
+    EXPECT_TRUE(platform.questions.empty());
+    EXPECT_EQ(ReadBytes(NewFileName()), "\xEF\xBB\xBF" "a,B\r\nc,\r\n\xE6\x9D\xB1\xE4\xBA\xAC,x\r\n");
+    EXPECT_EQ(ListDir(dir.path()), std::vector<std::string>{"newcsvfile20240308070509金曜.csv"});
+
+    // The new file is now current: an overwrite save asks first.
+    platform.yesNoAnswers = {false};
+    form.Save1Click();
+    EXPECT_EQ(platform.questions.size(), 1u);
+}
+
+TEST_F(SaveCsvTest, NewSaveWithoutDataCreatesNothingAndLeavesNoCurrentFile) {
+    for (auto [cols, rows] : {std::pair{0, 3}, std::pair{2, 0}}) {
+        form.FileName = dir / "was-current.csv";
+        form.Caption = "Open-" + form.FileName;
+        form.DataCols = cols;
+        form.DataRows = rows;
+        platform.messages.clear();
+        form.newsave1Click();
+        EXPECT_EQ(platform.messages, AnsiAll({"データがありません"}));
+        EXPECT_EQ(form.FileName, "");
+        EXPECT_EQ(form.Caption, "Open-" + dir / "was-current.csv");
+        EXPECT_TRUE(ListDir(dir.path()).empty());
+        // With no current file, the overwrite save takes the same road.
+        platform.messages.clear();
+        form.Save1Click();
+        EXPECT_EQ(platform.messages, AnsiAll({"データがありません"}));
+        EXPECT_TRUE(platform.questions.empty());
+    }
+}
+
+TEST_F(SaveCsvTest, EveryCellIsWrittenWholeWhateverItHolds) {
+    // Text that once served as an end marker inside the UTF-8 conversion.
+    form.StringGrid1.SetCell(1, 0, "xUTF8KANSUENDMOJIy");
+    form.StringGrid1.SetCell(2, 0, "z");
+    form.DataCols = 3;
+    form.DataRows = 1;
+    for (bool utf8 : {true, false}) {
+        const std::string target = dir / "t.csv";
+        form.FileName = target;
+        form.CheckBox2.Checked = utf8;
+        form.CheckBox3.Checked = true;
+        form.Save1Click();
+        EXPECT_EQ(ReadBytes(target), "a,xUTF8KANSUENDMOJIy,z\r\n") << (utf8 ? "utf8" : "ansi");
+    }
+}
+
+// ---- a save that fails reports it and leaves the file as it was ----
+
+TEST_F(SaveCsvTest, TargetThatCannotBeOpenedKeepsTheOldMessage) {
+    WriteBytes(dir / "plain-file", "x");
+    ASSERT_EQ(mkdir((dir / "folder.csv").c_str(), 0755), 0);
+    std::vector<std::string> targets = {dir / "missing-folder/t.csv", dir / "plain-file/t.csv", dir / "folder.csv"};
+    // Permissions do not stop root; the other targets prove the point there.
+    if (geteuid() != 0) {
+        WriteBytes(dir / "read-only.csv", "keep\r\n");
+        ASSERT_EQ(chmod((dir / "read-only.csv").c_str(), 0444), 0);
+        targets.push_back(dir / "read-only.csv");
+    }
+    for (const std::string& target : targets) {
+        form.FileName = target;
+        form.CheckBox2.Checked = false;
+        form.CheckBox3.Checked = false;
+        platform.messages.clear();
+        form.Save1Click();
+        // The open fails before the Shift-JIS notice's place.
+        EXPECT_EQ(platform.messages, AnsiAll({CannotOpen})) << target;
+    }
+    struct stat st;
+    ASSERT_EQ(stat((dir / "folder.csv").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    if (geteuid() != 0) {
+        EXPECT_EQ(ReadBytes(dir / "read-only.csv"), "keep\r\n");
+    }
+    EXPECT_EQ(ListDir(dir.path()).size(), geteuid() != 0 ? 3u : 2u);
+}
+
+TEST_F(SaveCsvTest, NewFileInAMissingFolderKeepsItsNameAndSaysSo) {
+    form.ExeDir = dir / "gone/";
+    form.newsave1Click();
+    EXPECT_EQ(form.FileName, dir / "gone/newcsvfile20240308070509金曜.csv");
+    EXPECT_EQ(form.Caption, "Open-" + form.FileName);
+    EXPECT_EQ(platform.messages, AnsiAll({CannotOpen}));
+}
+
+TEST_F(SaveCsvTest, WriteFailingHalfwayLeavesTheFileAsItWas) {
+    const std::string target = dir / "keep.csv";
+    const std::string old = "old,data\r\nmore,old\r\n";
+    WriteBytes(target, old);
+    for (int r = 0; r < 10; ++r) form.StringGrid1.SetCell(0, r, std::string(30, 'n'));
+    form.DataRows = 10;
+    form.FileName = target;
+    form.CheckBox2.Checked = false;
+    form.CheckBox3.Checked = false;
+
+    // The file size limit makes the write fail part way; it is set in a
+    // child so that it does not outlive this test.
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(out[0]);
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{100, 100};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(2);
+        form.Save1Click();
+        std::string said;
+        for (const std::string& m : platform.messages) said += m + "\n";
+        (void)!write(out[1], said.data(), said.size());
+        _exit(0);
+    }
+    close(out[1]);
+    std::string said;
+    char buffer[512];
+    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) said.append(buffer, static_cast<size_t>(n));
+    close(out[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+
+    EXPECT_EQ(said, Ansi(SjisNotice) + "\n" + Ansi(SaveFailed) + "\n");
+    EXPECT_EQ(ReadBytes(target), old);
+    EXPECT_EQ(ListDir(dir.path()), std::vector<std::string>{"keep.csv"});
+}
+
+TEST_F(SaveCsvTest, LinkedTargetIsWrittenWhereItPointsAndKeepsItsPermissions) {
+    ASSERT_EQ(mkdir((dir / "real").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((dir / "links").c_str(), 0755), 0);
+    WriteBytes(dir / "real/data.csv", "old\r\n");
+    ASSERT_EQ(chmod((dir / "real/data.csv").c_str(), 0640), 0);
+    ASSERT_EQ(symlink("../real/data.csv", (dir / "links/data.csv").c_str()), 0);
+    form.FileName = dir / "links/data.csv";
+    form.CheckBox3.Checked = true;
+
+    form.Save1Click();
+
+    EXPECT_EQ(platform.messages, AnsiAll({Saved}));
+    struct stat st;
+    ASSERT_EQ(lstat((dir / "links/data.csv").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    char link[256] = {};
+    ASSERT_GT(readlink((dir / "links/data.csv").c_str(), link, sizeof link - 1), 0);
+    EXPECT_STREQ(link, "../real/data.csv");
+    EXPECT_EQ(ReadBytes(dir / "real/data.csv"), kUtf8Bytes);
+    ASSERT_EQ(stat((dir / "real/data.csv").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(ListDir(dir / "real"), std::vector<std::string>{"data.csv"});
+    EXPECT_EQ(ListDir(dir / "links"), std::vector<std::string>{"data.csv"});
+}
+
+// ---- a well-formed file comes back byte for byte ----
+
+struct RoundTrip {
+    std::string fixture;
+    bool utf8;
+};
+
+class SaveCsvRoundTripTest : public SaveCsvTest, public ::testing::WithParamInterface<RoundTrip> {};
+
+TEST_P(SaveCsvRoundTripTest, LoadThenOverwriteGivesTheSameBytes) {
+    const RoundTrip& c = GetParam();
+    const std::string original = ReadBytes(FixturePath(c.fixture));
+    const std::string target = dir / c.fixture;
+    WriteBytes(target, original);
+    form.CheckBox2.Checked = c.utf8;
+    form.FileName = target;
+    ASSERT_EQ(form.LoadCsv(target, c.utf8 ? 1 : 0), 0);
+    ASSERT_EQ(form.DataRows, 4);
+    ASSERT_EQ(form.DataCols, 3);
+    platform.messages.clear();
+
+    form.Save1Click();
+
+    EXPECT_EQ(platform.messages, AnsiAll({Saved}));
+    EXPECT_EQ(Hex(ReadBytes(target)), Hex(original));
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, SaveCsvRoundTripTest,
+                         ::testing::Values(RoundTrip{"utf8_bom.csv", true}, RoundTrip{"utf8_nobom.csv", true},
+                                           RoundTrip{"sjis.csv", false}),
+                         [](const auto& info) {
+                             std::string name = info.param.fixture;
+                             return name.substr(0, name.find('.'));
+                         });
+
+}  // namespace
