@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "FakePlatform.h"
+#include "FileFixtures.h"
+#include "app/Form1.h"
+#include "csv/FilePaths.h"
+
+namespace {
+
+class OpenCommandTest : public ::testing::Test {
+protected:
+    FakePlatform platform;
+    TForm1 form{platform};
+    TempDir dir;
+
+    void SetUp() override {
+        form.FormCreate();
+        form.OpenDialogInitialDir = "/start/here";
+        form.OpenDialogFilter = "Csv files (*.csv)|*.CSV";
+        FillWithEarlierWork(form);
+        form.FileName = "/earlier.csv";
+        form.Caption = "Open-/earlier.csv";
+    }
+};
+
+TEST_F(OpenCommandTest, CancelChangesNothing) {
+    const FormSnapshot before = Snapshot(form);
+    form.OPENUTF81Click();
+    EXPECT_EQ(platform.lastOpenDialogDir, "/start/here");
+    EXPECT_EQ(platform.lastOpenDialogFilter, "Csv files (*.csv)|*.CSV");
+    EXPECT_EQ(Snapshot(form), before);
+    EXPECT_TRUE(platform.messages.empty());
+}
+
+TEST_F(OpenCommandTest, TypedNameOfNoFileOnlyBecomesTheCurrentFile) {
+    const FormSnapshot before = Snapshot(form);
+    platform.openDialogAnswers = {dir / "typed.csv"};
+    form.OPENUTF81Click();
+    EXPECT_EQ(form.FileName, dir / "typed.csv");
+    EXPECT_EQ(form.Caption, "Open-/earlier.csv");
+    form.FileName = "/earlier.csv";
+    EXPECT_EQ(Snapshot(form), before);
+    EXPECT_TRUE(platform.messages.empty());
+}
+
+TEST_F(OpenCommandTest, LoadsInTheEncodingOfTheUtf8BoxAndReloads) {
+    WriteBytes(dir / "s.csv", "\x93\x8C\x8B\x9E,x\r\n");
+    form.CheckBox2.Checked = false;
+    form.CheckBox3.Checked = true;
+    platform.openDialogAnswers = {dir / "s.csv", dir / "s.csv"};
+
+    form.OPENUTF81Click();
+    EXPECT_EQ(form.FileName, dir / "s.csv");
+    EXPECT_EQ(form.Caption, "Open-" + dir / "s.csv");
+    EXPECT_EQ(form.StringGrid1.Cell(0, 0), "\x93\x8C\x8B\x9E");
+    EXPECT_EQ(form.StringGrid1.Cell(0, 1), "");
+    EXPECT_EQ(form.DataCols, 2);
+
+    form.StringGrid1.SetCell(0, 0, "edited");
+    form.OPENUTF81Click();
+    EXPECT_EQ(form.StringGrid1.Cell(0, 0), "\x93\x8C\x8B\x9E");
+    EXPECT_TRUE(platform.messages.empty());
+}
+
+TEST_F(OpenCommandTest, SchemaModeWritesTheSchemaAndKeepsTheGrid) {
+    WriteBytes(dir / "items.csv", "ID,Name,Price\r\n");
+    form.CheckBox1.Checked = true;
+    const FormSnapshot before = Snapshot(form);
+    platform.openDialogAnswers = {dir / "items.csv"};
+
+    form.OPENUTF81Click();
+
+    EXPECT_EQ(form.FileName, dir / "items.csv");
+    EXPECT_EQ(form.Caption, "Open-" + dir / "items.csv");
+    EXPECT_TRUE(PathExists(dir / "items.sch"));
+    form.FileName = "/earlier.csv";
+    form.Caption = "Open-/earlier.csv";
+    EXPECT_EQ(Snapshot(form), before);
+}
+
+TEST_F(OpenCommandTest, FolderChosenIsReportedAndTheGridStays) {
+    ASSERT_EQ(mkdir((dir / "folder.csv").c_str(), 0755), 0);
+    const FormSnapshot before = Snapshot(form);
+    platform.openDialogAnswers = {dir / "folder.csv"};
+
+    form.OPENUTF81Click();
+
+    EXPECT_EQ(form.FileName, dir / "folder.csv");
+    EXPECT_EQ(form.Caption, "Open-" + dir / "folder.csv");
+    EXPECT_EQ(platform.messages, std::vector<std::string>{Ansi("ファイルを読み込めません")});
+    form.FileName = "/earlier.csv";
+    form.Caption = "Open-/earlier.csv";
+    EXPECT_EQ(Snapshot(form), before);
+}
+
+}  // namespace
