@@ -40,11 +40,11 @@ void TForm1::Paste1Click() {
         return;
     }
 
-    int widest = 0;   // fields of the widest line taken
+    int lastFields = 0;  // fields of the last line taken
     int written = 0;  // lines that reached a row of the grid
     for (size_t k = 0; k < lines.size(); ++k) {
         const std::vector<AnsiString> fields = SplitTabFields(lines[k]);
-        widest = std::max(widest, static_cast<int>(std::min<size_t>(fields.size(), GridCols)));
+        lastFields = static_cast<int>(std::min<size_t>(fields.size(), GridCols));
         const int row = CurRow + static_cast<int>(k);
         // A line below the last row ends the paste unwritten.
         if (row >= GridRows) break;
@@ -52,8 +52,8 @@ void TForm1::Paste1Click() {
             StringGrid1.SetCell(CurCol + static_cast<int>(j), row, fields[j]);
         ++written;
     }
-    // Every line counts for the width, not only the last one: text written
-    // outside the extent would be dropped by the next save.
-    DataCols = std::min(GridCols, std::max(DataCols, CurCol + widest));
+    // Only the last line taken widens the extent; an earlier, wider line
+    // can leave text outside it, as users of the grid have always seen.
+    DataCols = std::min(GridCols, std::max(DataCols, CurCol + lastFields));
     DataRows = std::min(GridRows, std::max(DataRows, CurRow + written));
 }
