@@ -101,6 +101,30 @@ TEST_F(StartupTest, LaterShowingsDoNothing) {
     EXPECT_EQ(form.StringGrid1.Cell(0, 0), "");
 }
 
+TEST_F(StartupTest, LongPathsAreKeptWhole) {
+    // Far beyond the 260 bytes of a drop path and the 500 of an argument.
+    std::string folder = dir.path();
+    for (int i = 0; i < 6; ++i) {
+        folder += "/" + std::string(100, static_cast<char>('a' + i));
+        ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    }
+    const std::string path = folder + "/data.csv";
+    ASSERT_GT(path.size(), 600u);
+    WriteBytes(path, "deep\r\n");
+    platform.arguments.push_back(path);
+
+    form.FormShow();
+    EXPECT_EQ(form.FileName, path);
+    EXPECT_EQ(form.Caption, "Open-" + path);
+    EXPECT_EQ(form.StringGrid1.Cell(0, 0), "deep");
+
+    form.StringGrid1.SetCell(0, 0, "");
+    TMessage drop{WM_DROPFILES, {path}, 0};
+    form.ListBoxWndProc(drop);
+    EXPECT_EQ(form.DropPath, path);
+    EXPECT_EQ(form.StringGrid1.Cell(0, 0), "deep");
+}
+
 // ---- the drop strip ----
 
 class DropTest : public ::testing::Test {
