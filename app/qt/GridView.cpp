@@ -42,6 +42,8 @@ GridView::GridView(QWidget* parent) : QTableView(parent) {
     setEditTriggers(QAbstractItemView::AllEditTriggers);
     setTabKeyNavigation(true);
     setWordWrap(false);
+    // A long text is cut at the cell border, not shortened with an ellipsis.
+    setTextElideMode(Qt::ElideNone);
     setCornerButtonEnabled(false);
     setMouseTracking(true);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerItem);

@@ -1,0 +1,199 @@
+"""Drives the real kelvoran binary under Xvfb from outside, as a user would:
+through the mouse, the keyboard and the X clipboard, reading back the files
+it writes."""
+
+import os
+import shutil
+import subprocess
+import tempfile
+import time
+import unittest
+
+from Xlib import X, display as xdisplay, protocol
+
+KELVORAN = os.environ.get("KELVORAN_BINARY", "")
+FIXTURES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures")
+
+# The window is stored at 192, 107; the panel starts under the menu bar.
+FORM_X, FORM_Y = 192, 107
+MENU_BAR_Y = 10  # inside the menu bar, whatever its height
+
+
+class XServer:
+    """One Xvfb for the whole run, with an idle client connected so that the
+    server does not reset between programs."""
+
+    def __init__(self):
+        read_fd, write_fd = os.pipe()
+        self.proc = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x800x24", "-nolisten", "tcp"],
+            pass_fds=[write_fd], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_fd)
+        number = b""
+        while not number.endswith(b"\n"):
+            chunk = os.read(read_fd, 16)
+            if not chunk:
+                raise RuntimeError("Xvfb did not start")
+            number += chunk
+        os.close(read_fd)
+        self.name = ":" + number.decode().strip()
+        self.env = dict(os.environ, DISPLAY=self.name, QT_QPA_PLATFORM="xcb", LC_ALL="C.UTF-8")
+        self.env.pop("WAYLAND_DISPLAY", None)
+        self.idle = subprocess.Popen(["xprop", "-root", "-spy"], env=self.env,
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.x = xdisplay.Display(self.name)
+
+    def stop(self):
+        self.x.close()
+        self.idle.terminate()
+        self.proc.terminate()
+        self.proc.wait(10)
+
+    def run(self, *args, check=True, input=None):
+        return subprocess.run(list(args), env=self.env, check=check, capture_output=True, input=input)
+
+    def xdotool(self, *args):
+        return self.run("xdotool", *[str(a) for a in args]).stdout.decode().strip()
+
+
+SERVER = None
+
+
+def server():
+    global SERVER
+    if SERVER is None:
+        SERVER = XServer()
+    return SERVER
+
+
+class Kelvoran:
+    """One run of the program, from a folder of its own (new files are
+    created beside the program)."""
+
+    def __init__(self, *args, cwd=None):
+        self.server = server()
+        self.home = tempfile.mkdtemp(prefix="kelvoran-e2e-")
+        self.binary = os.path.join(self.home, "kelvoran")
+        shutil.copy(KELVORAN, self.binary)
+        self.proc = subprocess.Popen([self.binary, *args], env=self.server.env, cwd=cwd or self.home,
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        self.window = self.wait_window(lambda name: name == "kelvoran" or name.startswith("Open-"))
+
+    # ---- windows ----
+    def visible_windows(self):
+        out = self.server.run("xdotool", "search", "--onlyvisible", "--pid", str(self.proc.pid), check=False)
+        return [int(w) for w in out.stdout.split()]
+
+    def name_of(self, window):
+        return self.server.run("xdotool", "getwindowname", str(window), check=False).stdout.decode().strip()
+
+    def wait_window(self, accept, exclude=(), timeout=15):
+        end = time.time() + timeout
+        while time.time() < end:
+            if self.proc.poll() is not None:
+                raise AssertionError("kelvoran ended: " + self.proc.stderr.read().decode(errors="replace"))
+            for w in self.visible_windows():
+                if w not in exclude and accept(self.name_of(w)):
+                    return w
+            time.sleep(0.05)
+        raise AssertionError("no such window appeared")
+
+    def caption(self):
+        return self.name_of(self.window)
+
+    def geometry(self, window=None):
+        out = self.server.xdotool("getwindowgeometry", "--shell", window or self.window)
+        values = dict(line.split("=", 1) for line in out.splitlines())
+        return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
+
+    def wait_dialog(self, title=None, timeout=15):
+        """The next box or dialog that opens over the main window."""
+        return self.wait_window(lambda name: title is None or name == title, exclude=(self.window,), timeout=timeout)
+
+    def wait_gone(self, window, timeout=15):
+        end = time.time() + timeout
+        while time.time() < end:
+            if window not in self.visible_windows():
+                return
+            time.sleep(0.05)
+        raise AssertionError("window stayed open")
+
+    def answer(self, title, key="Return"):
+        """Waits for a box with this title and answers it with a key."""
+        box = self.wait_dialog(title)
+        time.sleep(0.2)
+        self.server.xdotool("windowfocus", "--sync", box)
+        self.server.xdotool("key", "--window", box, key)
+        self.wait_gone(box)
+
+    def no_dialog(self, wait=0.5):
+        time.sleep(wait)
+        others = [w for w in self.visible_windows() if w != self.window]
+        return not others
+
+    # ---- input ----
+    def click(self, x, y, button=1):
+        """A click at a point of the main window, in window coordinates."""
+        self.server.xdotool("mousemove", "--sync", FORM_X + x, FORM_Y + y)
+        self.server.xdotool("click", button)
+
+    def key(self, *keys):
+        self.server.xdotool("key", "--clearmodifiers", *keys)
+
+    def type(self, text):
+        self.server.xdotool("type", "--delay", 20, text)
+
+    def menu(self, title_x, item, items_before_hidden=0):
+        """Chooses the item-th shown item (from 1) of a main-menu title."""
+        self.click(title_x, MENU_BAR_Y)
+        time.sleep(0.3)
+        for _ in range(item):
+            self.key("Down")
+        self.key("Return")
+
+    def file_menu(self, item):
+        self.menu(20, item)
+
+    # ---- clipboard ----
+    def clipboard(self):
+        return self.server.run("xclip", "-selection", "clipboard", "-o", check=False).stdout
+
+    def set_clipboard(self, data: bytes):
+        subprocess.Popen(["xclip", "-selection", "clipboard", "-i"], env=self.server.env,
+                         stdin=subprocess.PIPE).communicate(data)
+
+    # ---- ending ----
+    def close_window(self):
+        """Closes the window with its close box, as a window manager asks."""
+        x = self.server.x
+        window = x.create_resource_object("window", self.window)
+        wm_protocols = x.intern_atom("WM_PROTOCOLS")
+        delete = x.intern_atom("WM_DELETE_WINDOW")
+        event = protocol.event.ClientMessage(window=window, client_type=wm_protocols,
+                                             data=(32, [delete, X.CurrentTime, 0, 0, 0]))
+        window.send_event(event, event_mask=X.NoEventMask)
+        x.flush()
+
+    def wait_exit(self, timeout=15):
+        return self.proc.wait(timeout)
+
+    def kill(self):
+        if self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait()
+        shutil.rmtree(self.home, ignore_errors=True)
+
+
+class E2ETest(unittest.TestCase):
+    def start(self, *args, **kw):
+        app = Kelvoran(*args, **kw)
+        self.addCleanup(app.kill)
+        return app
+
+
+def main():
+    try:
+        unittest.main(module="__main__", verbosity=2)
+    finally:
+        if SERVER is not None:
+            SERVER.stop()
