@@ -17,6 +17,9 @@ QWidget* CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
     QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
     if (auto* line = qobject_cast<QLineEdit*>(editor)) {
         line->setFrame(false);
+        // A right click on the open editor is a right click on the grid: it
+        // opens the grid's menu, not the editor's own.
+        line->setContextMenuPolicy(Qt::NoContextMenu);
         auto* model = const_cast<GridModel*>(qobject_cast<const GridModel*>(index.model()));
         QPersistentModelIndex cell(index);
         connect(line, &QLineEdit::textEdited, line, [model, cell](const QString& text) {
