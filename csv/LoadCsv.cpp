@@ -23,17 +23,17 @@ int TForm1::LoadCsv(const PathString& path, int utf8) {
     // leaves the grid and the state as they were.
     CsvTable table;
     switch (ReadCsvFile(path, StringGrid1.RowCount(), StringGrid1.ColCount(), table)) {
-    case CsvReadStatus::Read:
-        break;
-    case CsvReadStatus::Missing:
-        // Quietly: an overwrite save can create the file at this path.
-        return 9;
-    case CsvReadStatus::Unreadable:
-        ShowMessage(Ansi("ファイルを読み込めません"));
-        return 9;
-    case CsvReadStatus::TooLarge:
-        ShowMessage(Ansi("ファイルが大きすぎるため読み込めません"));
-        return 9;
+        case CsvReadStatus::Read:
+            break;
+        case CsvReadStatus::Missing:
+            // Quietly: an overwrite save can create the file at this path.
+            return 9;
+        case CsvReadStatus::Unreadable:
+            ShowMessage(Ansi("ファイルを読み込めません"));
+            return 9;
+        case CsvReadStatus::TooLarge:
+            ShowMessage(Ansi("ファイルが大きすぎるため読み込めません"));
+            return 9;
     }
 
     ColClipValid = 0;

@@ -59,8 +59,8 @@ bool SafeFileWriter::Open(const PathString& path) {
     if (folder.empty()) folder = "./";
     static unsigned counter = 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const PathString candidate = folder + ".kelvoran-save-" + std::to_string(getpid()) + "-" +
-                                     std::to_string(++counter) + ".tmp";
+        const PathString candidate =
+            folder + ".kelvoran-save-" + std::to_string(getpid()) + "-" + std::to_string(++counter) + ".tmp";
         // 0666 under the umask, as a newly created file would get.
         fd_ = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
         if (fd_ >= 0) {

@@ -52,8 +52,8 @@ std::string FieldLines(const std::string& firstLine) {
         const long t = e / 2;
         const long width = e + t + 2;
         cursor += t + 2;
-        out += "Field" + std::to_string(n) + "=Field" + std::to_string(n) + ",CHAR," + std::to_string(width) +
-               ",0," + std::to_string(offset) + "\r\n";
+        out += "Field" + std::to_string(n) + "=Field" + std::to_string(n) + ",CHAR," + std::to_string(width) + ",0," +
+               std::to_string(offset) + "\r\n";
         offset = cursor;
         e = 0;
     }
@@ -75,8 +75,9 @@ void TForm1::WriteSchemaFile(const PathString& path) {
         ShowMessage(Ansi("ファイルを読み込めません"));
         return;
     }
-    const std::string schema = "[" + baseName + "]\r\nFILETYPE=VARYING\r\nCHARSET=ascii\r\nDELIMITER=\"\r\n"
-                               "SEPARATOR=,\r\n" + FieldLines(firstLine);
+    std::string schema = "[" + baseName + "]\r\n";
+    schema += "FILETYPE=VARYING\r\nCHARSET=ascii\r\nDELIMITER=\"\r\nSEPARATOR=,\r\n";
+    schema += FieldLines(firstLine);
     SafeFileWriter file;
     if (!file.Open(schemaPath) || !file.Write(schema) || !file.Commit())
         ShowMessage(Ansi("FILESがMAXかディスクの空きがありません"));

@@ -39,7 +39,11 @@ TEST(EncodingTest, WhatCannotBeConvertedIsReplacedAndTheRestKeepsItsPlace) {
         bool toAnsi;
         std::string out;
     } cases[] = {
-        {"byte that starts no UTF-8 character", "a\xFF" "b," + kSundayUtf8, true, "a?b," + kSundayAnsi},
+        {"byte that starts no UTF-8 character",
+         "a\xFF"
+         "b," +
+             kSundayUtf8,
+         true, "a?b," + kSundayAnsi},
         {"stray continuation byte before a comma", "\x97,x", true, "?,x"},
         {"character Shift-JIS lacks", "x\xF0\x9F\x98\x80y", true, "x?y"},
         {"UTF-8 cut short at the end", "end\xE6", true, "end?"},

@@ -26,8 +26,9 @@ public:
         path_ = pattern;
     }
     ~TempDir() {
-        nftw(path_.c_str(), [](const char* p, const struct stat*, int, struct FTW*) { return std::remove(p); }, 16,
-             FTW_DEPTH | FTW_PHYS);
+        nftw(
+            path_.c_str(), [](const char* p, const struct stat*, int, struct FTW*) { return std::remove(p); }, 16,
+            FTW_DEPTH | FTW_PHYS);
     }
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
@@ -97,7 +98,7 @@ inline std::string Hex(const std::string& bytes) {
 struct FormSnapshot {
     std::vector<std::string> cells;
     std::vector<int> widths;
-    std::vector<int> numbers;  // current cell, fixed rows, extent, flags
+    std::vector<int> numbers;        // current cell, fixed rows, extent, flags
     std::vector<std::string> texts;  // file name, caption, clipboards, Memo2
     std::vector<bool> boxes;
     bool operator==(const FormSnapshot&) const = default;
@@ -110,8 +111,8 @@ inline FormSnapshot Snapshot(const TForm1& f) {
         s.widths.push_back(g.ColWidth(c));
         for (int r = 0; r < g.RowCount(); ++r) s.cells.push_back(g.Cell(c, r));
     }
-    s.numbers = {g.Col(), g.Row(), g.FixedRows(), f.CurCol, f.CurRow, f.DataCols, f.DataRows, f.BomFlag,
-                 f.ColClipValid, f.RowClipValid};
+    s.numbers = {g.Col(),    g.Row(),    g.FixedRows(), f.CurCol,       f.CurRow,
+                 f.DataCols, f.DataRows, f.BomFlag,     f.ColClipValid, f.RowClipValid};
     s.texts = {f.FileName, f.Caption};
     s.texts.insert(s.texts.end(), f.ColClip.begin(), f.ColClip.end());
     s.texts.insert(s.texts.end(), f.RowClip.begin(), f.RowClip.end());

@@ -181,6 +181,8 @@ const char* const RowLimit = "読込ファイル行数が上限です。以降�
 const char* const NoMark = "BOMなしファイルです";
 const char* const HasMark = "BOMありファイルです";
 
+// One case a line reads better than one field a line.
+// clang-format off
 const std::vector<LoadCase> kLoadCases = {
     {"EmptyFile", "", 1, false, {}, 0, 0, false, {}},
     {"MarkAndLineEndOnly", "\xEF\xBB\xBF\r\n", 1, false, {{""}}, 1, 1, false, {}},
@@ -221,6 +223,7 @@ const std::vector<LoadCase> kLoadCases = {
      }(),
      20, 0, true, {NoMark, ColumnLimit, RowLimit}},
 };
+// clang-format on
 
 class LoadCsvCaseTest : public LoadCsvTest, public ::testing::WithParamInterface<LoadCase> {};
 
@@ -241,13 +244,12 @@ TEST_P(LoadCsvCaseTest, ReadsAsSpecified) {
     EXPECT_EQ(platform.messages, expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, LoadCsvCaseTest, ::testing::ValuesIn(kLoadCases),
-                         [](const auto& info) {
-                             std::string name;
-                             for (char ch : info.param.name)
-                                 if (std::isalnum(static_cast<unsigned char>(ch))) name += ch;
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, LoadCsvCaseTest, ::testing::ValuesIn(kLoadCases), [](const auto& info) {
+    std::string name;
+    for (char ch : info.param.name)
+        if (std::isalnum(static_cast<unsigned char>(ch))) name += ch;
+    return name;
+});
 
 // ---- what a load must do beyond the old line buffer ----
 
@@ -317,7 +319,9 @@ TEST_F(LoadCsvTest, PathThatExistsButCannotBeReadIsReportedAndChangesNothing) {
 TEST_F(LoadCsvTest, ReplacedCharactersAreReportedOnceAfterAUtf8Load) {
     form.CheckBox3.Checked = true;
     // A byte that is no UTF-8, and a character Shift-JIS does not have.
-    const std::string bytes = "ok,\xFF" "x\r\n\xF0\x9F\x98\x80,fine\r\n";
+    const std::string bytes =
+        "ok,\xFF"
+        "x\r\n\xF0\x9F\x98\x80,fine\r\n";
     ASSERT_EQ(Load(bytes, 1), 0);
     ExpectCells({{"ok", "?x"}, {"?", "fine"}});
     EXPECT_EQ(platform.messages, std::vector<std::string>{Ansi("変換できない文字を?に置き換えました")});

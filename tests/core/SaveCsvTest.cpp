@@ -88,10 +88,9 @@ const std::string kUtf8Bytes = "a,b\r\nc,\r\n\xE6\x9D\xB1\xE4\xBA\xAC,x\r\n";
 
 INSTANTIATE_TEST_SUITE_P(Cases, SaveCsvBytesTest,
                          ::testing::Values(BytesCase{"AnsiBomless", false, true, kAnsiBytes, {Saved}},
-                                           BytesCase{"AnsiNeverGetsAMark", false, false, kAnsiBytes,
-                                                     {SjisNotice, Saved}},
-                                           BytesCase{"Utf8WithMark", true, false, "\xEF\xBB\xBF" + kUtf8Bytes,
-                                                     {Saved}},
+                                           BytesCase{
+                                               "AnsiNeverGetsAMark", false, false, kAnsiBytes, {SjisNotice, Saved}},
+                                           BytesCase{"Utf8WithMark", true, false, "\xEF\xBB\xBF" + kUtf8Bytes, {Saved}},
                                            BytesCase{"Utf8Bomless", true, true, kUtf8Bytes, {Saved}}),
                          [](const auto& info) { return info.param.name; });
 
@@ -138,7 +137,9 @@ TEST_F(SaveCsvTest, NewSaveIsNamedFromTheClockInTheProgramsFolder) {
     form.StringGrid1.SetCell(1, 0, "B");
     form.newsave1Click();
     EXPECT_TRUE(platform.questions.empty());
-    EXPECT_EQ(ReadBytes(NewFileName()), "\xEF\xBB\xBF" "a,B\r\nc,\r\n\xE6\x9D\xB1\xE4\xBA\xAC,x\r\n");
+    EXPECT_EQ(ReadBytes(NewFileName()),
+              "\xEF\xBB\xBF"
+              "a,B\r\nc,\r\n\xE6\x9D\xB1\xE4\xBA\xAC,x\r\n");
     EXPECT_EQ(ListDir(dir.path()), std::vector<std::string>{"newcsvfile20240308070509金曜.csv"});
 
     // The new file is now current: an overwrite save asks first.

@@ -70,22 +70,23 @@ TEST_P(SchemaFieldsTest, DescribesTheFieldsOfTheFirstLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SchemaFieldsTest,
-    ::testing::Values(
-        FirstLineCase{"LfAloneLeavesTheLastFieldOut", "ID,Name,Price\n", {"5@0", "8@5"}},
-        FirstLineCase{"WidthGrowsByHalfTheBytesTruncated",
-                      ",a,ab,abc,abcd,abcde,abcdef,abcdefghij\r\n",
-                      {"2@0", "3@2", "5@5", "6@10", "8@16", "9@24", "11@33", "17@44"}},
-        FirstLineCase{"TwoCommas", ",,\r\n", {"2@0", "2@2", "2@4"}},
-        FirstLineCase{"MarkCountsInTheFirstField", "\xEF\xBB\xBF" "ID,x\r\n", {"9@0", "3@9"}},
-        FirstLineCase{"TwoKanjiInShiftJis", "\x93\x8C\x8B\x9E\r\n", {"8@0"}},
-        FirstLineCase{"TwoKanjiInUtf8", "\xE6\x9D\xB1\xE4\xBA\xAC\r\n", {"11@0"}},
-        FirstLineCase{"QuotesDoNotProtectCommas", "\"a,b\"\r\n", {"5@0", "5@5"}},
-        FirstLineCase{"CrInsideTheLineEndsAField", "ab\rcd\r\n", {"5@0", "5@5"}},
-        FirstLineCase{"OnlyTheFirstLineCounts", "a\r\nb,c,d\r\n", {"3@0"}},
-        FirstLineCase{"LineEndAlone", "\r\n", {"2@0"}},
-        FirstLineCase{"NoLineEndNoField", "abc", {}},
-        FirstLineCase{"EmptyFile", "", {}},
-        FirstLineCase{"Only9999BytesAreScanned", std::string(9998, 'a') + ",b,\r\n", {"14999@0"}}),
+    ::testing::Values(FirstLineCase{"LfAloneLeavesTheLastFieldOut", "ID,Name,Price\n", {"5@0", "8@5"}},
+                      FirstLineCase{"WidthGrowsByHalfTheBytesTruncated",
+                                    ",a,ab,abc,abcd,abcde,abcdef,abcdefghij\r\n",
+                                    {"2@0", "3@2", "5@5", "6@10", "8@16", "9@24", "11@33", "17@44"}},
+                      FirstLineCase{"TwoCommas", ",,\r\n", {"2@0", "2@2", "2@4"}},
+                      FirstLineCase{"MarkCountsInTheFirstField",
+                                    "\xEF\xBB\xBF"
+                                    "ID,x\r\n",
+                                    {"9@0", "3@9"}},
+                      FirstLineCase{"TwoKanjiInShiftJis", "\x93\x8C\x8B\x9E\r\n", {"8@0"}},
+                      FirstLineCase{"TwoKanjiInUtf8", "\xE6\x9D\xB1\xE4\xBA\xAC\r\n", {"11@0"}},
+                      FirstLineCase{"QuotesDoNotProtectCommas", "\"a,b\"\r\n", {"5@0", "5@5"}},
+                      FirstLineCase{"CrInsideTheLineEndsAField", "ab\rcd\r\n", {"5@0", "5@5"}},
+                      FirstLineCase{"OnlyTheFirstLineCounts", "a\r\nb,c,d\r\n", {"3@0"}},
+                      FirstLineCase{"LineEndAlone", "\r\n", {"2@0"}}, FirstLineCase{"NoLineEndNoField", "abc", {}},
+                      FirstLineCase{"EmptyFile", "", {}},
+                      FirstLineCase{"Only9999BytesAreScanned", std::string(9998, 'a') + ",b,\r\n", {"14999@0"}}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(SchemaTest, SchemaIsNamedAfterTheFileAndReplacesAnOldOne) {
