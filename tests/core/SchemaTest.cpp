@@ -136,6 +136,17 @@ TEST_F(SchemaTest, UnreadableSourceGetsNoSchema) {
     EXPECT_EQ(Snapshot(form), before);
 }
 
+TEST_F(SchemaTest, SchemaThatCannotBeWrittenIsReported) {
+    WriteBytes(dir / "items.csv", "ID\r\n");
+    ASSERT_EQ(mkdir((dir / "items.sch").c_str(), 0755), 0);
+    FillWithEarlierWork(form);
+    const FormSnapshot before = Snapshot(form);
+    form.WriteSchemaFile(dir / "items.csv");
+    EXPECT_EQ(platform.messages, std::vector<std::string>{Ansi("FILESがMAXかディスクの空きがありません")});
+    EXPECT_TRUE(ListDir(dir / "items.sch").empty());
+    EXPECT_EQ(Snapshot(form), before);
+}
+
 TEST_F(SchemaTest, HiddenOpenItemDoesNothing) {
     form.CheckBox1.Checked = true;
     FillWithEarlierWork(form);
