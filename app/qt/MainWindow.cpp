@@ -11,6 +11,7 @@
 #include <QShowEvent>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <exception>
 
 #include "app/qt/DropStrip.h"
@@ -254,7 +255,11 @@ void MainWindow::syncFromForm() {
     listBox_->setAcceptDrops(form_.ListBoxAcceptsFiles);
     model_->refresh();
     const TStringGrid& g = form_.StringGrid1;
-    for (int c = 0; c < g.ColCount(); ++c) grid_->setColumnWidthQuietly(c, g.ColWidth(c));
+    // A very long text asks for a column millions of pixels wide; the view
+    // shows at most a few screens of it, so its sizes stay within range.
+    constexpr int kWidestShownColumn = 1 << 15;
+    for (int c = 0; c < g.ColCount(); ++c)
+        grid_->setColumnWidthQuietly(c, std::clamp(g.ColWidth(c), 0, kWidestShownColumn));
     grid_->setCurrentCellQuietly(g.Col(), model_->modelRow(g.Row()));
     if (form_.StringGrid1.TakeFocusRequest()) grid_->setFocus(Qt::OtherFocusReason);
 }
