@@ -123,7 +123,9 @@ class Kelvoran:
         box = self.wait_dialog(title)
         time.sleep(0.2)
         self.server.xdotool("windowfocus", "--sync", box)
-        self.server.xdotool("key", "--window", box, key)
+        # The box may close on the key press, before the release reaches it;
+        # whether it was answered is what wait_gone checks.
+        self.server.run("xdotool", "key", "--window", str(box), key, check=False)
         self.wait_gone(box)
 
     def no_dialog(self, wait=0.5):
