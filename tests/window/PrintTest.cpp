@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QProcess>
@@ -201,7 +202,11 @@ private slots:
     }
     void init() {
         platform->messages.clear();
-        platform->chooseInDialog = [](QPrinter& printer) { printer.setPageSize(QPageSize(QPageSize::A4)); };
+        platform->chooseInDialog = [](QPrinter& printer) {
+            printer.setPageSize(QPageSize(QPageSize::A4));
+            printer.setPageOrientation(QPageLayout::Portrait);
+        };
+        platform->chooseInDialog(device());
         platform->realDialog = false;
         platform->dialogs = 0;
     }
@@ -266,6 +271,166 @@ private slots:
         QVERIFY(text.size() > 8);
         QCOMPARE(text[1].simplified(), QStringLiteral("1 \"red, green\" ") + QString::fromUtf8("東京"));
         QVERIFY2(text[8].startsWith(QString::fromUtf8("＜kelvoran簡易印刷＞")), qPrintable(text[8]));
+    }
+
+    // Rows far wider than the page wrap into several buffer lines, and the
+    // listing runs over several A4 pages: every page but the last is full,
+    // each buffer line is printed once, in order, on its own printed line,
+    // and no text runs off the paper.
+    void wrappedListingFillsSeveralPages() {
+        QByteArray csv;
+        QStringList tokens;
+        for (int r = 0; r < 29; ++r) {
+            QStringList cells;
+            for (int c = 0; c < 12; ++c) {
+                const QString cell = QStringLiteral("r%1c%2a %3%1 r%1c%2b lorem ipsum dolor sit")
+                                         .arg(r, 2, 10, QLatin1Char('0'))
+                                         .arg(c)
+                                         .arg(QString::fromUtf8("東京都"));
+                cells << cell;
+                tokens << cell.split(QLatin1Char(' '));
+            }
+            csv += cells.join(QLatin1Char(',')).toUtf8() + "\r\n";
+        }
+        open(QStringLiteral("wide.csv"), csv);
+        const QString pdf = print(QStringLiteral("wide.pdf"));
+        QCOMPARE(platform->messages, QStringList());
+
+        // A4 at 96 dpi: 1097 pixels of printable height, 17-pixel lines.
+        Printer& printer = platform->CurrentPrinter();
+        const int perPage = printer.PageHeight() / printer.TextHeight("W");
+        QCOMPARE(perPage, 64);
+        QStringList lines;  // the print buffer, as wrapped
+        for (const AnsiString& line : form().Memo3.Lines) lines << FromAnsi(line);
+        QVERIFY2(lines.size() > 2 * perPage, qPrintable(QString::number(lines.size())));
+        const int pageCount = (int(lines.size()) + perPage - 1) / perPage;
+        QCOMPARE(PdfInfo(pdf, QStringLiteral("Pages")), QString::number(pageCount));
+
+        const QList<Page> pages = PdfWords(pdf);
+        QCOMPARE(pages.size(), pageCount);
+        QStringList printedWords;
+        double right = 0;
+        for (int p = 0; p < pages.size(); ++p) {
+            // Printed line k of page p, as its words with single spaces.
+            QMap<int, QStringList> printed;
+            for (const QString& w : placed(pages[p])) {
+                const QStringList parts = w.split(QLatin1Char(':'));
+                printed[parts[0].toInt()] << parts.mid(2).join(QLatin1Char(':'));
+                printedWords << parts.mid(2).join(QLatin1Char(':'));
+            }
+            for (const Word& w : pages[p].words) right = std::max(right, w.xMax);
+            const int first = p * perPage, count = std::min(perPage, int(lines.size()) - first);
+            for (int k = 0; k < count; ++k)
+                QCOMPARE(printed.value(k).join(QLatin1Char(' ')), lines[first + k].simplified());
+            QVERIFY2(printed.isEmpty() || printed.lastKey() < count, qPrintable(QString::number(p)));
+        }
+        // Every word of every cell comes back, in order, then the title.
+        QCOMPARE(printedWords.mid(0, tokens.size()), tokens);
+        QCOMPARE(printedWords.size(), tokens.size() + 2);
+        QVERIFY(printedWords[tokens.size()].startsWith(QString::fromUtf8("＜kelvoran簡易印刷＞")));
+        // Lines are broken at the page width: the widest comes near the
+        // edge of the paper but does not pass it.
+        QVERIFY2(right > pages[0].width * 0.8 && right <= pages[0].width, qPrintable(QString::number(right)));
+    }
+
+    // Lines are broken at the full printable width but drawn 20 pixels in,
+    // so a line that the break filled runs up to 20 pixels past the
+    // printable area's right edge, where a printer cuts the text off. The
+    // buffer should wrap at the width that is left after the left margin.
+    void fullLinesStayInsideThePrintableArea() {
+        open(QStringLiteral("unbroken.csv"),
+             QByteArray(300, 'x') + "\r\n" + QString::fromUtf8("東").repeated(150).toUtf8() + "\r\n");
+        const QString pdf = print(QStringLiteral("unbroken.pdf"));
+        const QList<Page> pages = PdfWords(pdf);
+        QCOMPARE(pages.size(), 1);
+        double right = 0;
+        for (const Word& w : pages[0].words) right = std::max(right, w.xMax);
+        // Nothing is lost off the paper itself.
+        QVERIFY2(right <= pages[0].width, qPrintable(QString::number(right)));
+        const double printableRight = device().pageLayout().paintRect(QPageLayout::Point).right();
+        QEXPECT_FAIL("", "the buffer wraps at the whole printable width, ignoring the 20-pixel left margin", Continue);
+        QVERIFY2(right <= printableRight + 0.01, qPrintable(QStringLiteral("%1 > %2").arg(right).arg(printableRight)));
+    }
+
+    // On a smaller paper chosen in the dialog (A6 across) a listing of exactly one
+    // page's lines takes one page; one line more puts the title line alone
+    // on a second page.
+    void pageBreakFallsAfterAFullPage_data() {
+        QTest::addColumn<int>("extraLines");
+        QTest::addColumn<int>("pageCount");
+        QTest::newRow("one page's lines") << 0 << 1;
+        QTest::newRow("one line more") << 1 << 2;
+    }
+    void pageBreakFallsAfterAFullPage() {
+        QFETCH(int, extraLines);
+        QFETCH(int, pageCount);
+        platform->chooseInDialog = [](QPrinter& printer) {
+            printer.setPageSize(QPageSize(QPageSize::A6));
+            printer.setPageOrientation(QPageLayout::Landscape);
+        };
+        platform->chooseInDialog(device());
+        const int perPage = platform->CurrentPrinter().PageHeight() / platform->CurrentPrinter().TextHeight("W");
+        // The data rows, the line feed line and the title line.
+        const int rows = perPage - 2 + extraLines;
+        QVERIFY2(rows > 2 && rows < GridRows, qPrintable(QString::number(perPage)));
+        QByteArray csv;
+        for (int r = 0; r < rows; ++r) csv += QStringLiteral("row%1\r\n").arg(r, 2, 10, QLatin1Char('0')).toLatin1();
+        open(QStringLiteral("a6.csv"), csv);
+        const QString pdf = print(QStringLiteral("a6-%1.pdf").arg(extraLines));
+        QCOMPARE(platform->messages, QStringList());
+        QCOMPARE(int(form().Memo3.Lines.size()), rows + 2);  // the title fits the width
+
+        QCOMPARE(PdfInfo(pdf, QStringLiteral("Pages")), QString::number(pageCount));
+        const QList<Page> pages = PdfWords(pdf);
+        QCOMPARE(pages.size(), pageCount);
+        const QSizeF a6 = QPageSize(QPageSize::A6).sizePoints().transposed();
+        QVERIFY(std::abs(pages[0].width - a6.width()) < 1 && std::abs(pages[0].height - a6.height()) < 1);
+        QStringList expectedLast;
+        for (int r = 0; r < rows; ++r) {
+            const QString word = QStringLiteral("%1:0:row%2").arg(r % perPage).arg(r, 2, 10, QLatin1Char('0'));
+            if (r / perPage == pageCount - 1) expectedLast << word;
+            else QVERIFY2(placed(pages[r / perPage]).contains(word), qPrintable(word));
+        }
+        const int title = rows + 1;
+        expectedLast << QStringLiteral("%1:0:").arg(title % perPage) + QString::fromUtf8("＜kelvoran簡易印刷＞");
+        QStringList last = placed(pages.last());
+        QVERIFY(!last.isEmpty());
+        last.removeLast();  // the time of printing
+        QCOMPARE(last, expectedLast);
+        QCOMPARE(placed(pages[0]).size(), pageCount == 1 ? rows + 2 : perPage - 1);
+    }
+
+    // The real dialog, accepted as it opens, prints to a PDF beside the CSV
+    // with its name; cancelled, it prints nothing and leaves the buffer.
+    void dialogOffersAPdfBesideTheFile() {
+        const QString csv = open(QStringLiteral("dialog.csv"), "code,name\r\n1,abc\r\n");
+        const QString pdf = dir.filePath(QStringLiteral("dialog.pdf"));
+        platform->realDialog = true;
+        QString offered;
+        whenModal([&offered](QWidget* modal) {
+            auto* dialog = qobject_cast<QPrintDialog*>(modal);
+            offered = dialog ? dialog->printer()->outputFileName() : QString::fromLatin1(modal->metaObject()->className());
+            QTest::keyClick(modal, Qt::Key_Return);
+        });
+        window->run(&TForm1::Print1Click);
+        QCOMPARE(offered, pdf);
+        QVERIFY(QFile::exists(pdf));
+        QCOMPARE(PdfText(pdf).split(QLatin1Char('\n')).value(1).simplified(), QStringLiteral("1 abc"));
+        QCOMPARE(PdfInfo(pdf, QStringLiteral("Title")), QStringLiteral("Open-") + csv);
+
+        QVERIFY(QFile::remove(pdf));
+        const std::vector<AnsiString> buffer = form().Memo3.Lines;
+        for (MainWindow::Handler handler : {&TForm1::Print1Click, &TForm1::PrintSetup1Click}) {
+            whenModal([&offered](QWidget* modal) {
+                offered = QString::fromLatin1(modal->metaObject()->className());
+                QTest::keyClick(modal, Qt::Key_Escape);
+            });
+            window->run(handler);
+            QCOMPARE(offered, QStringLiteral("QPrintDialog"));
+            QVERIFY(!QFile::exists(pdf));
+            QVERIFY(form().Memo3.Lines == buffer);
+        }
+        QCOMPARE(platform->dialogs, 3);
     }
 };
 
