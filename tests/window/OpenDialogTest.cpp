@@ -1,0 +1,173 @@
+// The open dialog as the user meets it: where it starts, its file types,
+// and that a typed name comes back as a full path.
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QListView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+#include "MessageBoxCatcher.h"
+#include "app/qt/Application.h"
+#include "app/qt/MainWindow.h"
+#include "app/qt/QtPlatform.h"
+
+namespace {
+
+QFileDialog* OpenFileDialog() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QFileDialog*>(w); dialog && dialog->isVisible()) return dialog;
+    return nullptr;
+}
+
+// The names the dialog lists in the folder it shows, folders included.
+QStringList Listing(QFileDialog* dialog) {
+    auto* view = dialog->findChild<QListView*>(QStringLiteral("listView"));
+    if (!view) return {QStringLiteral("<no list>")};
+    QStringList names;
+    const QModelIndex root = view->rootIndex();
+    for (int r = 0; r < view->model()->rowCount(root); ++r) names << view->model()->index(r, 0, root).data().toString();
+    names.sort(Qt::CaseInsensitive);
+    return names;
+}
+
+const QByteArray kBom("\xEF\xBB\xBF");
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+}  // namespace
+
+class OpenDialogTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    QtPlatform* platform = nullptr;
+    MainWindow* window = nullptr;
+    MessageBoxCatcher* boxes = nullptr;
+
+    // Chooses 開く; `inside` gets the dialog while it is open and must close it.
+    bool runOpenCommand(const std::function<void(QFileDialog*)>& inside) {
+        bool reached = false;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            QFileDialog* dialog = OpenFileDialog();
+            if (!dialog || reached) return;
+            reached = true;
+            poll.stop();
+            inside(dialog);
+        });
+        poll.start(20);
+        // Gives up on a dialog that never closes rather than hang the run.
+        QTimer::singleShot(20000, this, [] {
+            if (QFileDialog* dialog = OpenFileDialog()) dialog->reject();
+        });
+        window->action(QStringLiteral("OPENUTF81"))->trigger();
+        return reached;
+    }
+
+private slots:
+    void init() {
+        QVERIFY(dir.isValid());
+        // The same types in both cases, and names of no listed type.
+        WriteFile(dir.filePath(QStringLiteral("a.CSV")), kBom + "upper,case\r\n");
+        WriteFile(dir.filePath(QStringLiteral("b.csv")), kBom + "lower,case\r\n");
+        WriteFile(dir.filePath(QStringLiteral("c.txt")), "c\r\n");
+        WriteFile(dir.filePath(QStringLiteral("D.TXT")), "d\r\n");
+        WriteFile(dir.filePath(QStringLiteral("e.dat")), "e\r\n");
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("sub")));
+        boxes = new MessageBoxCatcher;
+        // The program lives in the temporary folder, so the dialog starts there.
+        platform = new QtPlatform({dir.filePath(QStringLiteral("kelvoran")).toStdString()});
+        window = new MainWindow(*platform);
+        platform->setWindow(window);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QTRY_COMPARE(window->form().ShownOnce, 1);
+    }
+    void cleanup() {
+        // Hidden first: a shown window being destroyed asks its grid model
+        // for header texts after the form it reads from is gone.
+        window->hide();
+        delete window;
+        delete platform;
+        delete boxes;
+    }
+
+    void startsInTheProgramFolderWithItsFileTypesMatchedInEitherCase() {
+        QString startDir;
+        bool ownDialog = false;
+        QStringList shownTypes;
+        QString firstType;
+        QMap<QString, QStringList> listed;
+        const QMap<QString, QStringList> expected{
+            {QStringLiteral("Csv files (*.csv)"), {"a.CSV", "b.csv", "sub"}},
+            {QStringLiteral("Text files (*.txt)"), {"c.txt", "D.TXT", "sub"}},
+            {QStringLiteral("All files (*.*)"), {"a.CSV", "b.csv", "c.txt", "D.TXT", "e.dat", "sub"}},
+        };
+        const bool reached = runOpenCommand([&](QFileDialog* dialog) {
+            startDir = dialog->directory().absolutePath();
+            // Offscreen there is no native dialog to fall into; on a desktop
+            // the GTK one would match the types case-sensitively.
+            ownDialog = dialog->testOption(QFileDialog::DontUseNativeDialog);
+            auto* combo = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+            for (int i = 0; combo && i < combo->count(); ++i) shownTypes << combo->itemText(i);
+            firstType = dialog->selectedNameFilter();
+            for (const QString& type : dialog->nameFilters()) {
+                dialog->selectNameFilter(type);
+                // The folder is read in the background; wait for it to settle.
+                (void)QTest::qWaitFor([&] { return Listing(dialog) == expected.value(type); }, 5000);
+                listed[type] = Listing(dialog);
+            }
+            dialog->reject();
+        });
+        QVERIFY(reached);
+
+        QVERIFY(ownDialog);
+        QCOMPARE(startDir, dir.path());
+        QCOMPARE(startDir, QString::fromStdString(window->form().OpenDialogInitialDir));
+        QCOMPARE(shownTypes, QStringList({"Csv files (*.csv)", "Text files (*.txt)", "All files (*.*)"}));
+        QCOMPARE(firstType, QStringLiteral("Csv files (*.csv)"));
+        for (auto it = expected.begin(); it != expected.end(); ++it) QCOMPARE(listed.value(it.key()), it.value());
+
+        // Cancelling leaves everything as it was.
+        QCOMPARE(window->windowTitle(), QStringLiteral("kelvoran"));
+        QCOMPARE(window->form().FileName, std::string());
+        QCOMPARE(boxes->texts, QStringList());
+    }
+
+    void aTypedNameIsOpenedByItsFullPath() {
+        const bool reached = runOpenCommand([&](QFileDialog* dialog) {
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (!name) return dialog->reject();
+            QTest::keyClicks(name, QStringLiteral("a.CSV"));
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        QVERIFY(reached);
+        QVERIFY(!OpenFileDialog());
+
+        const QString full = dir.filePath(QStringLiteral("a.CSV"));
+        QCOMPARE(window->windowTitle(), QStringLiteral("Open-") + full);
+        QCOMPARE(window->form().FileName, full.toStdString());
+        QCOMPARE(window->form().StringGrid1.Cell(0, 0), "upper");
+        QCOMPARE(boxes->texts, QStringList());
+    }
+};
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    PrepareApplication(app);
+    OpenDialogTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "OpenDialogTest.moc"
