@@ -80,6 +80,9 @@ bool QtPlatform::AskYesNo(const AnsiString& text, const AnsiString& title) {
 std::optional<PathString> QtPlatform::RunOpenDialog(const PathString& initialDir, const std::string& filter) {
     QFileDialog dialog(window_, QString(), QString::fromStdString(initialDir));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    // Qt's own dialog, also on desktops with a native one: the GTK dialog
+    // matches the file types case-sensitively and would hide "A.CSV".
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
     // A typed name of a file that does not exist is accepted, as the
     // original dialog did; the command then only remembers it.
     dialog.setFileMode(QFileDialog::AnyFile);
