@@ -1,0 +1,192 @@
+"""Files in and out of the real program: the start-up argument, the open
+dialog, a drop from another program, and the bytes the saves write."""
+
+import datetime
+import os
+import re
+import select
+import shutil
+import subprocess
+import tempfile
+import time
+
+import driver
+
+DRAGSOURCE = os.environ.get("KELVORAN_DRAGSOURCE", "")
+
+# The menu bar is 18 pixels high under Xvfb (measured on a screenshot); the
+# panel's controls are placed from its top.
+PANEL_Y = 18
+UTF8_BOX = (80 + 8, PANEL_Y + 40 + 8)
+SAVE_BUTTON = (184 + 28, PANEL_Y + 32 + 12)
+NEW_SAVE_BUTTON = (248 + 28, PANEL_Y + 32 + 12)
+DROP_STRIP = (1 + 396, PANEL_Y + 1 + 16)
+
+WEEKDAYS = ["月曜", "火曜", "水曜", "木曜", "金曜", "土曜", "日曜"]  # Monday first, as Python counts
+NEW_FILE = re.compile(r"newcsvfile(\d{14})(.曜)\.csv")
+
+
+def fixture(name):
+    with open(os.path.join(driver.FIXTURES, name), "rb") as f:
+        return f.read()
+
+
+class FilesTest(driver.E2ETest):
+    def folder(self):
+        path = tempfile.mkdtemp(prefix="kelvoran-files-")
+        self.addCleanup(shutil.rmtree, path, True)
+        return path
+
+    def put(self, folder, name, data, old=False):
+        path = os.path.join(folder, name)
+        with open(path, "wb") as f:
+            f.write(data)
+        if old:
+            # Far in the past, so that any write shows in the time stamp.
+            os.utime(path, (946684800, 946684800))
+        return path
+
+    def read(self, path):
+        with open(path, "rb") as f:
+            return f.read()
+
+    def box(self, app, title, last=False):
+        """Answers the next box with this title (Return: OK, or Yes where
+        Yes is asked). After the last box of a command no other may be left,
+        so a different box of the same title in its place would show."""
+        box = app.wait_dialog(title)
+        time.sleep(0.2)
+        app.server.xdotool("windowfocus", "--sync", box)
+        # A real key press to the focused box: a key sent to the box's own
+        # window loses its release when the box closes, and the next box
+        # then closes by itself.
+        app.server.xdotool("key", "Return")
+        app.wait_gone(box)
+        if last:
+            self.assertTrue(app.no_dialog(), "another box is open")
+
+    def wait_caption(self, app, caption, timeout=15):
+        end = time.time() + timeout
+        while time.time() < end and app.caption() != caption:
+            time.sleep(0.05)
+        self.assertEqual(app.caption(), caption)
+
+    def new_file(self, app):
+        """The one new file in the program's folder, checked for its name."""
+        names = [n for n in os.listdir(app.home) if n.startswith("newcsvfile")]
+        self.assertEqual(len(names), 1, names)
+        match = NEW_FILE.fullmatch(names[0])
+        self.assertIsNotNone(match, names[0])
+        stamp = datetime.datetime.strptime(match.group(1), "%Y%m%d%H%M%S")
+        self.assertLess(abs((datetime.datetime.now() - stamp).total_seconds()), 120)
+        self.assertEqual(match.group(2), WEEKDAYS[stamp.weekday()])
+        return os.path.join(app.home, names[0])
+
+    def test_new_save_of_the_start_up_file_writes_its_bytes_again(self):
+        source = self.put(self.folder(), "utf8_bom.csv", fixture("utf8_bom.csv"))
+        app = self.start(source)
+        self.wait_caption(app, "Open-" + source)
+        # The file has its mark and "BOMなし" is unticked: no box.
+        self.assertTrue(app.no_dialog())
+
+        app.click(*NEW_SAVE_BUTTON)
+        self.box(app, "kelvoran", last=True)
+        saved = self.new_file(app)
+        self.assertEqual(self.read(saved), fixture("utf8_bom.csv"))
+        self.assertEqual(app.caption(), "Open-" + saved)
+
+    def test_shift_jis_file_opened_from_the_dialog_saves_back_unchanged(self):
+        source = self.put(self.folder(), "sjis.csv", fixture("sjis.csv"), old=True)
+        before = os.stat(source)
+        app = self.start()
+        app.click(*UTF8_BOX)  # untick "utf8": the file is Shift-JIS
+        app.file_menu(1)  # 開く
+        dialog = app.wait_dialog()
+        time.sleep(0.3)
+        app.server.xdotool("windowfocus", "--sync", dialog)
+        app.type(source)
+        app.key("Return")
+        app.wait_gone(dialog)
+        self.box(app, "kelvoran", last=True)  # BOMなしファイルです
+        self.assertEqual(app.caption(), "Open-" + source)
+
+        app.file_menu(2)  # 上書保存
+        self.box(app, "上書き確認")
+        # "BOMなし" is ticked by the load, so no Shift-JIS notice comes first.
+        self.box(app, "kelvoran", last=True)
+        after = os.stat(source)
+        self.assertNotEqual((after.st_ino, after.st_mtime_ns), (before.st_ino, before.st_mtime_ns))
+        self.assertEqual(self.read(source), fixture("sjis.csv"))
+        self.assertEqual(os.listdir(os.path.dirname(source)), ["sjis.csv"])
+
+    def test_relative_argument_is_taken_from_the_folder_the_program_started_in(self):
+        work = self.folder()
+        source = self.put(work, "rel.csv", fixture("utf8_bom.csv"), old=True)
+        before = os.stat(source)
+        app = self.start("rel.csv", cwd=work)
+        self.wait_caption(app, "Open-" + source)
+
+        # Written back over itself: the same bytes only if it was loaded.
+        app.click(*SAVE_BUTTON)
+        self.box(app, "上書き確認")
+        self.box(app, "kelvoran", last=True)
+        after = os.stat(source)
+        self.assertNotEqual((after.st_ino, after.st_mtime_ns), (before.st_ino, before.st_mtime_ns))
+        self.assertEqual(self.read(source), fixture("utf8_bom.csv"))
+        self.assertFalse(os.path.exists(os.path.join(app.home, "rel.csv")))
+
+    def test_first_of_several_files_dropped_on_the_strip_is_loaded(self):
+        self.assertTrue(DRAGSOURCE, "KELVORAN_DRAGSOURCE is not set")
+        folder = self.folder()
+        first = self.put(folder, "first.csv", fixture("utf8_bom.csv"))
+        second = self.put(folder, "second.csv", b"\xef\xbb\xbfsecond,file\r\n")
+        third = self.put(folder, "third.csv", b"\xef\xbb\xbfthird,file\r\n")
+        app = self.start()
+
+        source = subprocess.Popen([DRAGSOURCE, first, second, third], env=app.server.env,
+                                  stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        self.addCleanup(self.end, source)
+        window = self.wait_source_window(app, source)
+        x, y, w, h = app.geometry(window)
+        target_x, target_y = driver.FORM_X + DROP_STRIP[0], driver.FORM_Y + DROP_STRIP[1]
+        app.server.xdotool("mousemove", "--sync", x + w // 2, y + h // 2)
+        app.server.xdotool("mousedown", 1)
+        time.sleep(0.3)
+        # In steps, so that both programs see the drag travel and agree on it.
+        for i in range(1, 11):
+            app.server.xdotool("mousemove", "--sync", x + w // 2 + (target_x - x - w // 2) * i // 10,
+                               y + h // 2 + (target_y - y - h // 2) * i // 10)
+            time.sleep(0.05)
+        app.server.xdotool("mousemove", "--sync", target_x + 2, target_y)
+        time.sleep(0.3)
+        app.server.xdotool("mouseup", 1)
+        ready, _, _ = select.select([source.stdout], [], [], 15)
+        self.assertTrue(ready, "the drag did not end")
+        self.assertEqual(source.stdout.readline().decode().strip(), "dropped")
+
+        self.wait_caption(app, "Open-" + first)
+        self.assertTrue(app.no_dialog())
+        app.click(*NEW_SAVE_BUTTON)
+        self.box(app, "kelvoran", last=True)
+        self.assertEqual(self.read(self.new_file(app)), fixture("utf8_bom.csv"))
+
+    def end(self, process):
+        if process.poll() is None:
+            process.terminate()
+        process.wait(10)
+        process.stdout.close()
+
+    def wait_source_window(self, app, source, timeout=15):
+        end = time.time() + timeout
+        while time.time() < end:
+            self.assertIsNone(source.poll(), "the drag source ended early")
+            found = app.server.run("xdotool", "search", "--onlyvisible", "--pid", str(source.pid),
+                                   "--name", "^dragsource$", check=False).stdout.split()
+            if found:
+                return int(found[0])
+            time.sleep(0.05)
+        self.fail("the drag source did not show its window")
+
+
+if __name__ == "__main__":
+    driver.main()
