@@ -98,6 +98,13 @@ MainWindow::MainWindow(Platform& platform, QWidget* parent) : QMainWindow(parent
     syncFromForm();
 }
 
+MainWindow::~MainWindow() {
+    // The views read the form until they are gone, and the form is a member
+    // that dies before the child widgets would.
+    delete centralWidget();
+    delete model_;
+}
+
 void MainWindow::buildPanel() {
     Panel* p = panel_;
     label1_ = Place(new QLabel(U("kelvoran 1.32 by ToRi-WeRk"), p), "Label1", 640, 40, 143, 12);

@@ -123,9 +123,10 @@ class Kelvoran:
         box = self.wait_dialog(title)
         time.sleep(0.2)
         self.server.xdotool("windowfocus", "--sync", box)
-        # The box may close on the key press, before the release reaches it;
-        # whether it was answered is what wait_gone checks.
-        self.server.run("xdotool", "key", "--window", str(box), key, check=False)
+        # Typed, not sent to the box: a key sent to a window that closes on
+        # the press fails on the release, and the stray release then reaches
+        # whatever box opens next.
+        self.server.run("xdotool", "key", "--clearmodifiers", key, check=False)
         self.wait_gone(box)
 
     def no_dialog(self, wait=0.5):
