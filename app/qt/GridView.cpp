@@ -98,6 +98,13 @@ void GridView::currentChanged(const QModelIndex& current, const QModelIndex& pre
     if (state() != QAbstractItemView::EditingState) edit(current);
 }
 
+void GridView::focusInEvent(QFocusEvent* event) {
+    QTableView::focusInEvent(event);
+    // Focus taken from the editor closes it; when the grid gets the focus
+    // back (after a button or command), the editor opens again on the cell.
+    if (state() != QAbstractItemView::EditingState && currentIndex().isValid()) edit(currentIndex());
+}
+
 void GridView::setColumnWidthQuietly(int col, int width) {
     if (columnWidth(col) == width) return;
     programmaticResize_ = true;

@@ -1,0 +1,406 @@
+// Editing in the grid as the user does it: typing into the in-place editor,
+// clicks and keys that move the target cell, the header toggle and the
+// context menu acting on the target cell.
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+
+#include "app/qt/Application.h"
+#include "app/qt/GridModel.h"
+#include "app/qt/GridView.h"
+#include "app/qt/MainWindow.h"
+#include "app/qt/QtPlatform.h"
+#include "app/qt/TextCodec.h"
+
+namespace {
+
+// The real platform, except that a message is recorded instead of opening
+// a modal box that would stop the test.
+class RecordingPlatform : public QtPlatform {
+public:
+    using QtPlatform::QtPlatform;
+    QStringList messages;
+    void ShowMessage(const AnsiString& text) override { messages << FromAnsi(text); }
+    bool AskYesNo(const AnsiString& text, const AnsiString&) override {
+        messages << FromAnsi(text);
+        return false;
+    }
+};
+
+QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+
+}  // namespace
+
+class GridEditingTest : public QObject {
+    Q_OBJECT
+
+    RecordingPlatform* platform = nullptr;
+    MainWindow* window = nullptr;
+
+    TForm1& form() { return window->form(); }
+    GridView* grid() { return window->grid(); }
+    QWidget* viewport() { return grid()->viewport(); }
+
+    QModelIndex indexOf(int col, int gridRow) {
+        auto* model = qobject_cast<GridModel*>(grid()->model());
+        return model->index(model->modelRow(gridRow), col);
+    }
+    QPoint centreOf(int col, int gridRow) {
+        const QModelIndex index = indexOf(col, gridRow);
+        grid()->scrollTo(index);
+        return grid()->visualRect(index).center();
+    }
+    void leftClick(int col, int gridRow) { QTest::mouseClick(viewport(), Qt::LeftButton, {}, centreOf(col, gridRow)); }
+
+    // The editor open on the current cell. Without one the test fails, and
+    // a stray editor takes the keys so that the test can end cleanly.
+    QLineEdit* editor() {
+        for (int i = 0; i < 100; ++i) {
+            if (auto* line = qobject_cast<QLineEdit*>(grid()->indexWidget(grid()->currentIndex()))) return line;
+            QTest::qWait(10);
+        }
+        QTest::qFail("no editor is open on the current cell", __FILE__, __LINE__);
+        return &stray;
+    }
+    QLineEdit stray;
+
+    QString cell(int col, int row) { return FromAnsi(form().StringGrid1.Cell(col, row)); }
+    QPoint target() { return {form().CurCol, form().CurRow}; }
+    QPoint gridCurrent() { return {form().StringGrid1.Col(), form().StringGrid1.Row()}; }
+    QPoint viewCurrent() {
+        auto* model = qobject_cast<GridModel*>(grid()->model());
+        const QModelIndex current = grid()->currentIndex();
+        return {current.column(), model->gridRow(current.row())};
+    }
+
+    // Puts text into cells and sets the extent, as a load would.
+    void fill(int cols, int rows, std::initializer_list<std::tuple<int, int, const char*>> cells) {
+        for (auto [c, r, text] : cells) form().StringGrid1.SetCell(c, r, ToAnsi(U(text)));
+        form().DataCols = cols;
+        form().DataRows = rows;
+        window->syncFromForm();
+    }
+
+    // A right click at a point of the grid's viewport (or of the editor), as
+    // the window system delivers it: press, release, then the menu request.
+    // The item is chosen in the open menu with the keyboard.
+    void rightClickAndChoose(QWidget* on, QPoint pos, const char* item) {
+        auto chosen = std::make_shared<bool>(false);
+        QAction* action = window->action(QString::fromLatin1(item));
+        QTimer::singleShot(0, window, [chosen, action] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu) return;
+            menu->setActiveAction(action);
+            QTest::keyClick(menu, Qt::Key_Return);
+            *chosen = true;
+        });
+        QTest::mousePress(on, Qt::RightButton, {}, pos);
+        QTest::mouseRelease(on, Qt::RightButton, {}, pos);
+        QContextMenuEvent request(QContextMenuEvent::Mouse, pos, on->mapToGlobal(pos));
+        QApplication::sendEvent(on, &request);
+        QVERIFY2(*chosen, "the grid's menu did not open");
+    }
+
+    void pressButton3() { QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("Button3")), Qt::LeftButton); }
+    QString button3Text() { return window->findChild<QPushButton*>(QStringLiteral("Button3"))->text(); }
+
+private slots:
+    void init() {
+        platform = new RecordingPlatform(std::vector<std::string>{"/tmp/kelvoran"});
+        window = new MainWindow(*platform);
+        platform->setWindow(window);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QTRY_VERIFY(grid()->isEditing());
+    }
+    void cleanup() {
+        delete window;
+        delete platform;
+        window = nullptr;
+        platform = nullptr;
+    }
+
+    // Each keystroke that changes the editor's text reaches the form at
+    // once: the cell holds the text and the extent covers it while the
+    // editor is still open. '\b' stands for Backspace.
+    void typingGrowsTheExtentKeystrokeByKeystroke_data() {
+        QTest::addColumn<int>("startCols");
+        QTest::addColumn<int>("startRows");
+        QTest::addColumn<int>("col");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QList<int>>("cols");
+        QTest::addColumn<QList<int>>("rows");
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("beyond the extent; deleting keeps it") << 2 << 3 << 5 << 10 << QStringLiteral("ab\b\b")
+                                                             << QList<int>{6, 6, 6, 6} << QList<int>{11, 11, 11, 11}
+                                                             << QStringList{"a", "ab", "a", ""};
+        QTest::newRow("last row of an empty grid") << 0 << 0 << 0 << 29 << QStringLiteral("x") << QList<int>{1}
+                                                  << QList<int>{30} << QStringList{"x"};
+        QTest::newRow("first data row, column by column")
+            << 0 << 0 << 19 << 1 << QStringLiteral("7\b8") << QList<int>{20, 20, 20} << QList<int>{2, 2, 2}
+            << QStringList{"7", "", "8"};
+        QTest::newRow("inside the extent") << 6 << 8 << 2 << 3 << QStringLiteral("q\b") << QList<int>{6, 6}
+                                           << QList<int>{8, 8} << QStringList{"q", ""};
+    }
+    void typingGrowsTheExtentKeystrokeByKeystroke() {
+        QFETCH(int, startCols);
+        QFETCH(int, startRows);
+        QFETCH(int, col);
+        QFETCH(int, row);
+        QFETCH(QString, keys);
+        QFETCH(QList<int>, cols);
+        QFETCH(QList<int>, rows);
+        QFETCH(QStringList, texts);
+        fill(startCols, startRows, {});
+        leftClick(col, row);
+        QCOMPARE(target(), QPoint(col, row));
+        QLineEdit* line = editor();
+        for (int i = 0; i < keys.size(); ++i) {
+            if (keys[i] == QLatin1Char('\b'))
+                QTest::keyClick(line, Qt::Key_Backspace);
+            else
+                QTest::keyClick(line, keys[i].toLatin1());
+            QCOMPARE(cell(col, row), texts[i]);
+            QCOMPARE(form().DataCols, cols[i]);
+            QCOMPARE(form().DataRows, rows[i]);
+            QVERIFY(grid()->isEditing());
+        }
+        // Escape takes nothing back, and the editor is open again at once;
+        // leaving the cell commits nothing new.
+        QTest::keyClick(line, Qt::Key_Escape);
+        QCOMPARE(cell(col, row), texts.last());
+        QCOMPARE(editor()->text(), texts.last());
+        leftClick(0, 1);
+        QCOMPARE(cell(col, row), texts.last());
+        QCOMPARE(form().DataCols, cols.last());
+        QCOMPARE(form().DataRows, rows.last());
+    }
+
+    // Japanese comes as key events carrying text or from an input method;
+    // text still being composed is not typed yet.
+    void japaneseTextReachesTheCellAsItIsTyped() {
+        leftClick(2, 4);
+        QLineEdit* line = editor();
+        QTest::sendKeyEvent(QTest::Click, line, Qt::Key_unknown, U("東"), Qt::NoModifier);
+        QCOMPARE(form().StringGrid1.Cell(2, 4), Ansi("東"));
+        QCOMPARE(form().DataCols, 3);
+        QCOMPARE(form().DataRows, 5);
+
+        QInputMethodEvent composing(U("きょう"), {});
+        QApplication::sendEvent(line, &composing);
+        QCOMPARE(form().StringGrid1.Cell(2, 4), Ansi("東"));
+
+        QInputMethodEvent committed;
+        committed.setCommitString(U("京"));
+        QApplication::sendEvent(line, &committed);
+        QCOMPARE(form().StringGrid1.Cell(2, 4), Ansi("東京"));
+
+        // A composed text in a cell of its own grows the extent on commit.
+        leftClick(6, 12);
+        line = editor();
+        QInputMethodEvent again;
+        again.setCommitString(U("大阪"));
+        QApplication::sendEvent(line, &again);
+        QCOMPARE(form().StringGrid1.Cell(6, 12), Ansi("大阪"));
+        QCOMPARE(form().DataCols, 7);
+        QCOMPARE(form().DataRows, 13);
+        QCOMPARE(form().StringGrid1.Cell(2, 4), Ansi("東京"));
+        QCOMPARE(grid()->model()->data(indexOf(2, 4)).toString(), U("東京"));
+    }
+
+    // A left click and the keyboard move the target cell; the fixed header
+    // row is out of reach of both.
+    void clicksAndKeysMoveTheTargetCell() {
+        leftClick(3, 5);
+        QCOMPARE(target(), QPoint(3, 5));
+        QCOMPARE(gridCurrent(), QPoint(3, 5));
+        QTest::keyClick(editor(), Qt::Key_Down);
+        QCOMPARE(target(), QPoint(3, 6));
+        QCOMPARE(gridCurrent(), QPoint(3, 6));
+        QTest::keyClick(editor(), Qt::Key_Tab);
+        QCOMPARE(target(), QPoint(4, 6));
+        QTest::keyClick(editor(), Qt::Key_Up);
+        QCOMPARE(target(), QPoint(4, 5));
+        QCOMPARE(viewCurrent(), QPoint(4, 5));
+
+        leftClick(1, 1);
+        QCOMPARE(target(), QPoint(1, 1));
+        QTest::keyClick(editor(), Qt::Key_Up);
+        QCOMPARE(target(), QPoint(1, 1));
+        QCOMPARE(viewCurrent(), QPoint(1, 1));
+    }
+
+    void rightClickLeavesTheTargetCellWhereItWas() {
+        fill(6, 8, {{2, 3, "target"}, {5, 7, "pointer"}});
+        leftClick(2, 3);
+        QApplication::clipboard()->setText(QStringLiteral("before"));
+        rightClickAndChoose(viewport(), centreOf(5, 7), "Copy1");
+        QCOMPARE(target(), QPoint(2, 3));
+        QCOMPARE(gridCurrent(), QPoint(2, 3));
+        QCOMPARE(viewCurrent(), QPoint(2, 3));
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("target"));
+    }
+
+    // A right click on the open editor opens the grid's menu, not the
+    // editor's own, and the command acts on the target cell.
+    void rightClickOnTheOpenEditorOpensTheGridsMenu() {
+        fill(6, 8, {{2, 3, "target"}});
+        leftClick(2, 3);
+        QLineEdit* line = editor();
+        QCOMPARE(line->text(), QStringLiteral("target"));
+        rightClickAndChoose(line, line->rect().center(), "Cut1");
+        QCOMPARE(cell(2, 3), QString());
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("target"));
+        leftClick(4, 4);
+        QCOMPARE(cell(2, 3), QString());
+        QCOMPARE(form().DataCols, 6);
+        QCOMPARE(form().DataRows, 8);
+    }
+
+    // Where the open menu leaves the editor open (as on a desktop, where a
+    // menu does not take the window's focus), a command rewrites the cell
+    // under it: the editor shows the new text, and leaving the cell keeps
+    // the command's text rather than the editor's old one.
+    void commandsUnderTheOpenEditorStay_data() {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("expected");  // cell (1, 2) afterwards
+        QTest::newRow("cut") << "Cut1" << "";
+        QTest::newRow("paste") << "Paste1" << "P";
+        QTest::newRow("row cut") << "gyoukiritori1" << "b1";
+        QTest::newRow("row insert") << "gyousonyu1" << "";
+        QTest::newRow("row paste") << "gyouharituke1" << "a0";
+    }
+    void commandsUnderTheOpenEditorStay() {
+        QFETCH(QString, item);
+        QFETCH(QString, expected);
+        fill(2, 4, {{1, 0, "h1"}, {1, 1, "a0"}, {1, 2, "a1"}, {1, 3, "b1"}});
+        leftClick(1, 1);
+        form().PopupMenu1.PopupComponent = "TStringGrid";
+        window->action(QStringLiteral("gyoukopi1"))->trigger();
+        QApplication::clipboard()->setText(QStringLiteral("P\tQ"));
+        leftClick(1, 2);
+        QLineEdit* line = editor();
+        QCOMPARE(line->text(), QStringLiteral("a1"));
+        window->action(item)->trigger();
+        QCOMPARE(cell(1, 2), expected);
+        QVERIFY(grid()->isEditing());
+        QCOMPARE(editor()->text(), expected);
+        leftClick(0, 5);
+        QCOMPARE(cell(1, 2), expected);
+        QCOMPARE(cell(0, 5), QString());
+    }
+
+    void headerToggleKeepsTheTargetCell() {
+        QCOMPARE(button3Text(), U("ヘッダ解除"));
+        leftClick(3, 4);
+        pressButton3();
+        QCOMPARE(button3Text(), U("ヘッダ固定"));
+        QCOMPARE(form().StringGrid1.FixedRows(), 0);
+        QVERIFY(!grid()->horizontalHeader()->isVisible());
+        QCOMPARE(grid()->model()->rowCount(), 30);
+        QCOMPARE(target(), QPoint(3, 4));
+        QCOMPARE(gridCurrent(), QPoint(3, 4));
+        QCOMPARE(viewCurrent(), QPoint(3, 4));
+        QCOMPARE(grid()->currentIndex().row(), 4);
+        QTRY_VERIFY(grid()->hasFocus() || editor()->hasFocus());
+        QTRY_VERIFY(grid()->isEditing());
+
+        pressButton3();
+        QCOMPARE(button3Text(), U("ヘッダ解除"));
+        QCOMPARE(form().StringGrid1.FixedRows(), 1);
+        QVERIFY(grid()->horizontalHeader()->isVisible());
+        QCOMPARE(grid()->model()->rowCount(), 29);
+        QCOMPARE(target(), QPoint(3, 4));
+        QCOMPARE(viewCurrent(), QPoint(3, 4));
+        QCOMPARE(grid()->currentIndex().row(), 3);
+        QTRY_VERIFY(grid()->isEditing());
+        QVERIFY(platform->messages.isEmpty());
+
+        // Typing after the toggles lands in the kept cell.
+        QTest::keyClick(editor(), 'z');
+        QCOMPARE(cell(3, 4), QStringLiteral("z"));
+    }
+
+    void headerToggleRefusesWhileRowZeroIsCurrent() {
+        pressButton3();
+        leftClick(2, 0);
+        QCOMPARE(target(), QPoint(2, 0));
+        pressButton3();
+        QCOMPARE(platform->messages, QStringList{U("選択セルを2行目以降に移動してください")});
+        QCOMPARE(form().StringGrid1.FixedRows(), 0);
+        QCOMPARE(button3Text(), U("ヘッダ固定"));
+        QCOMPARE(target(), QPoint(2, 0));
+        QCOMPARE(viewCurrent(), QPoint(2, 0));
+    }
+
+    // While fixed, row 0 is the header's text: no row of the model, and a
+    // click on it moves nothing. Released, it is a row like the others.
+    void fixedHeaderRowCannotBeSelectedOrEdited() {
+        fill(3, 2, {{1, 0, "head"}, {1, 1, "data"}});
+        leftClick(2, 1);
+        QCOMPARE(grid()->model()->rowCount(), 29);
+        QCOMPARE(grid()->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("head"));
+        QCOMPARE(grid()->model()->index(0, 1).data().toString(), QStringLiteral("data"));
+        QHeaderView* header = grid()->horizontalHeader();
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(1) + 5, header->height() / 2));
+        QCOMPARE(target(), QPoint(2, 1));
+        QCOMPARE(viewCurrent(), QPoint(2, 1));
+        QCOMPARE(grid()->selectionModel()->selectedIndexes().size(), 1);
+        QCOMPARE(cell(1, 0), QStringLiteral("head"));
+
+        pressButton3();
+        leftClick(1, 0);
+        QCOMPARE(target(), QPoint(1, 0));
+        QLineEdit* line = editor();
+        QCOMPARE(line->text(), QStringLiteral("head"));
+        QTest::keyClick(line, Qt::Key_End);
+        QTest::keyClick(line, 'X');
+        QCOMPARE(cell(1, 0), QStringLiteral("headX"));
+        QCOMPARE(form().DataRows, 2);
+        leftClick(1, 1);
+        pressButton3();
+        QCOMPARE(grid()->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("headX"));
+    }
+
+    // Clear with the editor open empties what it shows as well.
+    void clearEmptiesTheOpenEditorToo() {
+        fill(2, 2, {{0, 0, "a"}, {1, 1, "b"}});
+        pressButton3();
+        leftClick(1, 1);
+        QCOMPARE(editor()->text(), QStringLiteral("b"));
+        QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("Button4")), Qt::LeftButton);
+        QCOMPARE(window->windowTitle(), QStringLiteral("kelvoran-clear"));
+        QCOMPARE(target(), QPoint(0, 0));
+        QCOMPARE(viewCurrent(), QPoint(0, 0));
+        QCOMPARE(cell(1, 1), QString());
+        QCOMPARE(editor()->text(), QString());
+        leftClick(1, 1);
+        leftClick(3, 3);
+        QCOMPARE(cell(0, 0), QString());
+        QCOMPARE(cell(1, 1), QString());
+        QCOMPARE(form().DataCols, 0);
+        QCOMPARE(form().DataRows, 0);
+    }
+};
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    PrepareApplication(app);
+    GridEditingTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "GridEditingTest.moc"
