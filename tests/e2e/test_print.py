@@ -39,9 +39,9 @@ class PrintTest(driver.E2ETest):
         self.addCleanup(shutil.rmtree, path, ignore_errors=True)
         return path
 
-    def csv(self, rows):
+    def csv(self, rows, name="shops.csv"):
         """A UTF-8 CSV with the mark, in a folder of its own."""
-        path = os.path.join(self.folder(), "shops.csv")
+        path = os.path.join(self.folder(), name)
         with open(path, "wb") as f:
             f.write(b"\xef\xbb\xbf" + "".join(row + "\r\n" for row in rows).encode())
         return path
@@ -78,7 +78,7 @@ class PrintTest(driver.E2ETest):
             "東京都千代田,x,y",  # twelve bytes: exactly the column's width
             "3,,z",
             "東京都千代田区,x,y",  # two bytes too long
-        ])
+        ], name="店舗.csv")
         pdf = os.path.splitext(path)[0] + ".pdf"
         app = self.start(path)
         self.assertEqual(app.caption(), "Open-" + path)

@@ -2,10 +2,8 @@
 // which poppler's tools read back.
 
 #include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QMap>
-#include <QMessageBox>
 #include <QPrintDialog>
 #include <QProcess>
 #include <QRegularExpression>
@@ -17,6 +15,7 @@
 #include <cmath>
 #include <ctime>
 #include <functional>
+#include <tuple>
 
 #include "app/qt/Application.h"
 #include "app/qt/MainWindow.h"
@@ -73,13 +72,15 @@ QByteArray Run(const QString& program, const QStringList& arguments) {
 // The text of the PDF as pdftotext lays it out, all pages or one.
 QString PdfText(const QString& pdf, int page = 0) {
     QStringList args{QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8")};
-    if (page > 0) args << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l") << QString::number(page);
+    if (page > 0)
+        args << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l") << QString::number(page);
     return QString::fromUtf8(Run(QStringLiteral("pdftotext"), args << pdf << QStringLiteral("-")));
 }
 
 // One field of pdfinfo's report ("Pages", "Title").
 QString PdfInfo(const QString& pdf, const QString& field) {
-    const QString info = QString::fromUtf8(Run(QStringLiteral("pdfinfo"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf}));
+    const QString info =
+        QString::fromUtf8(Run(QStringLiteral("pdfinfo"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf}));
     const QRegularExpression re(QStringLiteral("^%1:\\s*(.*)$").arg(field), QRegularExpression::MultilineOption);
     return re.match(info).captured(1).trimmed();
 }
@@ -94,8 +95,11 @@ QList<Page> PdfWords(const QString& pdf) {
         if (xml.name() == QLatin1String("page")) {
             pages.append({a.value(QLatin1String("width")).toDouble(), a.value(QLatin1String("height")).toDouble(), {}});
         } else if (xml.name() == QLatin1String("word") && !pages.isEmpty()) {
-            Word w{a.value(QLatin1String("xMin")).toDouble(), a.value(QLatin1String("yMin")).toDouble(),
-                   a.value(QLatin1String("xMax")).toDouble(), a.value(QLatin1String("yMax")).toDouble(), {}};
+            Word w{a.value(QLatin1String("xMin")).toDouble(),
+                   a.value(QLatin1String("yMin")).toDouble(),
+                   a.value(QLatin1String("xMax")).toDouble(),
+                   a.value(QLatin1String("yMax")).toDouble(),
+                   {}};
             w.text = xml.readElementText();
             pages.last().words.append(w);
         }
@@ -109,7 +113,6 @@ bool WriteFile(const QString& path, const QByteArray& bytes) {
 }
 
 }  // namespace
-
 
 class PrintTest : public QObject {
     Q_OBJECT
@@ -167,7 +170,8 @@ class PrintTest : public QObject {
         }
         std::sort(cells.begin(), cells.end());
         QStringList out;
-        for (const auto& [line, column, text] : cells) out << QStringLiteral("%1:%2:%3").arg(line).arg(column).arg(text);
+        for (const auto& [line, column, text] : cells)
+            out << QStringLiteral("%1:%2:%3").arg(line).arg(column).arg(text);
         return out;
     }
 
@@ -215,7 +219,7 @@ private slots:
     // on A4: every cell starts where the padded listing puts it, and the
     // listing ends with the title line and the time it was printed.
     void listingComesBackFromThePdf() {
-        const QString csv = open(QStringLiteral("shops.csv"),
+        const QString csv = open(QString::fromUtf8("店舗.csv"),
                                  "code,name,note\r\n"
                                  "1,\"red, green\",東京\r\n"
                                  "2,大阪,\"a,b\"\r\n"
@@ -224,7 +228,7 @@ private slots:
                                  "東京都千代田区,x,y\r\n"
                                  "abcdefghijklmn,x,y\r\n");
         std::tm before = platform->LocalTime();
-        const QString pdf = print(QStringLiteral("shops.pdf"));
+        const QString pdf = print(QString::fromUtf8("店舗.pdf"));
         std::tm after = platform->LocalTime();
         QCOMPARE(platform->messages, QStringList());
         QCOMPARE(platform->dialogs, 1);
@@ -232,6 +236,7 @@ private slots:
         QCOMPARE(PdfInfo(pdf, QStringLiteral("Pages")), QStringLiteral("1"));
         // The job is named after the window caption.
         QCOMPARE(PdfInfo(pdf, QStringLiteral("Title")), QStringLiteral("Open-") + csv);
+        QCOMPARE(window->windowTitle(), QStringLiteral("Open-") + csv);
 
         const QList<Page> pages = PdfWords(pdf);
         QCOMPARE(pages.size(), 1);
@@ -243,14 +248,15 @@ private slots:
         // two places, and a cell longer than its column pushes the rest of
         // its own line only.
         const QStringList expected = QString::fromUtf8(
-            "0:0:code 0:13:name 0:28:note "
-            "1:0:1 1:13:\"red, 1:19:green\" 1:28:東京 "
-            "2:0:2 2:13:大阪 2:28:\"a,b\" "
-            "3:0:3 "
-            "4:0:東京都千代田 4:13:x 4:28:y "
-            "5:0:東京都千代田区 5:15:x 5:30:y "
-            "6:0:abcdefghijklmn 6:15:x 6:30:y "
-            "8:0:＜kelvoran簡易印刷＞").split(QLatin1Char(' '));
+                                         "0:0:code 0:13:name 0:28:note "
+                                         "1:0:1 1:13:\"red, 1:19:green\" 1:28:東京 "
+                                         "2:0:2 2:13:大阪 2:28:\"a,b\" "
+                                         "3:0:3 "
+                                         "4:0:東京都千代田 4:13:x 4:28:y "
+                                         "5:0:東京都千代田区 5:15:x 5:30:y "
+                                         "6:0:abcdefghijklmn 6:15:x 6:30:y "
+                                         "8:0:＜kelvoran簡易印刷＞")
+                                         .split(QLatin1Char(' '));
         QCOMPARE(words, expected);
 
         // Line 7 is the line feed; the title's full-width space is a gap of
@@ -352,9 +358,9 @@ private slots:
         QVERIFY2(right <= printableRight + 0.01, qPrintable(QStringLiteral("%1 > %2").arg(right).arg(printableRight)));
     }
 
-    // On a smaller paper chosen in the dialog (A6 across) a listing of exactly one
-    // page's lines takes one page; one line more puts the title line alone
-    // on a second page.
+    // On a smaller paper chosen in the dialog (A6 across) a listing of
+    // exactly one page's lines takes one page; one line more puts the title
+    // line alone on a second page.
     void pageBreakFallsAfterAFullPage_data() {
         QTest::addColumn<int>("extraLines");
         QTest::addColumn<int>("pageCount");
@@ -388,8 +394,10 @@ private slots:
         QStringList expectedLast;
         for (int r = 0; r < rows; ++r) {
             const QString word = QStringLiteral("%1:0:row%2").arg(r % perPage).arg(r, 2, 10, QLatin1Char('0'));
-            if (r / perPage == pageCount - 1) expectedLast << word;
-            else QVERIFY2(placed(pages[r / perPage]).contains(word), qPrintable(word));
+            if (r / perPage == pageCount - 1)
+                expectedLast << word;
+            else
+                QVERIFY2(placed(pages[r / perPage]).contains(word), qPrintable(word));
         }
         const int title = rows + 1;
         expectedLast << QStringLiteral("%1:0:").arg(title % perPage) + QString::fromUtf8("＜kelvoran簡易印刷＞");
@@ -398,6 +406,20 @@ private slots:
         last.removeLast();  // the time of printing
         QCOMPARE(last, expectedLast);
         QCOMPARE(placed(pages[0]).size(), pageCount == 1 ? rows + 2 : perPage - 1);
+    }
+
+    // A file that cannot be written ends the job with a message, and the
+    // next print works.
+    void unwritableOutputIsReported() {
+        open(QStringLiteral("short.csv"), "code\r\n1\r\n");
+        const QString pdf = print(QStringLiteral("no such folder/short.pdf"));
+        QCOMPARE(platform->messages, QStringList{QString::fromUtf8("印刷を開始できません")});
+        QVERIFY(!QFile::exists(pdf));
+
+        platform->messages.clear();
+        const QString next = print(QStringLiteral("short.pdf"));
+        QCOMPARE(platform->messages, QStringList());
+        QCOMPARE(PdfText(next).split(QLatin1Char('\n')).value(1).trimmed(), QStringLiteral("1"));
     }
 
     // The real dialog, accepted as it opens, prints to a PDF beside the CSV
@@ -409,7 +431,8 @@ private slots:
         QString offered;
         whenModal([&offered](QWidget* modal) {
             auto* dialog = qobject_cast<QPrintDialog*>(modal);
-            offered = dialog ? dialog->printer()->outputFileName() : QString::fromLatin1(modal->metaObject()->className());
+            offered =
+                dialog ? dialog->printer()->outputFileName() : QString::fromLatin1(modal->metaObject()->className());
             QTest::keyClick(modal, Qt::Key_Return);
         });
         window->run(&TForm1::Print1Click);
