@@ -198,9 +198,6 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(window));
     }
     void cleanupTestCase() {
-        // Closed first: the grid must not be asked for its header while the
-        // window takes its form down.
-        window->close();
         delete window;
         delete platform;
     }
