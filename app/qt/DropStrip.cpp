@@ -13,6 +13,16 @@ std::vector<std::string> LocalPaths(const QMimeData* mime) {
         if (url.isLocalFile()) paths.push_back(url.toLocalFile().toStdString());
     return paths;
 }
+
+// Only local files are taken, and they are copied, never moved.
+void OfferCopyOfLocalFiles(QDropEvent* event) {
+    if (!LocalPaths(event->mimeData()).empty()) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
 }  // namespace
 
 DropStrip::DropStrip(QWidget* parent) : QListWidget(parent) {
@@ -20,23 +30,9 @@ DropStrip::DropStrip(QWidget* parent) : QListWidget(parent) {
     setDragDropMode(QAbstractItemView::DropOnly);
 }
 
-void DropStrip::dragEnterEvent(QDragEnterEvent* event) {
-    if (!LocalPaths(event->mimeData()).empty()) {
-        event->setDropAction(Qt::CopyAction);
-        event->accept();
-    } else {
-        event->ignore();
-    }
-}
+void DropStrip::dragEnterEvent(QDragEnterEvent* event) { OfferCopyOfLocalFiles(event); }
 
-void DropStrip::dragMoveEvent(QDragMoveEvent* event) {
-    if (!LocalPaths(event->mimeData()).empty()) {
-        event->setDropAction(Qt::CopyAction);
-        event->accept();
-    } else {
-        event->ignore();
-    }
-}
+void DropStrip::dragMoveEvent(QDragMoveEvent* event) { OfferCopyOfLocalFiles(event); }
 
 void DropStrip::dropEvent(QDropEvent* event) {
     std::vector<std::string> paths = LocalPaths(event->mimeData());
