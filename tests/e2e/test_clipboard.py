@@ -1,0 +1,74 @@
+"""The grid and the real X clipboard: a block copied in another program is
+pasted through the grid's menu, and cells and rows copied in the grid are
+read by another program."""
+
+import os
+
+import driver
+import gridui
+
+FIXTURE = os.path.join(driver.FIXTURES, "utf8_nobom.csv")
+# After loading: code,name,note / 1,"red, green",東京 / 2,大阪,"a,b" / 3,,
+FIXTURE_WIDTHS = [72, gridui.fitted('"red, green"'), 72] + [72] * 17
+
+
+class ClipboardTest(gridui.GridTest):
+    def start_with_fixture(self):
+        app = self.start(FIXTURE)
+        app.answer("kelvoran")  # "BOMなしファイルです": the box is ticked to match
+        app.widths = list(FIXTURE_WIDTHS)
+        return app
+
+    def test_block_from_another_program_is_pasted_at_the_target_cell_and_saved(self):
+        app = self.start_with_fixture()
+        # As another program leaves it: lines end in LF, the last one too.
+        app.set_clipboard("甲\t乙\n丙\t丁\t戊\n".encode())
+        app.click_cell(3, 3)
+        # The menu is opened over another cell; the paste goes to the target.
+        app.context("貼り付け", at=(6, 8))
+        app.file_menu(3)  # 開く, 上書保存, 新規保存
+        app.answer("kelvoran")  # "保存完了"
+
+        files = app.new_files()
+        self.assertEqual(len(files), 1)
+        self.assertEqual(app.caption(), "Open-" + files[0])
+        # Only the last line of the block widens the extent: it reaches
+        # column 5; the block's two lines add row 4.
+        expected = ("code,name,note,,,\r\n"
+                    "1,\"red, green\",東京,,,\r\n"
+                    "2,大阪,\"a,b\",,,\r\n"
+                    "3,,,甲,乙,\r\n"
+                    ",,,丙,丁,戊\r\n").encode()
+        with open(files[0], "rb") as f:
+            self.assertEqual(f.read(), expected)
+
+    def test_copied_cell_row_and_column_are_read_by_another_program(self):
+        app = self.start_with_fixture()
+        app.set_clipboard(b"left by another program")
+        app.click_cell(1, 2)
+        app.context("コピー", at=(1, 2))
+        self.assertEqual(app.wait_clipboard("大阪".encode()), "大阪".encode())
+
+        # The row copy joins the data columns with tabs, and no line end.
+        app.context("１行コピー", at=(5, 9))
+        row = '2\t大阪\t"a,b"'.encode()
+        self.assertEqual(app.wait_clipboard(row), row)
+
+        # Copying an empty cell leaves the clipboard alone.
+        app.click_cell(2, 3)
+        app.set_clipboard(b"kept")
+        app.context("コピー", at=(2, 3))
+        self.assertTrue(app.no_dialog())
+        self.assertEqual(app.clipboard(), b"kept")
+
+        # The column copy wants the header released; its lines end in CR LF,
+        # with no line end after the last data row.
+        app.toggle_header()
+        app.click_cell(1, 0)
+        app.context("１列コピー", at=(1, 0))
+        column = 'name\r\n"red, green"\r\n大阪\r\n'.encode()
+        self.assertEqual(app.wait_clipboard(column), column)
+
+
+if __name__ == "__main__":
+    driver.main()
