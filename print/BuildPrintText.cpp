@@ -18,14 +18,16 @@ void TForm1::BuildPrintText(const AnsiString& header) {
     const AnsiString stamp = FormatTimeStamp(platform().LocalTime());
 
     Printer& printer = platform().CurrentPrinter();
-    // The buffer is as wide as the page, so only a line wider than the page
-    // wraps; it is sized before any line goes in.
+    // The buffer is as big as the page and sized before any line goes in.
     Memo3.Height = printer.PageHeight();
     Memo3.Width = printer.PageWidth();
     Memo3.Lines.clear();
+    // Lines are printed after the left margin, so a line wraps where it
+    // would run past the right edge of the page, not one margin later.
+    const int wrapWidth = Memo3.Width - PrintLeftMargin;
 
-    auto add = [this](const AnsiString& line) {
-        for (AnsiString& piece : WrapPrintLine(line, Memo3.Width,
+    auto add = [this, wrapWidth](const AnsiString& line) {
+        for (AnsiString& piece : WrapPrintLine(line, wrapWidth,
                                                [this](const AnsiString& t) { return platform().PrintBufferTextWidth(t); }))
             Memo3.Lines.push_back(std::move(piece));
     };

@@ -1,6 +1,7 @@
 #include <filesystem>
 
 #include "app/Form1.h"
+#include "print/PrintWrap.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ void TForm1::Print1Click() {
         if (first > 0) printer.NewPage();
         for (int k = 0; k < linesPerPage && first + k < n; ++k) {
             const AnsiString& text = Memo3.Lines[first + k];
-            printer.TextOut(20, k * printer.TextHeight(text), text);
+            printer.TextOut(PrintLeftMargin, k * printer.TextHeight(text), text);
         }
         // With no room for a line, more pages would print nothing either:
         // the job ends after its first, empty page.

@@ -5,6 +5,10 @@
 
 #include "app/Texts.h"
 
+// Every printed line starts this many printer pixels from the left edge of
+// the printable area.
+constexpr int PrintLeftMargin = 20;
+
 // Splits one line of the print buffer into the lines a word-wrapping text
 // control `width` pixels wide shows. `textWidth` measures a text in the
 // buffer's font. A line that fits stays whole; a longer one breaks after its

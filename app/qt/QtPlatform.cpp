@@ -96,7 +96,10 @@ bool QtPlatform::RunPrinterSetupDialog(const PathString& suggestedOutputFile) {
     QPrinter& printer = static_cast<QtPrinter&>(CurrentPrinter()).device();
     // The dialog refuses an output file in a folder that does not exist,
     // so offer one beside the file being printed.
-    if (!suggestedOutputFile.empty()) printer.setOutputFileName(QString::fromStdString(suggestedOutputFile));
+    // Only while the printer prints to a file: a printer the user chose
+    // before stays chosen.
+    const bool toFile = printer.outputFormat() == QPrinter::PdfFormat || printer.printerName().isEmpty();
+    if (toFile && !suggestedOutputFile.empty()) printer.setOutputFileName(QString::fromStdString(suggestedOutputFile));
     QPrintDialog dialog(&printer, window_);
     return dialog.exec() == QDialog::Accepted;
 }

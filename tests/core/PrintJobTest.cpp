@@ -145,8 +145,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<PagingCase>& info) { return std::string(info.param.name); });
 
 TEST_F(PrintJobTest, WrappedLineCountsAsTwoLines) {
-    // A page 400 pixels wide holds 50 bytes of the buffer; row 1 takes two.
-    platform.printer.pageWidth = 400;
+    // A page 420 pixels wide holds 50 bytes after the margin; row 1 takes two.
+    platform.printer.pageWidth = 420;
     FivePerPage();
     FillRows(3);
     const AnsiString longCell = "x" + std::string(59, 'y');
@@ -154,7 +154,7 @@ TEST_F(PrintJobTest, WrappedLineCountsAsTwoLines) {
 
     form.Print1Click();
 
-    EXPECT_EQ(form.Memo3.Width, 400);
+    EXPECT_EQ(form.Memo3.Width, 420);
     EXPECT_EQ(form.Memo3.Height, platform.printer.pageHeight);
     const auto pages = Pages();
     ASSERT_EQ(pages.size(), 2u);

@@ -127,9 +127,10 @@ TEST_F(PrintLayoutTest, BufferTakesThePageSizeAndReplacesItsContent) {
     EXPECT_EQ(form.Memo3.Lines[0], "a");
 }
 
-TEST_F(PrintLayoutTest, LineWiderThanThePageWrapsAtThePageWidth) {
-    // 400 pixels hold 50 bytes; the start width of 90 would hold 11.
-    platform.printer.pageWidth = 400;
+TEST_F(PrintLayoutTest, LineWiderThanThePageWrapsWhereItWouldRunOffThePage) {
+    // After the left margin, 420 pixels hold 50 bytes; the start width of 90
+    // would hold 8.
+    platform.printer.pageWidth = 420;
     form.StringGrid1.SetColWidth(0, 6 * 50);  // w = 50
     SetRow(0, {"abc", "tail"});
     SetRow(1, {"short", "x"});
@@ -150,7 +151,7 @@ TEST_F(PrintLayoutTest, LineWiderThanThePageWrapsAtThePageWidth) {
 }
 
 TEST_F(PrintLayoutTest, TitleWiderThanThePageWrapsToo) {
-    platform.printer.pageWidth = 8 * 20;  // 20 bytes
+    platform.printer.pageWidth = 8 * 20 + 20;  // 20 bytes after the margin
     form.DataCols = 1;
     form.DataRows = 1;
 

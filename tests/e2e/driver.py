@@ -137,7 +137,10 @@ class Kelvoran:
     # ---- input ----
     def click(self, x, y, button=1):
         """A click at a point of the main window, in window coordinates."""
-        self.server.xdotool("mousemove", "--sync", FORM_X + x, FORM_Y + y)
+        # Not --sync: xdotool waits forever for a move to where the pointer
+        # already is.
+        self.server.xdotool("mousemove", FORM_X + x, FORM_Y + y)
+        time.sleep(0.1)
         self.server.xdotool("click", button)
 
     def key(self, *keys):

@@ -336,10 +336,9 @@ private slots:
         QVERIFY2(right > pages[0].width * 0.8 && right <= pages[0].width, qPrintable(QString::number(right)));
     }
 
-    // Lines are broken at the full printable width but drawn 20 pixels in,
-    // so a line that the break filled runs up to 20 pixels past the
-    // printable area's right edge, where a printer cuts the text off. The
-    // buffer should wrap at the width that is left after the left margin.
+    // Lines are drawn 20 pixels in, so the buffer breaks them at the width
+    // that is left after that margin: a full line ends inside the printable
+    // area, where a printer does not cut it off.
     void fullLinesStayInsideThePrintableArea() {
         open(QStringLiteral("unbroken.csv"),
              QByteArray(300, 'x') + "\r\n" + QString::fromUtf8("東").repeated(150).toUtf8() + "\r\n");
@@ -351,7 +350,6 @@ private slots:
         // Nothing is lost off the paper itself.
         QVERIFY2(right <= pages[0].width, qPrintable(QString::number(right)));
         const double printableRight = device().pageLayout().paintRect(QPageLayout::Point).right();
-        QEXPECT_FAIL("", "the buffer wraps at the whole printable width, ignoring the 20-pixel left margin", Continue);
         QVERIFY2(right <= printableRight + 0.01, qPrintable(QStringLiteral("%1 > %2").arg(right).arg(printableRight)));
     }
 
