@@ -188,6 +188,23 @@ private slots:
         QCOMPARE(form().DataRows, rows.last());
     }
 
+    // Typing inside a text keeps the cursor where the user put it, although
+    // every keystroke goes straight into the cell.
+    void typingInsideATextKeepsTheCursor() {
+        fill(1, 2, {{0, 1, "abcd"}});
+        leftClick(0, 1);
+        QLineEdit* line = editor();
+        QTest::keyClick(line, Qt::Key_Home);
+        QTest::keyClick(line, Qt::Key_Right);
+        QTest::keyClick(line, 'X');
+        QTest::keyClick(line, 'Y');
+        QCOMPARE(cell(0, 1), QStringLiteral("aXYbcd"));
+        QTest::keyClick(line, Qt::Key_Backspace);
+        QTest::keyClick(line, 'Z');
+        QCOMPARE(cell(0, 1), QStringLiteral("aXZbcd"));
+        QCOMPARE(line->cursorPosition(), 3);
+    }
+
     // Japanese comes as key events carrying text or from an input method;
     // text still being composed is not typed yet.
     void japaneseTextReachesTheCellAsItIsTyped() {
