@@ -392,6 +392,30 @@ private slots:
         QCOMPARE(grid()->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("headX"));
     }
 
+    // A width dragged by the user is the form's width; a column insert fits
+    // the widths to the texts again, and the grid shows what it fitted.
+    void draggedWidthIsRefittedByAColumnInsert() {
+        fill(2, 2, {{0, 0, "short"}, {1, 0, "a much longer heading"}});
+        pressButton3();
+        const QPoint current = target();
+        const int border = grid()->columnViewportPosition(0) + grid()->columnWidth(0);
+        QTest::mousePress(viewport(), Qt::LeftButton, {}, QPoint(border, 10));
+        QTest::mouseMove(viewport(), QPoint(150, 10));
+        QTest::mouseRelease(viewport(), Qt::LeftButton, {}, QPoint(150, 10));
+        QCOMPARE(grid()->columnWidth(0), 150);
+        QCOMPARE(form().StringGrid1.ColWidth(0), 150);
+        QCOMPARE(target(), current);
+
+        leftClick(1, 1);
+        form().PopupMenu1.PopupComponent = "TStringGrid";
+        window->action(QStringLiteral("retusonyu1"))->trigger();
+        QCOMPARE(form().DataCols, 3);
+        QCOMPARE(grid()->columnWidth(0), 72);
+        QCOMPARE(grid()->columnWidth(1), 72);
+        QCOMPARE(grid()->columnWidth(2), 6 * 21 + 12);
+        QCOMPARE(grid()->model()->data(indexOf(2, 0)).toString(), QStringLiteral("a much longer heading"));
+    }
+
     // Clear with the editor open empties what it shows as well.
     void clearEmptiesTheOpenEditorToo() {
         fill(2, 2, {{0, 0, "a"}, {1, 1, "b"}});
