@@ -1,6 +1,8 @@
 #include "app/qt/GridView.h"
 
 #include <QContextMenuEvent>
+#include <QApplication>
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -27,6 +29,21 @@ QWidget* CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
         });
     }
     return editor;
+}
+
+bool CellDelegate::eventFilter(QObject* object, QEvent* event) {
+    // The editor stays open when a menu or a message box takes the focus for
+    // a moment, or a click (a right click too) gives it to the grid, which
+    // hands it back: typing then goes on where it was instead of replacing
+    // the cell's whole text. Moving the current cell still closes it.
+    if (event->type() == QEvent::FocusOut) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason) return false;
+        auto* editor = qobject_cast<QWidget*>(object);
+        auto* view = qobject_cast<GridView*>(QApplication::focusWidget());
+        if (editor && view && view->isAncestorOf(editor)) return false;
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
 }
 
 void CellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
@@ -111,9 +128,14 @@ void GridView::currentChanged(const QModelIndex& current, const QModelIndex& pre
 
 void GridView::focusInEvent(QFocusEvent* event) {
     QTableView::focusInEvent(event);
-    // Focus taken from the editor closes it; when the grid gets the focus
-    // back (after a button or command), the editor opens again on the cell.
-    if (state() != QAbstractItemView::EditingState && currentIndex().isValid()) edit(currentIndex());
+    // The editor on the current cell takes the keyboard whenever the grid
+    // gets it; if the focus went elsewhere (a button), the editor had closed
+    // and opens again.
+    if (state() == QAbstractItemView::EditingState) {
+        if (QWidget* editor = indexWidget(currentIndex())) editor->setFocus(event->reason());
+    } else if (currentIndex().isValid()) {
+        edit(currentIndex());
+    }
 }
 
 void GridView::setColumnWidthQuietly(int col, int width) {

@@ -118,6 +118,33 @@ class EditingTest(gridui.GridTest):
             self.assertEqual(f.read(), expected)
         self.assertEqual(app.caption(), "kelvoran-clear")
 
+    def test_typing_goes_on_where_it_was_after_a_menu_or_a_message(self):
+        app = self.start()
+        app.click_cell(1, 1)
+        app.type("ab")
+        # The menu is dismissed without a command.
+        app.click(*app.cell_point(4, 4), button=3)
+        menu = app.wait_window(lambda name: True, exclude=(app.window,))
+        app.key("Escape")
+        app.wait_gone(menu)
+        app.type("c")
+
+        app.click_cell(1, 2)
+        app.type("xy")
+        app.context("コピー", at=(4, 4))
+        app.type("z")
+
+        app.click_cell(1, 3)
+        app.type("12")
+        app.context("１列挿入", at=(1, 3))
+        app.answer("kelvoran")  # the header is fixed: refused
+        app.type("3")
+
+        app.press("Button6")
+        app.answer("kelvoran")
+        with open(app.new_files()[0], "rb") as f:
+            self.assertEqual(f.read(), "\ufeff,\r\n,abc\r\n,xyz\r\n,123\r\n".encode())
+
 
 if __name__ == "__main__":
     driver.main()

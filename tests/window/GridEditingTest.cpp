@@ -9,6 +9,7 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -257,6 +258,33 @@ private slots:
         QTest::keyClick(editor(), Qt::Key_Up);
         QCOMPARE(target(), QPoint(1, 1));
         QCOMPARE(viewCurrent(), QPoint(1, 1));
+    }
+
+    // A menu opened and dismissed, or a click that hands the focus to the
+    // grid, leaves the edit as it was: typing goes on at the cursor instead
+    // of replacing the cell's text.
+    void typingGoesOnAfterTheMenuAndAClickOnTheGrid() {
+        leftClick(1, 1);
+        QPointer<QLineEdit> line = editor();
+        QTest::keyClick(line, 'a');
+        QTest::keyClick(line, 'b');
+        QTimer::singleShot(0, window, [] {
+            if (QWidget* menu = QApplication::activePopupWidget()) menu->close();
+        });
+        const QPoint pos = centreOf(4, 4);
+        QTest::mouseClick(viewport(), Qt::RightButton, {}, pos);
+        QContextMenuEvent request(QContextMenuEvent::Mouse, pos, viewport()->mapToGlobal(pos));
+        QApplication::sendEvent(viewport(), &request);
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        grid()->setFocus(Qt::MouseFocusReason);
+        QLineEdit* current = editor();
+        QVERIFY2(line && current == line, "the edit was closed");
+        QTRY_VERIFY(line->hasFocus());
+        QCOMPARE(line->cursorPosition(), 2);
+        QTest::keyClick(line, 'c');
+        QCOMPARE(cell(1, 1), QStringLiteral("abc"));
+        QCOMPARE(target(), QPoint(1, 1));
     }
 
     void rightClickLeavesTheTargetCellWhereItWas() {
