@@ -1,7 +1,7 @@
 #include "app/qt/GridView.h"
 
-#include <QContextMenuEvent>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QLineEdit>

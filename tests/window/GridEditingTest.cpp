@@ -97,9 +97,13 @@ class GridEditingTest : public QObject {
     void rightClickAndChoose(QWidget* on, QPoint pos, const char* item) {
         auto chosen = std::make_shared<bool>(false);
         QAction* action = window->action(QString::fromLatin1(item));
-        QTimer::singleShot(0, window, [chosen, action] {
+        QMenu* gridMenu = window->contextMenu();
+        QTimer::singleShot(0, window, [chosen, action, gridMenu] {
             auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            if (!menu) return;
+            if (menu != gridMenu) {
+                if (menu) menu->close();
+                return;
+            }
             menu->setActiveAction(action);
             QTest::keyClick(menu, Qt::Key_Return);
             *chosen = true;
@@ -111,7 +115,9 @@ class GridEditingTest : public QObject {
         QVERIFY2(*chosen, "the grid's menu did not open");
     }
 
-    void pressButton3() { QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("Button3")), Qt::LeftButton); }
+    void pressButton3() {
+        QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("Button3")), Qt::LeftButton);
+    }
     QString button3Text() { return window->findChild<QPushButton*>(QStringLiteral("Button3"))->text(); }
 
 private slots:
@@ -144,11 +150,11 @@ private slots:
         QTest::addColumn<QList<int>>("cols");
         QTest::addColumn<QList<int>>("rows");
         QTest::addColumn<QStringList>("texts");
-        QTest::newRow("beyond the extent; deleting keeps it") << 2 << 3 << 5 << 10 << QStringLiteral("ab\b\b")
-                                                             << QList<int>{6, 6, 6, 6} << QList<int>{11, 11, 11, 11}
-                                                             << QStringList{"a", "ab", "a", ""};
-        QTest::newRow("last row of an empty grid") << 0 << 0 << 0 << 29 << QStringLiteral("x") << QList<int>{1}
-                                                  << QList<int>{30} << QStringList{"x"};
+        QTest::newRow("beyond the extent; deleting keeps it")
+            << 2 << 3 << 5 << 10 << QStringLiteral("ab\b\b") << QList<int>{6, 6, 6, 6} << QList<int>{11, 11, 11, 11}
+            << QStringList{"a", "ab", "a", ""};
+        QTest::newRow("last row of an empty grid")
+            << 0 << 0 << 0 << 29 << QStringLiteral("x") << QList<int>{1} << QList<int>{30} << QStringList{"x"};
         QTest::newRow("first data row, column by column")
             << 0 << 0 << 19 << 1 << QStringLiteral("7\b8") << QList<int>{20, 20, 20} << QList<int>{2, 2, 2}
             << QStringList{"7", "", "8"};
@@ -321,11 +327,11 @@ private slots:
     void commandsUnderTheOpenEditorStay_data() {
         QTest::addColumn<QString>("item");
         QTest::addColumn<QString>("expected");  // cell (1, 2) afterwards
-        QTest::newRow("cut") << "Cut1" << "";
-        QTest::newRow("paste") << "Paste1" << "P";
-        QTest::newRow("row cut") << "gyoukiritori1" << "b1";
-        QTest::newRow("row insert") << "gyousonyu1" << "";
-        QTest::newRow("row paste") << "gyouharituke1" << "a0";
+        QTest::newRow("cut") << QStringLiteral("Cut1") << QString();
+        QTest::newRow("paste") << QStringLiteral("Paste1") << QStringLiteral("P");
+        QTest::newRow("row cut") << QStringLiteral("gyoukiritori1") << QStringLiteral("b1");
+        QTest::newRow("row insert") << QStringLiteral("gyousonyu1") << QString();
+        QTest::newRow("row paste") << QStringLiteral("gyouharituke1") << QStringLiteral("a0");
     }
     void commandsUnderTheOpenEditorStay() {
         QFETCH(QString, item);
