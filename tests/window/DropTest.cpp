@@ -11,7 +11,7 @@
 #include <QTest>
 #include <QUrl>
 
-#include "MessageBoxCatcher.h"
+#include "WindowTestSupport.h"
 #include "app/qt/Application.h"
 #include "app/qt/GridView.h"
 #include "app/qt/MainWindow.h"
@@ -53,14 +53,6 @@ DropResult DragAndDrop(QWidget* target, const QMimeData& mime) {
     return result;
 }
 
-const QByteArray kBom("\xEF\xBB\xBF");
-
-void WriteFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-}
-
 }  // namespace
 
 class DropTest : public QObject {
@@ -84,16 +76,11 @@ private slots:
         WriteFile(path("three.csv"), kBom + "third,file\r\n");
         boxes = new MessageBoxCatcher;
         platform = new QtPlatform({dir.filePath(QStringLiteral("kelvoran")).toStdString()});
-        window = new MainWindow(*platform);
-        platform->setWindow(window);
-        window->show();
+        window = ShowMainWindow(*platform);
         QVERIFY(QTest::qWaitForWindowExposed(window));
         QTRY_COMPARE(window->form().ShownOnce, 1);
     }
     void cleanup() {
-        // Hidden first: a shown window being destroyed asks its grid model
-        // for header texts after the form it reads from is gone.
-        window->hide();
         delete window;
         delete platform;
         delete boxes;
@@ -166,11 +153,6 @@ private slots:
     }
 };
 
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    PrepareApplication(app);
-    DropTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+KELVORAN_WINDOW_TEST_MAIN(DropTest)
 
 #include "DropTest.moc"

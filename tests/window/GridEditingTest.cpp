@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <memory>
 
+#include "WindowTestSupport.h"
 #include "app/qt/Application.h"
 #include "app/qt/GridModel.h"
 #include "app/qt/GridView.h"
@@ -123,9 +124,7 @@ class GridEditingTest : public QObject {
 private slots:
     void init() {
         platform = new RecordingPlatform(std::vector<std::string>{"/tmp/kelvoran"});
-        window = new MainWindow(*platform);
-        platform->setWindow(window);
-        window->show();
+        window = ShowMainWindow(*platform);
         QVERIFY(QTest::qWaitForWindowExposed(window));
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window));
@@ -471,11 +470,6 @@ private slots:
     }
 };
 
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    PrepareApplication(app);
-    GridEditingTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+KELVORAN_WINDOW_TEST_MAIN(GridEditingTest)
 
 #include "GridEditingTest.moc"

@@ -13,7 +13,7 @@
 #include <QTimer>
 #include <functional>
 
-#include "MessageBoxCatcher.h"
+#include "WindowTestSupport.h"
 #include "app/qt/Application.h"
 #include "app/qt/MainWindow.h"
 #include "app/qt/QtPlatform.h"
@@ -35,14 +35,6 @@ QStringList Listing(QFileDialog* dialog) {
     for (int r = 0; r < view->model()->rowCount(root); ++r) names << view->model()->index(r, 0, root).data().toString();
     names.sort(Qt::CaseInsensitive);
     return names;
-}
-
-const QByteArray kBom("\xEF\xBB\xBF");
-
-void WriteFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
 }
 
 }  // namespace
@@ -88,16 +80,11 @@ private slots:
         boxes = new MessageBoxCatcher;
         // The program lives in the temporary folder, so the dialog starts there.
         platform = new QtPlatform({dir.filePath(QStringLiteral("kelvoran")).toStdString()});
-        window = new MainWindow(*platform);
-        platform->setWindow(window);
-        window->show();
+        window = ShowMainWindow(*platform);
         QVERIFY(QTest::qWaitForWindowExposed(window));
         QTRY_COMPARE(window->form().ShownOnce, 1);
     }
     void cleanup() {
-        // Hidden first: a shown window being destroyed asks its grid model
-        // for header texts after the form it reads from is gone.
-        window->hide();
         delete window;
         delete platform;
         delete boxes;
@@ -163,11 +150,6 @@ private slots:
     }
 };
 
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    PrepareApplication(app);
-    OpenDialogTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+KELVORAN_WINDOW_TEST_MAIN(OpenDialogTest)
 
 #include "OpenDialogTest.moc"

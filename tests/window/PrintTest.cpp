@@ -17,6 +17,7 @@
 #include <functional>
 #include <tuple>
 
+#include "WindowTestSupport.h"
 #include "app/qt/Application.h"
 #include "app/qt/MainWindow.h"
 #include "app/qt/QtPlatform.h"
@@ -107,11 +108,6 @@ QList<Page> PdfWords(const QString& pdf) {
     return pages;
 }
 
-bool WriteFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
 }  // namespace
 
 class PrintTest : public QObject {
@@ -128,7 +124,7 @@ class PrintTest : public QObject {
     // command does it.
     QString open(const QString& name, const QByteArray& utf8Lines) {
         const QString path = dir.filePath(name);
-        if (!WriteFile(path, "\xEF\xBB\xBF" + utf8Lines)) qFatal("cannot write %s", qPrintable(path));
+        WriteFile(path, kBom + utf8Lines);
         form().FileName = path.toStdString();
         form().Caption = "Open-" + form().FileName;
         form().LoadCsv(form().FileName, 1);
@@ -192,9 +188,7 @@ private slots:
     void initTestCase() {
         QVERIFY(dir.isValid());
         platform = new PdfPlatform({dir.filePath(QStringLiteral("kelvoran")).toStdString()});
-        window = new MainWindow(*platform);
-        platform->setWindow(window);
-        window->show();
+        window = ShowMainWindow(*platform);
         QVERIFY(QTest::qWaitForWindowExposed(window));
     }
     void cleanupTestCase() {
@@ -452,11 +446,6 @@ private slots:
     }
 };
 
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    PrepareApplication(app);
-    PrintTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+KELVORAN_WINDOW_TEST_MAIN(PrintTest)
 
 #include "PrintTest.moc"

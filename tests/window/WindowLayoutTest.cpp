@@ -16,6 +16,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "WindowTestSupport.h"
 #include "app/qt/Application.h"
 #include "app/qt/Fonts.h"
 #include "app/qt/GridView.h"
@@ -39,9 +40,7 @@ class WindowLayoutTest : public QObject {
 private slots:
     void initTestCase() {
         platform = new QtPlatform({"/tmp/kelvoran"});
-        window = new MainWindow(*platform);
-        platform->setWindow(window);
-        window->show();
+        window = ShowMainWindow(*platform);
         QVERIFY(QTest::qWaitForWindowExposed(window));
     }
     void cleanupTestCase() {
@@ -156,19 +155,37 @@ private slots:
                 QVERIFY(actions[i]->shortcut().isEmpty());
             }
         };
-        check(bar[0]->menu(), {{"開く（sch作成）", false}, {"開く", true}, {"上書保存", true}, {"新規保存", true}, {"終了", true}});
+        check(bar[0]->menu(),
+              {{"開く（sch作成）", false}, {"開く", true}, {"上書保存", true}, {"新規保存", true}, {"終了", true}});
         check(bar[1]->menu(), {{"ページ設定(&R)...", false}, {"簡易印刷(&P)...", true}});
     }
 
     void contextMenuItemsAndSeparatorsAsStored() {
         QMenu* menu = window->contextMenu();
         const char* expected[][2] = {
-            {"元に戻す(&U)", "0"}, {"<コマンド> やり直し(&R)", "0"}, {"-", "1"}, {"切り取り", "1"},
-            {"コピー", "1"},       {"貼り付け", "1"},                {"-", "1"}, {"検索(&F)...", "0"},
-            {"置換(&E)...", "0"},  {"移動(&G)...", "0"},             {"-", "1"}, {"１行挿入", "1"},
-            {"１列挿入", "1"},     {"-", "1"},                       {"１行切り取り", "1"}, {"１行コピー", "1"},
-            {"１行貼り付け", "1"}, {"-", "1"},                       {"１列切り取り", "1"}, {"１列コピー", "1"},
-            {"１列貼り付け", "1"}, {"-", "1"},                       {"1列連番入力", "1"},
+            {"元に戻す(&U)", "0"},
+            {"<コマンド> やり直し(&R)", "0"},
+            {"-", "1"},
+            {"切り取り", "1"},
+            {"コピー", "1"},
+            {"貼り付け", "1"},
+            {"-", "1"},
+            {"検索(&F)...", "0"},
+            {"置換(&E)...", "0"},
+            {"移動(&G)...", "0"},
+            {"-", "1"},
+            {"１行挿入", "1"},
+            {"１列挿入", "1"},
+            {"-", "1"},
+            {"１行切り取り", "1"},
+            {"１行コピー", "1"},
+            {"１行貼り付け", "1"},
+            {"-", "1"},
+            {"１列切り取り", "1"},
+            {"１列コピー", "1"},
+            {"１列貼り付け", "1"},
+            {"-", "1"},
+            {"1列連番入力", "1"},
         };
         const QList<QAction*> actions = menu->actions();
         QCOMPARE(actions.size(), qsizetype(std::size(expected)));
@@ -223,7 +240,8 @@ private slots:
     }
 
     void qtTextsAreJapanese() {
-        QMessageBox box(QMessageBox::NoIcon, QStringLiteral("t"), QStringLiteral("x"), QMessageBox::Yes | QMessageBox::No);
+        QMessageBox box(QMessageBox::NoIcon, QStringLiteral("t"), QStringLiteral("x"),
+                        QMessageBox::Yes | QMessageBox::No);
         QVERIFY2(box.button(QMessageBox::Yes)->text().contains(QString::fromUtf8("はい")),
                  qPrintable(box.button(QMessageBox::Yes)->text()));
         QVERIFY(box.button(QMessageBox::No)->text().contains(QString::fromUtf8("いいえ")));
@@ -273,11 +291,6 @@ private slots:
     }
 };
 
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    PrepareApplication(app);
-    WindowLayoutTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+KELVORAN_WINDOW_TEST_MAIN(WindowLayoutTest)
 
 #include "WindowLayoutTest.moc"
