@@ -56,7 +56,7 @@ public:
     std::function<void(TMessage&)> OldListWndProc;
 
     // ---- controls ----
-    TStringGrid StringGrid1{160, 210};  // the stored design size; FormCreate sets 20 x 30
+    TStringGrid StringGrid1{160, 210};       // the stored design size; FormCreate sets 20 x 30
     std::string Caption = ApplicationTitle;  // window caption, UTF-8 since it shows a path
     TCheckBox CheckBox1;                     // "sch作成", hidden
     TCheckBox CheckBox2{true};               // "utf8"

@@ -38,8 +38,7 @@ public:
 
     // The open dialog: the confirmed full path, or nothing when cancelled.
     // `filter` uses the description|pattern|description|pattern form.
-    virtual std::optional<PathString> RunOpenDialog(const PathString& initialDir,
-                                                    const std::string& filter) = 0;
+    virtual std::optional<PathString> RunOpenDialog(const PathString& initialDir, const std::string& filter) = 0;
     // The printer setup dialog; true when the user confirmed it. The printer
     // chosen there stays for the rest of the run.
     virtual bool RunPrinterSetupDialog(const PathString& suggestedOutputFile) = 0;

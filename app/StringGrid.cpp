@@ -7,10 +7,7 @@ const AnsiString kEmpty;
 }
 
 TStringGrid::TStringGrid(int cols, int rows)
-    : colCount_(cols),
-      rowCount_(rows),
-      cells_(static_cast<size_t>(cols) * rows),
-      colWidths_(cols, DefaultColWidth) {}
+    : colCount_(cols), rowCount_(rows), cells_(static_cast<size_t>(cols) * rows), colWidths_(cols, DefaultColWidth) {}
 
 void TStringGrid::SetColCount(int cols) {
     if (cols < 1 || cols == colCount_) return;
@@ -46,9 +43,7 @@ void TStringGrid::SetFixedRows(int rows) {
     ++revision_;
 }
 
-bool TStringGrid::Inside(int col, int row) const {
-    return col >= 0 && col < colCount_ && row >= 0 && row < rowCount_;
-}
+bool TStringGrid::Inside(int col, int row) const { return col >= 0 && col < colCount_ && row >= 0 && row < rowCount_; }
 
 const AnsiString& TStringGrid::Cell(int col, int row) const {
     if (!Inside(col, row)) return kEmpty;

@@ -14,10 +14,14 @@ size_t Utf8SequenceLength(const std::string& s, size_t i) {
     const unsigned char lead = b(i);
     size_t len;
     if (lead < 0x80) return 1;
-    if (lead >= 0xC2 && lead <= 0xDF) len = 2;
-    else if (lead >= 0xE0 && lead <= 0xEF) len = 3;
-    else if (lead >= 0xF0 && lead <= 0xF4) len = 4;
-    else return 0;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        len = 2;
+    else if (lead >= 0xE0 && lead <= 0xEF)
+        len = 3;
+    else if (lead >= 0xF0 && lead <= 0xF4)
+        len = 4;
+    else
+        return 0;
     if (i + len > s.size()) return 0;
     for (size_t k = 1; k < len; ++k)
         if ((b(i + k) & 0xC0) != 0x80) return 0;
@@ -84,15 +88,19 @@ AnsiString Utf8ToAnsi(const std::string& utf8, bool* replaced) {
     thread_local Converter converter(AnsiCodePage, "UTF-8");
     // A well-formed character the code page lacks is passed over whole;
     // a malformed byte one at a time.
-    return converter.Run(utf8, "?", [](const std::string& s, size_t i) {
-        size_t len = Utf8SequenceLength(s, i);
-        return len ? len : 1;
-    }, replaced);
+    return converter.Run(
+        utf8, "?",
+        [](const std::string& s, size_t i) {
+            size_t len = Utf8SequenceLength(s, i);
+            return len ? len : 1;
+        },
+        replaced);
 }
 
 std::string AnsiToUtf8(const AnsiString& ansi, bool* replaced) {
     thread_local Converter converter("UTF-8", AnsiCodePage);
     // One byte at a time, so that an ASCII byte after a broken lead byte
     // (a comma, a quote) keeps its place.
-    return converter.Run(ansi, "\xEF\xBF\xBD", [](const std::string&, size_t) { return size_t{1}; }, replaced);
+    return converter.Run(
+        ansi, "\xEF\xBF\xBD", [](const std::string&, size_t) { return size_t{1}; }, replaced);
 }

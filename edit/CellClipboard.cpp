@@ -41,7 +41,7 @@ void TForm1::Paste1Click() {
     }
 
     int lastFields = 0;  // fields of the last line taken
-    int written = 0;  // lines that reached a row of the grid
+    int written = 0;     // lines that reached a row of the grid
     for (size_t k = 0; k < lines.size(); ++k) {
         const std::vector<AnsiString> fields = SplitTabFields(lines[k]);
         lastFields = static_cast<int>(std::min<size_t>(fields.size(), GridCols));

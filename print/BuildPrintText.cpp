@@ -27,8 +27,8 @@ void TForm1::BuildPrintText(const AnsiString& header) {
     const int wrapWidth = Memo3.Width - PrintLeftMargin;
 
     auto add = [this, wrapWidth](const AnsiString& line) {
-        for (AnsiString& piece : WrapPrintLine(line, wrapWidth,
-                                               [this](const AnsiString& t) { return platform().PrintBufferTextWidth(t); }))
+        for (AnsiString& piece :
+             WrapPrintLine(line, wrapWidth, [this](const AnsiString& t) { return platform().PrintBufferTextWidth(t); }))
             Memo3.Lines.push_back(std::move(piece));
     };
 

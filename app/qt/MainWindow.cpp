@@ -169,8 +169,8 @@ void MainWindow::buildHiddenBuffers() {
 void MainWindow::buildMenus() {
     auto addItems = [this](QMenu* menu, std::initializer_list<MenuItem> items) {
         for (const MenuItem& item : items) {
-            QAction* action = std::string_view(item.caption) == "-" ? menu->addSeparator()
-                                                                    : menu->addAction(U(item.caption));
+            QAction* action =
+                std::string_view(item.caption) == "-" ? menu->addSeparator() : menu->addAction(U(item.caption));
             action->setObjectName(QString::fromLatin1(item.name));
             action->setVisible(item.shown);
             if (item.handler) {
@@ -231,8 +231,8 @@ void MainWindow::buildMenus() {
 }
 
 void MainWindow::setTabOrders() {
-    QWidget* chain[] = {grid_,    checkBox1_, button1_, button2_, checkBox2_, button3_, button4_, listBox_,
-                        checkBox3_, edit1_,   button5_, button6_, memo1_,     memo2_,   memo3_};
+    QWidget* chain[] = {grid_,      checkBox1_, button1_, button2_, checkBox2_, button3_, button4_, listBox_,
+                        checkBox3_, edit1_,     button5_, button6_, memo1_,     memo2_,   memo3_};
     for (size_t i = 0; i + 1 < std::size(chain); ++i) setTabOrder(chain[i], chain[i + 1]);
 }
 

@@ -65,14 +65,12 @@ QtPlatform::QtPlatform(std::vector<std::string> arguments) : arguments_(std::mov
 QtPlatform::~QtPlatform() = default;
 
 void QtPlatform::ShowMessage(const AnsiString& text) {
-    QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(ApplicationTitle), FromAnsi(text), QMessageBox::Ok,
-                    window_);
+    QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(ApplicationTitle), FromAnsi(text), QMessageBox::Ok, window_);
     box.exec();
 }
 
 bool QtPlatform::AskYesNo(const AnsiString& text, const AnsiString& title) {
-    QMessageBox box(QMessageBox::NoIcon, FromAnsi(title), FromAnsi(text), QMessageBox::Yes | QMessageBox::No,
-                    window_);
+    QMessageBox box(QMessageBox::NoIcon, FromAnsi(title), FromAnsi(text), QMessageBox::Yes | QMessageBox::No, window_);
     box.setDefaultButton(QMessageBox::Yes);
     return box.exec() == QMessageBox::Yes;
 }

@@ -135,14 +135,13 @@ TEST_P(PrintPagingTest, FillsEveryPageButTheLast) {
     EXPECT_EQ(Kinds(), kinds);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PrintPagingTest,
-    ::testing::Values(PagingCase{"NEqualsLIsOnePage", 3, {5}},
-                      PagingCase{"LPlusOneLeavesTheTitleAlone", 4, {5, 1}},
-                      PagingCase{"TwiceLIsTwoFullPages", 8, {5, 5}},
-                      PagingCase{"ThreeTimesLHasNoEmptyPageAfter", 13, {5, 5, 5}},
-                      PagingCase{"ThirtyRows", 30, {5, 5, 5, 5, 5, 5, 2}}),
-    [](const ::testing::TestParamInfo<PagingCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, PrintPagingTest,
+                         ::testing::Values(PagingCase{"NEqualsLIsOnePage", 3, {5}},
+                                           PagingCase{"LPlusOneLeavesTheTitleAlone", 4, {5, 1}},
+                                           PagingCase{"TwiceLIsTwoFullPages", 8, {5, 5}},
+                                           PagingCase{"ThreeTimesLHasNoEmptyPageAfter", 13, {5, 5, 5}},
+                                           PagingCase{"ThirtyRows", 30, {5, 5, 5, 5, 5, 5, 2}}),
+                         [](const ::testing::TestParamInfo<PagingCase>& info) { return std::string(info.param.name); });
 
 TEST_F(PrintJobTest, WrappedLineCountsAsTwoLines) {
     // A page 420 pixels wide holds 50 bytes after the margin; row 1 takes two.
@@ -203,8 +202,7 @@ TEST_F(PrintJobTest, SuggestsAPdfBesideTheFileOrInTheProgramFolder) {
     for (const Case& c : {Case{"/home/u/a.csv", "/opt/kelvoran/", "/home/u/a.pdf"},
                           Case{"/home/u/data.2024/list", "/opt/kelvoran/", "/home/u/data.2024/list.pdf"},
                           Case{"/home/u/データ.CSV", "", "/home/u/データ.pdf"},
-                          Case{"", "/opt/kelvoran/", "/opt/kelvoran/kelvoran.pdf"},
-                          Case{"", "", "kelvoran.pdf"}}) {
+                          Case{"", "/opt/kelvoran/", "/opt/kelvoran/kelvoran.pdf"}, Case{"", "", "kelvoran.pdf"}}) {
         form.FileName = c.fileName;
         form.ExeDir = c.exeDir;
         FillRows(1);

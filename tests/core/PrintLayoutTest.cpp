@@ -57,7 +57,8 @@ INSTANTIATE_TEST_SUITE_P(
         SpacingCase{"CellOfExactlyWGetsOneSpace", {}, {"abcdefghijkl", "b"}, 2, "abcdefghijkl b"},
         SpacingCase{"CellLongerThanWGetsOneSpace", {}, {"abcdefghijklmn", "b"}, 2, "abcdefghijklmn b"},
         SpacingCase{"ShortCellIsPaddedToW", {}, {"abc", "b"}, 2, "abc" + S(10) + "b"},
-        SpacingCase{"ThreeDoubleByteCharactersCountSixBytes", {64}, {Ansi("日本語"), "b"}, 2, Ansi("日本語") + S(5) + "b"},
+        SpacingCase{
+            "ThreeDoubleByteCharactersCountSixBytes", {64}, {Ansi("日本語"), "b"}, 2, Ansi("日本語") + S(5) + "b"},
         SpacingCase{"WidthRemainderIsDropped", {71}, {"a", "b"}, 2, "a" + S(11) + "b"},
         SpacingCase{"LoaderFittedColumnIsLenPlusTwo", {6 * 5 + 12}, {"abcde", "b"}, 2, "abcde" + S(3) + "b"},
         SpacingCase{"DraggedNarrowColumnStillGetsOneSpace", {5}, {"", "b"}, 2, " b"},
@@ -70,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PrintLayoutTest, RowsThenLineFeedThenTitleWithTheTimeStamp) {
     form.StringGrid1.SetColWidth(0, 30);  // w = 5
-    SetRow(0, {"No", "Name"});  // the fixed header row is laid out like the rest
+    SetRow(0, {"No", "Name"});            // the fixed header row is laid out like the rest
     SetRow(1, {"1", Ansi("山田")});
     SetRow(2, {"2", "x"});
     SetRow(3, {"outside", "outside"});  // beyond the extent: never read
@@ -81,11 +82,7 @@ TEST_F(PrintLayoutTest, RowsThenLineFeedThenTitleWithTheTimeStamp) {
     form.BuildPrintText(Ansi(Header));
 
     const std::vector<AnsiString> expected = {
-        "No    Name",
-        "1     " + Ansi("山田"),
-        "2     x",
-        "\n",
-        Ansi(Header) + "20240308070509" + Ansi("金曜"),
+        "No    Name", "1     " + Ansi("山田"), "2     x", "\n", Ansi(Header) + "20240308070509" + Ansi("金曜"),
     };
     EXPECT_EQ(form.Memo3.Lines, expected);
     EXPECT_TRUE(platform.messages.empty());

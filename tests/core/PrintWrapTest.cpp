@@ -36,11 +36,12 @@ TEST_P(WrapPrintLineTest, Splits) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, WrapPrintLineTest,
     ::testing::Values(
-        WrapCase{"EmptyLineStaysOne", "", 80, {""}},
-        WrapCase{"LineFeedLineStaysOne", "\n", 80, {"\n"}},
+        WrapCase{"EmptyLineStaysOne", "", 80, {""}}, WrapCase{"LineFeedLineStaysOne", "\n", 80, {"\n"}},
         WrapCase{"ExactlyTheWidthFits", "abcdefghij", 80, {"abcdefghij"}},
         WrapCase{"OneByteOverBreaksAWordThatHasNoSpace", "abcdefghijk", 80, {"abcdefghij", "k"}},
-        WrapCase{"LongWordRunsOnOverSeveralLines", std::string(25, 'x'), 80,
+        WrapCase{"LongWordRunsOnOverSeveralLines",
+                 std::string(25, 'x'),
+                 80,
                  {std::string(10, 'x'), std::string(10, 'x'), std::string(5, 'x')}},
         WrapCase{"BreaksAfterTheLastSpaceThatFits", "abc defghij klm", 80, {"abc ", "defghij ", "klm"}},
         WrapCase{"SpacesAtTheBreakHangOnTheUpperLine", "abcdefghij   klm", 80, {"abcdefghij   ", "klm"}},
@@ -55,8 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
         WrapCase{"LeadByteFCAndBackslashTrailByte", "a\x83\x5C\xFC\x40", 32, {"a\x83\x5C", "\xFC\x40"}},
         WrapCase{"LeadByteAtTheVeryEndCountsAlone", "abcde\x81", 40, {"abcde", "\x81"}},
         // Half-width katakana (0xA1-0xDF) are single-byte characters.
-        WrapCase{"HalfWidthKatakanaAreSingleBytes", "\xB1\xB2\xB3\xB4\xB5\xB6", 40,
-                 {"\xB1\xB2\xB3\xB4\xB5", "\xB6"}},
+        WrapCase{"HalfWidthKatakanaAreSingleBytes", "\xB1\xB2\xB3\xB4\xB5\xB6", 40, {"\xB1\xB2\xB3\xB4\xB5", "\xB6"}},
         WrapCase{"CharacterWiderThanTheWidthStillTakesALine", Ansi("ああ"), 8, {Ansi("あ"), Ansi("あ")}},
         WrapCase{"ZeroWidthEndsWithOneCharacterALine", "abc", 0, {"a", "b", "c"}},
         WrapCase{"NegativeWidthEndsToo", Ansi("aあ"), -5, {"a", Ansi("あ")}}),
