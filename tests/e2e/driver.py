@@ -2,8 +2,11 @@
 through the mouse, the keyboard and the X clipboard, reading back the files
 it writes."""
 
+import glob
 import os
+import select
 import shutil
+import signal
 import subprocess
 import tempfile
 import time
@@ -19,9 +22,14 @@ FORM_X, FORM_Y = 192, 107
 MENU_BAR_Y = 10  # inside the menu bar, whatever its height
 
 
+ATSPI_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
+ATSPI_REGISTRY = "/usr/libexec/at-spi2-registryd"
+
+
 class XServer:
     """One Xvfb for the whole run, with an idle client connected so that the
-    server does not reset between programs."""
+    server does not reset between programs, and a private session bus with
+    the accessibility bus on it, through which the message texts are read."""
 
     def __init__(self):
         read_fd, write_fd = os.pipe()
@@ -42,10 +50,59 @@ class XServer:
         self.idle = subprocess.Popen(["xprop", "-root", "-spy"], env=self.env,
                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.x = xdisplay.Display(self.name)
+        self.helpers = []
+        self.bus_dir = tempfile.mkdtemp(prefix="kelvoran-bus-")
+        try:
+            self.start_accessibility()
+        except BaseException:
+            self.stop()
+            raise
+
+    def start_accessibility(self):
+        # A bus of our own: the tests must not talk to (or start helpers on)
+        # the bus of whoever runs them.
+        bus = subprocess.Popen(
+            ["dbus-daemon", "--session", "--nofork", "--nopidfile",
+             "--address=unix:path=" + os.path.join(self.bus_dir, "bus"), "--print-address=1"],
+            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        self.helpers.append(bus)
+        ready, _, _ = select.select([bus.stdout], [], [], 15)
+        address = bus.stdout.readline().decode().strip() if ready else ""
+        if not address:
+            raise RuntimeError("the session bus did not start")
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = address
+        # With it set, Qt looks for the tree on a bus that never carries it.
+        self.env.pop("AT_SPI_BUS_ADDRESS", None)
+        for tool in (ATSPI_LAUNCHER, ATSPI_REGISTRY):
+            if not os.access(tool, os.X_OK):
+                raise RuntimeError(tool + " is missing: run scripts/setup")
+        # Its socket goes into our own folder, not the user's.
+        self.helpers.append(subprocess.Popen([ATSPI_LAUNCHER, "--launch-immediately", "--a11y=1"],
+                                             env=dict(self.env, XDG_RUNTIME_DIR=self.bus_dir),
+                                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+        self.helpers.append(subprocess.Popen([ATSPI_REGISTRY], env=self.env,
+                                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+        self.atspi = Accessibility(self.env)
 
     def stop(self):
+        for helper in reversed(self.helpers):
+            # The bus launcher runs the accessibility bus as its child.
+            children = child_pids(helper.pid)
+            if helper.poll() is None:
+                helper.terminate()
+            try:
+                helper.wait(10)
+            except subprocess.TimeoutExpired:
+                helper.kill()
+                helper.wait()
+            if helper.stdout:
+                helper.stdout.close()
+            for pid in children:
+                end_process(pid)
+        shutil.rmtree(self.bus_dir, ignore_errors=True)
         self.x.close()
         self.idle.terminate()
+        self.idle.wait(10)
         self.proc.terminate()
         self.proc.wait(10)
 
@@ -54,6 +111,82 @@ class XServer:
 
     def xdotool(self, *args):
         return self.run("xdotool", *[str(a) for a in args]).stdout.decode().strip()
+
+
+def child_pids(pid):
+    pids = []
+    for task in glob.glob("/proc/%d/task/*/children" % pid):
+        try:
+            with open(task) as f:
+                pids += [int(p) for p in f.read().split()]
+        except OSError:
+            pass
+    return pids
+
+
+def end_process(pid, timeout=5):
+    """Ends a process started on our behalf that is not our own child."""
+    try:
+        os.kill(pid, signal.SIGTERM)
+    except ProcessLookupError:
+        return
+    end = time.time() + timeout
+    while time.time() < end:
+        if not os.path.exists("/proc/%d" % pid):
+            return
+        time.sleep(0.05)
+    try:
+        os.kill(pid, signal.SIGKILL)
+    except ProcessLookupError:
+        pass
+
+
+class Accessibility:
+    """The accessibility tree of the programs on the private bus, read with
+    libatspi in this process."""
+
+    def __init__(self, env):
+        # libatspi finds the bus from the environment when it starts.
+        for name in ("DBUS_SESSION_BUS_ADDRESS", "DISPLAY"):
+            os.environ[name] = env[name]
+        os.environ.pop("AT_SPI_BUS_ADDRESS", None)
+        import gi
+        gi.require_version("Atspi", "2.0")
+        from gi.repository import Atspi
+        self.Atspi = Atspi
+        if Atspi.init() not in (0, 1):  # 1: already started
+            raise RuntimeError("libatspi did not start")
+
+    def application(self, pid):
+        desktop = self.Atspi.get_desktop(0)
+        desktop.clear_cache()
+        for i in range(desktop.get_child_count()):
+            app = desktop.get_child_at_index(i)
+            if app is not None and app.get_process_id() == pid:
+                return app
+        return None
+
+    @staticmethod
+    def children(node, role):
+        found = []
+        for i in range(node.get_child_count()):
+            child = node.get_child_at_index(i)
+            if child is not None and child.get_role() == role:
+                found.append(child)
+        return found
+
+    def alert_texts(self, pid, title):
+        """The label texts of each open message box of the program with this
+        title (the boxes are children of the application, their texts
+        labels in them)."""
+        app = self.application(pid)
+        if app is None:
+            return []
+        app.clear_cache()
+        Role = self.Atspi.Role
+        alerts = [a for a in self.children(app, Role.ALERT) if a.get_name() == title]
+        return [[label.get_name() for label in self.children(alert, Role.LABEL) if label.get_name()]
+                for alert in alerts]
 
 
 SERVER = None
@@ -75,7 +208,8 @@ class Kelvoran:
         self.home = tempfile.mkdtemp(prefix="kelvoran-e2e-")
         self.binary = os.path.join(self.home, "kelvoran")
         shutil.copy(KELVORAN, self.binary)
-        self.proc = subprocess.Popen([self.binary, *args], env=self.server.env, cwd=cwd or self.home,
+        env = dict(self.server.env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+        self.proc = subprocess.Popen([self.binary, *args], env=env, cwd=cwd or self.home,
                                      stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
         self.window = self.wait_window(lambda name: name == "kelvoran" or name.startswith("Open-"))
 
@@ -118,9 +252,27 @@ class Kelvoran:
             time.sleep(0.05)
         raise AssertionError("window stayed open")
 
-    def answer(self, title, key="Return"):
-        """Waits for a box with this title and answers it with a key."""
+    def message_text(self, title, timeout=15):
+        """The text of the open message box with this title, read through the
+        accessibility bus."""
+        end = time.time() + timeout
+        while True:
+            boxes = self.server.atspi.alert_texts(self.proc.pid, title)
+            if len(boxes) == 1 and boxes[0]:
+                return "\n".join(boxes[0])
+            if time.time() > end:
+                raise AssertionError("no single message box %r with a text in the accessibility tree: %r"
+                                     % (title, boxes))
+            time.sleep(0.1)
+
+    def answer(self, title, key="Return", text=None):
+        """Waits for a box with this title, checks its text if one is given,
+        and answers it with a key."""
         box = self.wait_dialog(title)
+        if text is not None:
+            shown = self.message_text(title)
+            if shown != text:
+                raise AssertionError("box %r says %r, not %r" % (title, shown, text))
         time.sleep(0.2)
         self.server.xdotool("windowfocus", "--sync", box)
         # Typed, not sent to the box: a key sent to a window that closes on

@@ -39,8 +39,8 @@ class GridApp(driver.Kelvoran):
         # after a load or a column command, so that clicks land in the cells.
         self.widths = [72] + [64] * 19
 
-    def answer(self, title, key="Return"):
-        super().answer(title, key)
+    def answer(self, title, key="Return", text=None):
+        super().answer(title, key, text)
         # Without a window manager nothing gives the focus back to the window
         # once a box has closed; a menu opened without it closes at once.
         self.server.xdotool("windowfocus", "--sync", self.window)

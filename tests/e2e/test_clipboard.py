@@ -15,7 +15,7 @@ FIXTURE_WIDTHS = [72, gridui.fitted('"red, green"'), 72] + [72] * 17
 class ClipboardTest(gridui.GridTest):
     def start_with_fixture(self):
         app = self.start(FIXTURE)
-        app.answer("kelvoran")  # "BOMなしファイルです": the box is ticked to match
+        app.answer("kelvoran", text="BOMなしファイルです")  # and the box is ticked to match
         app.widths = list(FIXTURE_WIDTHS)
         return app
 
@@ -27,7 +27,7 @@ class ClipboardTest(gridui.GridTest):
         # The menu is opened over another cell; the paste goes to the target.
         app.context("貼り付け", at=(6, 8))
         app.file_menu(3)  # 開く, 上書保存, 新規保存
-        app.answer("kelvoran")  # "保存完了"
+        app.answer("kelvoran", text="保存完了")
 
         files = app.new_files()
         self.assertEqual(len(files), 1)

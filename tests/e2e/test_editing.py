@@ -10,6 +10,9 @@ import time
 import driver
 import gridui
 
+OVERWRITE = "本当に上書き保存してよろしいですか？"
+HEADER_FIXED = "ヘッダ固定を解除してから操作して下さい"
+
 
 class EditingTest(gridui.GridTest):
     def wait_caption(self, app, expected, timeout=10):
@@ -42,8 +45,8 @@ class EditingTest(gridui.GridTest):
         self.assertTrue(app.no_dialog())
 
         app.press("Button5")  # 上書保存
-        app.answer("上書き確認")  # Yes is the default answer
-        app.answer("kelvoran")  # "保存完了"
+        app.answer("上書き確認", text=OVERWRITE)  # Yes is the default answer
+        app.answer("kelvoran", text="保存完了")
         self.assertEqual(app.caption(), "Open-" + path)
         expected = ("\ufeff"
                     "name,note\r\n"
@@ -67,9 +70,9 @@ class EditingTest(gridui.GridTest):
 
         # While the header is fixed, column commands and clear refuse.
         app.context("１列挿入", at=(0, 2))
-        app.answer("kelvoran")  # "ヘッダ固定を解除してから操作して下さい"
+        app.answer("kelvoran", text=HEADER_FIXED)
         app.press("Button4")
-        app.answer("kelvoran")
+        app.answer("kelvoran", text=HEADER_FIXED)
 
         app.toggle_header()
         app.click_cell(0, 0)
@@ -96,7 +99,7 @@ class EditingTest(gridui.GridTest):
         self.assertTrue(app.no_dialog())
 
         app.press("Button6")  # 新規保存
-        app.answer("kelvoran")  # "保存完了"
+        app.answer("kelvoran", text="保存完了")
         files = app.new_files()
         self.assertEqual(len(files), 1)
         self.assertEqual(app.caption(), "Open-" + files[0])
@@ -112,7 +115,7 @@ class EditingTest(gridui.GridTest):
         app.press("Button4")
         self.wait_caption(app, "kelvoran-clear")
         app.press("Button6")
-        app.answer("kelvoran")  # "データがありません"
+        app.answer("kelvoran", text="データがありません")
         self.assertEqual(app.new_files(), files)
         with open(files[0], "rb") as f:
             self.assertEqual(f.read(), expected)
@@ -137,11 +140,11 @@ class EditingTest(gridui.GridTest):
         app.click_cell(1, 3)
         app.type("12")
         app.context("１列挿入", at=(1, 3))
-        app.answer("kelvoran")  # the header is fixed: refused
+        app.answer("kelvoran", text=HEADER_FIXED)
         app.type("3")
 
         app.press("Button6")
-        app.answer("kelvoran")
+        app.answer("kelvoran", text="保存完了")
         with open(app.new_files()[0], "rb") as f:
             self.assertEqual(f.read(), "\ufeff,\r\n,abc\r\n,xyz\r\n,123\r\n".encode())
 

@@ -25,6 +25,10 @@ DROP_STRIP = (1 + 396, PANEL_Y + 1 + 16)
 WEEKDAYS = ["月曜", "火曜", "水曜", "木曜", "金曜", "土曜", "日曜"]  # Monday first, as Python counts
 NEW_FILE = re.compile(r"newcsvfile(\d{14})(.曜)\.csv")
 
+SAVED = "保存完了"
+NO_BOM = "BOMなしファイルです"
+OVERWRITE = "本当に上書き保存してよろしいですか？"
+
 
 def fixture(name):
     with open(os.path.join(driver.FIXTURES, name), "rb") as f:
@@ -50,11 +54,12 @@ class FilesTest(driver.E2ETest):
         with open(path, "rb") as f:
             return f.read()
 
-    def box(self, app, title, last=False):
-        """Answers the next box with this title (Return: OK, or Yes where
-        Yes is asked). After the last box of a command no other may be left,
-        so a different box of the same title in its place would show."""
+    def box(self, app, title, text, last=False):
+        """Answers the next box with this title and text (Return: OK, or Yes
+        where Yes is asked). After the last box of a command no other may be
+        left."""
         box = app.wait_dialog(title)
+        self.assertEqual(app.message_text(title), text)
         time.sleep(0.2)
         app.server.xdotool("windowfocus", "--sync", box)
         # A real key press to the focused box: a key sent to the box's own
@@ -90,7 +95,7 @@ class FilesTest(driver.E2ETest):
         self.assertTrue(app.no_dialog())
 
         app.click(*NEW_SAVE_BUTTON)
-        self.box(app, "kelvoran", last=True)
+        self.box(app, "kelvoran", SAVED, last=True)
         saved = self.new_file(app)
         self.assertEqual(self.read(saved), fixture("utf8_bom.csv"))
         self.assertEqual(app.caption(), "Open-" + saved)
@@ -100,24 +105,51 @@ class FilesTest(driver.E2ETest):
         before = os.stat(source)
         app = self.start()
         app.click(*UTF8_BOX)  # untick "utf8": the file is Shift-JIS
-        app.file_menu(1)  # 開く
-        dialog = app.wait_dialog()
-        time.sleep(0.3)
-        app.server.xdotool("windowfocus", "--sync", dialog)
-        app.type(source)
-        app.key("Return")
-        app.wait_gone(dialog)
-        self.box(app, "kelvoran", last=True)  # BOMなしファイルです
+        self.open_from_dialog(app, source)
+        self.box(app, "kelvoran", NO_BOM, last=True)
         self.assertEqual(app.caption(), "Open-" + source)
 
         app.file_menu(2)  # 上書保存
-        self.box(app, "上書き確認")
+        self.box(app, "上書き確認", OVERWRITE)
         # "BOMなし" is ticked by the load, so no Shift-JIS notice comes first.
-        self.box(app, "kelvoran", last=True)
+        self.box(app, "kelvoran", SAVED, last=True)
         after = os.stat(source)
         self.assertNotEqual((after.st_ino, after.st_mtime_ns), (before.st_ino, before.st_mtime_ns))
         self.assertEqual(self.read(source), fixture("sjis.csv"))
         self.assertEqual(os.listdir(os.path.dirname(source)), ["sjis.csv"])
+
+    def test_file_without_a_mark_read_as_utf8_ticks_the_box_and_saves_without_one(self):
+        source = self.put(self.folder(), "nobom.csv", fixture("utf8_nobom.csv"))
+        app = self.start()  # "utf8" ticked, "BOMなし" not
+        self.open_from_dialog(app, source)
+        self.box(app, "kelvoran", NO_BOM, last=True)
+        self.assertEqual(app.caption(), "Open-" + source)
+
+        # UTF-8 with "BOMなし" now ticked: no notice, and no mark written.
+        app.click(*NEW_SAVE_BUTTON)
+        self.box(app, "kelvoran", SAVED, last=True)
+        self.assertEqual(self.read(self.new_file(app)), fixture("utf8_nobom.csv"))
+
+    def test_shift_jis_save_with_the_box_unticked_gives_its_notice_before_saved(self):
+        source = self.put(self.folder(), "utf8_bom.csv", fixture("utf8_bom.csv"))
+        app = self.start(source)
+        self.wait_caption(app, "Open-" + source)
+        self.assertTrue(app.no_dialog())
+        app.click(*UTF8_BOX)  # untick "utf8"; "BOMなし" stays unticked
+
+        app.click(*NEW_SAVE_BUTTON)
+        self.box(app, "kelvoran", "sjisはBOMなし保存となります")
+        self.box(app, "kelvoran", SAVED, last=True)
+        self.assertEqual(self.read(self.new_file(app)), fixture("sjis.csv"))
+
+    def open_from_dialog(self, app, path):
+        app.file_menu(1)  # 開く
+        dialog = app.wait_dialog()
+        time.sleep(0.3)
+        app.server.xdotool("windowfocus", "--sync", dialog)
+        app.type(path)
+        app.key("Return")
+        app.wait_gone(dialog)
 
     def test_relative_argument_is_taken_from_the_folder_the_program_started_in(self):
         work = self.folder()
@@ -128,8 +160,8 @@ class FilesTest(driver.E2ETest):
 
         # Written back over itself: the same bytes only if it was loaded.
         app.click(*SAVE_BUTTON)
-        self.box(app, "上書き確認")
-        self.box(app, "kelvoran", last=True)
+        self.box(app, "上書き確認", OVERWRITE)
+        self.box(app, "kelvoran", SAVED, last=True)
         after = os.stat(source)
         self.assertNotEqual((after.st_ino, after.st_mtime_ns), (before.st_ino, before.st_mtime_ns))
         self.assertEqual(self.read(source), fixture("utf8_bom.csv"))
@@ -167,7 +199,7 @@ class FilesTest(driver.E2ETest):
         self.wait_caption(app, "Open-" + first)
         self.assertTrue(app.no_dialog())
         app.click(*NEW_SAVE_BUTTON)
-        self.box(app, "kelvoran", last=True)
+        self.box(app, "kelvoran", SAVED, last=True)
         self.assertEqual(self.read(self.new_file(app)), fixture("utf8_bom.csv"))
 
     def end(self, process):

@@ -138,7 +138,7 @@ class PrintTest(driver.E2ETest):
         self.choose_simple_print(app)
         box = app.wait_dialog()
         self.assertEqual(app.name_of(box), "kelvoran")  # the message box, not the print dialog
-        app.answer("kelvoran", "Return")
+        app.answer("kelvoran", "Return", text="データがありません")
         self.assertTrue(app.no_dialog())
         self.assertEqual([f for f in os.listdir(app.home) if f.endswith(".pdf")], [])
 
