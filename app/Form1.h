@@ -106,6 +106,11 @@ public:
     void retuharituke1Click();
     void returenban1Click();
     void RefitColumnWidths();
+    // The refusals the grid commands share: each shows its message and
+    // answers true when the command must stop. The header guard refuses while
+    // row 0 is fixed, the data guard while the used extent is empty.
+    bool HeaderGuardRefuses();
+    bool DataGuardRefuses();
 
     // ---- printing (print/) ----
     void BuildPrintText(const AnsiString& header);

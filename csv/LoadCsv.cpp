@@ -2,13 +2,11 @@
 #include <string>
 
 #include "app/Form1.h"
+#include "csv/ColumnWidth.h"
 #include "csv/CsvReader.h"
 #include "csv/Encoding.h"
 
 namespace {
-
-// 6 pixels a byte plus 12, never below 72.
-int FittedWidth(const std::string& text) { return std::max(72, 6 * static_cast<int>(text.size()) + 12); }
 
 const std::string& FieldAt(const CsvTable& table, size_t row, size_t col) {
     static const std::string empty;
@@ -79,7 +77,8 @@ int TForm1::LoadCsv(const PathString& path, int utf8) {
     }
     // Widths are measured on the file's own bytes of rows 0 and 1.
     for (int k = 0; k < StringGrid1.ColCount(); ++k)
-        StringGrid1.SetColWidth(k, std::max(FittedWidth(FieldAt(table, 0, k)), FittedWidth(FieldAt(table, 1, k))));
+        StringGrid1.SetColWidth(
+            k, std::max(FittedColumnWidth(FieldAt(table, 0, k)), FittedColumnWidth(FieldAt(table, 1, k))));
 
     // Said once, so that nobody saves over the file unaware of the loss.
     if (anyReplaced) ShowMessage(Ansi("変換できない文字を?に置き換えました"));

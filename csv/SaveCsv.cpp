@@ -33,10 +33,7 @@ void TForm1::newsave1Click() {
 
 void TForm1::Save1Click() {
     if (FileName.empty()) {
-        if (DataCols == 0 || DataRows == 0) {
-            ShowMessage(Ansi("データがありません"));
-            return;
-        }
+        if (DataGuardRefuses()) return;
         // The weekday is Japanese; the file system wants it in UTF-8.
         FileName = ExeDir + "newcsvfile" + AnsiToUtf8(FormatTimeStamp(platform().LocalTime())) + ".csv";
         Caption = "Open-" + FileName;

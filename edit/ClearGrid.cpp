@@ -6,10 +6,7 @@
 // so the next save creates a new one. Widths, header state and check boxes
 // stay as they are.
 void TForm1::Button4Click() {
-    if (StringGrid1.FixedRows() != 0) {
-        ShowMessage(Ansi("ヘッダ固定を解除してから操作して下さい"));
-        return;
-    }
+    if (HeaderGuardRefuses()) return;
     for (int c = 0; c < StringGrid1.ColCount(); ++c)
         for (int r = 0; r < StringGrid1.RowCount(); ++r) StringGrid1.SetCell(c, r, "");
     BomFlag = 0;

@@ -8,16 +8,8 @@
 // reach row 0 as well, which a fixed header protects, so they all want the
 // header released first.
 
-namespace {
-const char* const kReleaseHeaderFirst = "ヘッダ固定を解除してから操作して下さい";
-const char* const kNoData = "データがありません";
-}  // namespace
-
 void TForm1::retusonyu1Click() {
-    if (StringGrid1.FixedRows() != 0) {
-        ShowMessage(Ansi(kReleaseHeaderFirst));
-        return;
-    }
+    if (HeaderGuardRefuses()) return;
     if (DataCols >= GridCols) {
         ShowMessage(Ansi("列がMAXのため挿入できません"));
         return;
@@ -34,14 +26,8 @@ void TForm1::retusonyu1Click() {
 }
 
 void TForm1::retukiritori1Click() {
-    if (StringGrid1.FixedRows() != 0) {
-        ShowMessage(Ansi(kReleaseHeaderFirst));
-        return;
-    }
-    if (DataCols == 0 || DataRows == 0) {
-        ShowMessage(Ansi(kNoData));
-        return;
-    }
+    if (HeaderGuardRefuses()) return;
+    if (DataGuardRefuses()) return;
     if (CurCol > DataCols - 1) {
         ShowMessage(Ansi("列の切り取りデータがありません"));
         return;
@@ -57,14 +43,8 @@ void TForm1::retukiritori1Click() {
 }
 
 void TForm1::retukopi1Click() {
-    if (StringGrid1.FixedRows() != 0) {
-        ShowMessage(Ansi(kReleaseHeaderFirst));
-        return;
-    }
-    if (DataCols == 0 || DataRows == 0) {
-        ShowMessage(Ansi(kNoData));
-        return;
-    }
+    if (HeaderGuardRefuses()) return;
+    if (DataGuardRefuses()) return;
     // A column beyond the data copies as empty texts.
     std::vector<AnsiString> texts;
     for (int r = 0; r < DataRows; ++r) {
@@ -80,10 +60,7 @@ void TForm1::retukopi1Click() {
 }
 
 void TForm1::retuharituke1Click() {
-    if (StringGrid1.FixedRows() != 0) {
-        ShowMessage(Ansi(kReleaseHeaderFirst));
-        return;
-    }
+    if (HeaderGuardRefuses()) return;
     if (ColClipValid == 0) {
         ShowMessage(Ansi("列のクリップデータがありません"));
         return;

@@ -24,10 +24,7 @@ void TForm1::gyousonyu1Click() {
 }
 
 void TForm1::gyoukiritori1Click() {
-    if (DataCols == 0 || DataRows == 0) {
-        ShowMessage(Ansi("データがありません"));
-        return;
-    }
+    if (DataGuardRefuses()) return;
     if (CurRow > DataRows - 1) {
         ShowMessage(Ansi("行の切り取りデータがありません"));
         return;
@@ -42,10 +39,7 @@ void TForm1::gyoukiritori1Click() {
 }
 
 void TForm1::gyoukopi1Click() {
-    if (DataCols == 0 || DataRows == 0) {
-        ShowMessage(Ansi("データがありません"));
-        return;
-    }
+    if (DataGuardRefuses()) return;
     // A row below the data copies as empty texts.
     std::vector<AnsiString> texts;
     for (int c = 0; c < DataCols; ++c) {

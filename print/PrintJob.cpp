@@ -17,10 +17,7 @@ PathString PrintOutputFile(const PathString& fileName, const PathString& exeDir)
 void TForm1::PrintSetup1Click() { platform().RunPrinterSetupDialog(PrintOutputFile(FileName, ExeDir)); }
 
 void TForm1::Print1Click() {
-    if (DataCols == 0 || DataRows == 0) {
-        ShowMessage(Ansi("データがありません"));
-        return;
-    }
+    if (DataGuardRefuses()) return;
     if (!platform().RunPrinterSetupDialog(PrintOutputFile(FileName, ExeDir))) return;
 
     BuildPrintText(Ansi("＜kelvoran簡易印刷＞　印刷時刻："));

@@ -9,6 +9,19 @@
 #include "app/Platform.h"
 #include "app/Texts.h"
 
+// A broken-down local time, month from 1, weekday from 0 = Sunday.
+inline std::tm LocalTimeOf(int year, int month, int day, int hour, int minute, int second, int weekday) {
+    std::tm t{};
+    t.tm_year = year - 1900;
+    t.tm_mon = month - 1;
+    t.tm_mday = day;
+    t.tm_hour = hour;
+    t.tm_min = minute;
+    t.tm_sec = second;
+    t.tm_wday = weekday;
+    return t;
+}
+
 // A printer that records every call, with a page and text metrics the test
 // chooses.
 class FakePrinter : public Printer {
@@ -69,19 +82,10 @@ public:
     std::optional<AnsiString> clipboard;
     int broughtToFront = 0;
     int closeRequests = 0;
-    std::tm localTime{};
     std::vector<std::string> arguments{"/opt/kelvoran/kelvoran"};
 
-    FakePlatform() {
-        // Friday 8 March 2024, 07:05:09.
-        localTime.tm_year = 2024 - 1900;
-        localTime.tm_mon = 2;
-        localTime.tm_mday = 8;
-        localTime.tm_hour = 7;
-        localTime.tm_min = 5;
-        localTime.tm_sec = 9;
-        localTime.tm_wday = 5;
-    }
+    // Friday 8 March 2024, 07:05:09.
+    std::tm localTime = LocalTimeOf(2024, 3, 8, 7, 5, 9, 5);
 
     void ShowMessage(const AnsiString& text) override { messages.push_back(text); }
     bool AskYesNo(const AnsiString& text, const AnsiString& title) override {

@@ -90,13 +90,7 @@ TEST_F(PrintLayoutTest, RowsThenLineFeedThenTitleWithTheTimeStamp) {
 
 TEST_F(PrintLayoutTest, TitleFollowsTheClock) {
     // Sunday 2025-01-05 09:05:07: leading zeros and the weekday's name.
-    platform.localTime.tm_year = 2025 - 1900;
-    platform.localTime.tm_mon = 0;
-    platform.localTime.tm_mday = 5;
-    platform.localTime.tm_hour = 9;
-    platform.localTime.tm_min = 5;
-    platform.localTime.tm_sec = 7;
-    platform.localTime.tm_wday = 0;
+    platform.localTime = LocalTimeOf(2025, 1, 5, 9, 5, 7, 0);
     form.DataCols = 1;
     form.DataRows = 1;
 

@@ -20,6 +20,23 @@ FIXTURES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtu
 # The window is stored at 192, 107; the panel starts under the menu bar.
 FORM_X, FORM_Y = 192, 107
 MENU_BAR_Y = 10  # inside the menu bar, whatever its height
+# Measured under Xvfb with the project's fonts: the panel starts 18 pixels
+# down, under the menu bar.
+MENU_BAR_HEIGHT = 18
+
+# Stored places of the panel's controls: left, top, width, height.
+PANEL_CONTROLS = {
+    "Button3": (8, 32, 65, 25), "Button4": (312, 32, 65, 25),
+    "Button5": (184, 32, 57, 25), "Button6": (248, 32, 57, 25),
+    "CheckBox2": (80, 40, 41, 17), "CheckBox3": (120, 40, 65, 17),
+    "ListBox1": (1, 1, 792, 32),
+}
+
+
+def panel_point(name):
+    """The middle of a panel control, in window coordinates."""
+    left, top, width, height = PANEL_CONTROLS[name]
+    return left + width // 2, MENU_BAR_HEIGHT + top + height // 2
 
 
 ATSPI_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
@@ -294,6 +311,10 @@ class Kelvoran:
         self.server.xdotool("mousemove", FORM_X + x, FORM_Y + y)
         time.sleep(0.1)
         self.server.xdotool("click", button)
+
+    def press(self, name):
+        """Clicks a control of the panel by its name."""
+        self.click(*panel_point(name))
 
     def key(self, *keys):
         self.server.xdotool("key", "--clearmodifiers", *keys)

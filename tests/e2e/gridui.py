@@ -8,11 +8,10 @@ import time
 
 import driver
 
-# Measured once from a screenshot under Xvfb: the menu bar is 17 pixels high,
-# the panel 57 below it; the grid has a 1-pixel frame, a 24-pixel header row
+# Measured once from a screenshot under Xvfb: the grid starts under the menu
+# bar and the 57-pixel panel; it has a 1-pixel frame, a 24-pixel header row
 # while row 0 is fixed, and rows 24 pixels high.
-MENU_BAR_HEIGHT = 17
-GRID_TOP = MENU_BAR_HEIGHT + 57
+GRID_TOP = driver.MENU_BAR_HEIGHT + 57
 GRID_FRAME = 1
 ROW_HEIGHT = 24
 
@@ -21,9 +20,6 @@ ROW_HEIGHT = 24
 CONTEXT_ITEMS = ["切り取り", "コピー", "貼り付け", "１行挿入", "１列挿入", "１行切り取り", "１行コピー",
                  "１行貼り付け", "１列切り取り", "１列コピー", "１列貼り付け", "1列連番入力"]
 
-# Stored places of the panel buttons (left, top, width, height in the panel).
-BUTTONS = {"Button3": (8, 32, 65, 25), "Button4": (312, 32, 65, 25),
-           "Button5": (184, 32, 57, 25), "Button6": (248, 32, 57, 25)}
 
 
 def fitted(*texts):
@@ -60,10 +56,6 @@ class GridApp(driver.Kelvoran):
     def click_cell(self, col, row):
         self.click(*self.cell_point(col, row))
 
-    def press(self, button):
-        left, top, width, height = BUTTONS[button]
-        self.click(left + width // 2, MENU_BAR_HEIGHT + top + height // 2)
-
     def toggle_header(self):
         self.press("Button3")
         self.header = not self.header
@@ -80,6 +72,13 @@ class GridApp(driver.Kelvoran):
 
     def new_files(self):
         return sorted(glob.glob(os.path.join(self.home, "newcsvfile*.csv")))
+
+    def saved_new_file(self):
+        """The one file a new save made, which is then the current file."""
+        files = self.new_files()
+        if len(files) != 1 or self.caption() != "Open-" + files[0]:
+            raise AssertionError("new files %s, caption %s" % (files, self.caption()))
+        return files[0]
 
     def wait_clipboard(self, expected: bytes, timeout=10):
         """The X clipboard as another program reads it, once it holds

@@ -29,9 +29,7 @@ class ClipboardTest(gridui.GridTest):
         app.file_menu(3)  # 開く, 上書保存, 新規保存
         app.answer("kelvoran", text="保存完了")
 
-        files = app.new_files()
-        self.assertEqual(len(files), 1)
-        self.assertEqual(app.caption(), "Open-" + files[0])
+        saved = app.saved_new_file()
         # Only the last line of the block widens the extent: it reaches
         # column 5; the block's two lines add row 4.
         expected = ("code,name,note,,,\r\n"
@@ -39,7 +37,7 @@ class ClipboardTest(gridui.GridTest):
                     "2,大阪,\"a,b\",,,\r\n"
                     "3,,,甲,乙,\r\n"
                     ",,,丙,丁,戊\r\n").encode()
-        with open(files[0], "rb") as f:
+        with open(saved, "rb") as f:
             self.assertEqual(f.read(), expected)
 
     def test_copied_cell_row_and_column_are_read_by_another_program(self):

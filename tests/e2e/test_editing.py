@@ -100,15 +100,13 @@ class EditingTest(gridui.GridTest):
 
         app.press("Button6")  # 新規保存
         app.answer("kelvoran", text="保存完了")
-        files = app.new_files()
-        self.assertEqual(len(files), 1)
-        self.assertEqual(app.caption(), "Open-" + files[0])
+        saved = app.saved_new_file()
         expected = ("\ufeff"
                     "h,0,,\r\n"
                     ",1,b,b\r\n"
                     ",a,,\r\n"
                     "c,2,d,d\r\n").encode()
-        with open(files[0], "rb") as f:
+        with open(saved, "rb") as f:
             self.assertEqual(f.read(), expected)
 
         # Clear leaves no current file, so the next save wants data.
@@ -116,8 +114,8 @@ class EditingTest(gridui.GridTest):
         self.wait_caption(app, "kelvoran-clear")
         app.press("Button6")
         app.answer("kelvoran", text="データがありません")
-        self.assertEqual(app.new_files(), files)
-        with open(files[0], "rb") as f:
+        self.assertEqual(app.new_files(), [saved])
+        with open(saved, "rb") as f:
             self.assertEqual(f.read(), expected)
         self.assertEqual(app.caption(), "kelvoran-clear")
 

@@ -14,13 +14,6 @@ import driver
 
 DRAGSOURCE = os.environ.get("KELVORAN_DRAGSOURCE", "")
 
-# The menu bar is 18 pixels high under Xvfb (measured on a screenshot); the
-# panel's controls are placed from its top.
-PANEL_Y = 18
-UTF8_BOX = (80 + 8, PANEL_Y + 40 + 8)
-SAVE_BUTTON = (184 + 28, PANEL_Y + 32 + 12)
-NEW_SAVE_BUTTON = (248 + 28, PANEL_Y + 32 + 12)
-DROP_STRIP = (1 + 396, PANEL_Y + 1 + 16)
 
 WEEKDAYS = ["月曜", "火曜", "水曜", "木曜", "金曜", "土曜", "日曜"]  # Monday first, as Python counts
 NEW_FILE = re.compile(r"newcsvfile(\d{14})(.曜)\.csv")
@@ -94,7 +87,7 @@ class FilesTest(driver.E2ETest):
         # The file has its mark and "BOMなし" is unticked: no box.
         self.assertTrue(app.no_dialog())
 
-        app.click(*NEW_SAVE_BUTTON)
+        app.press("Button6")
         self.box(app, "kelvoran", SAVED, last=True)
         saved = self.new_file(app)
         self.assertEqual(self.read(saved), fixture("utf8_bom.csv"))
@@ -104,7 +97,7 @@ class FilesTest(driver.E2ETest):
         source = self.put(self.folder(), "sjis.csv", fixture("sjis.csv"), old=True)
         before = os.stat(source)
         app = self.start()
-        app.click(*UTF8_BOX)  # untick "utf8": the file is Shift-JIS
+        app.press("CheckBox2")  # untick "utf8": the file is Shift-JIS
         self.open_from_dialog(app, source)
         self.box(app, "kelvoran", NO_BOM, last=True)
         self.assertEqual(app.caption(), "Open-" + source)
@@ -126,7 +119,7 @@ class FilesTest(driver.E2ETest):
         self.assertEqual(app.caption(), "Open-" + source)
 
         # UTF-8 with "BOMなし" now ticked: no notice, and no mark written.
-        app.click(*NEW_SAVE_BUTTON)
+        app.press("Button6")
         self.box(app, "kelvoran", SAVED, last=True)
         self.assertEqual(self.read(self.new_file(app)), fixture("utf8_nobom.csv"))
 
@@ -135,9 +128,9 @@ class FilesTest(driver.E2ETest):
         app = self.start(source)
         self.wait_caption(app, "Open-" + source)
         self.assertTrue(app.no_dialog())
-        app.click(*UTF8_BOX)  # untick "utf8"; "BOMなし" stays unticked
+        app.press("CheckBox2")  # untick "utf8"; "BOMなし" stays unticked
 
-        app.click(*NEW_SAVE_BUTTON)
+        app.press("Button6")
         self.box(app, "kelvoran", "sjisはBOMなし保存となります")
         self.box(app, "kelvoran", SAVED, last=True)
         self.assertEqual(self.read(self.new_file(app)), fixture("sjis.csv"))
@@ -159,7 +152,7 @@ class FilesTest(driver.E2ETest):
         self.wait_caption(app, "Open-" + source)
 
         # Written back over itself: the same bytes only if it was loaded.
-        app.click(*SAVE_BUTTON)
+        app.press("Button5")
         self.box(app, "上書き確認", OVERWRITE)
         self.box(app, "kelvoran", SAVED, last=True)
         after = os.stat(source)
@@ -180,7 +173,8 @@ class FilesTest(driver.E2ETest):
         self.addCleanup(self.end, source)
         window = self.wait_source_window(app, source)
         x, y, w, h = app.geometry(window)
-        target_x, target_y = driver.FORM_X + DROP_STRIP[0], driver.FORM_Y + DROP_STRIP[1]
+        strip_x, strip_y = driver.panel_point("ListBox1")
+        target_x, target_y = driver.FORM_X + strip_x, driver.FORM_Y + strip_y
         app.server.xdotool("mousemove", "--sync", x + w // 2, y + h // 2)
         app.server.xdotool("mousedown", 1)
         time.sleep(0.3)
@@ -198,7 +192,7 @@ class FilesTest(driver.E2ETest):
 
         self.wait_caption(app, "Open-" + first)
         self.assertTrue(app.no_dialog())
-        app.click(*NEW_SAVE_BUTTON)
+        app.press("Button6")
         self.box(app, "kelvoran", SAVED, last=True)
         self.assertEqual(self.read(self.new_file(app)), fixture("utf8_bom.csv"))
 
