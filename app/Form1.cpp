@@ -8,8 +8,6 @@ TForm1::TForm1(Platform& platform) : platform_(platform) {
     Button3.Caption = Ansi("ヘッダ");
     Button4.Caption = "clear";
     Memo2.Lines = {"Memo2"};
-    Memo2.Width = 65;
-    Memo2.Height = 25;
     Memo3.Width = 90;
     Memo3.Height = 193;
     for (const char* line : {"Memo3", "印刷用", "MSゴシック", "の文字12サ", "イズで10半", "角文字分が", "横Width幅",
