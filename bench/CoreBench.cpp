@@ -1,0 +1,177 @@
+// Times the core's operations on the largest grid: 30 rows of 20 cells of
+// 1 KB each. Prints the median, the fastest and the 90th percentile of many
+// runs of each; asserts nothing about them.
+//
+//   kelvoran_core_bench DISK_DIR [TMPFS_DIR]
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/Form1.h"
+#include "bench/BenchData.h"
+#include "csv/Encoding.h"
+#include "tests/core/FakePlatform.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Timing {
+    double median = 0, fastest = 0, p90 = 0;
+    int runs = 0;
+};
+
+// Runs `prepare` (not timed) and `operation` (timed) until 300 runs or about
+// two seconds, whichever comes first, after a few runs to warm caches.
+Timing Measure(const std::function<void()>& prepare, const std::function<void()>& operation) {
+    for (int i = 0; i < 3; ++i) {
+        prepare();
+        operation();
+    }
+    std::vector<double> micros;
+    const auto deadline = Clock::now() + std::chrono::seconds(2);
+    while (micros.size() < 300 && (micros.size() < 10 || Clock::now() < deadline)) {
+        prepare();
+        const auto start = Clock::now();
+        operation();
+        micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+    }
+    Timing t;
+    t.runs = static_cast<int>(micros.size());
+    t.median = Median(micros);  // sorts
+    t.fastest = micros.front();
+    t.p90 = micros[micros.size() * 9 / 10];
+    return t;
+}
+
+bool failed = false;
+
+void Check(bool ok, const char* what) {
+    if (!ok) {
+        std::printf("CHECK FAILED: %s\n", what);
+        failed = true;
+    }
+}
+
+void Report(const char* name, const Timing& t) {
+    std::printf("  %-44s %10.1f %10.1f %10.1f %6d   %s\n", name, t.median, t.fastest, t.p90, t.runs,
+                t.median < 1000 ? "yes" : "NO");
+}
+
+long FileSize(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 ? static_cast<long>(st.st_size) : -1;
+}
+
+// A form as the window has it after start-up, with the largest file loaded
+// in its encoding (UTF-8 unless told otherwise).
+struct Editor {
+    FakePlatform platform;
+    TForm1 form{platform};
+    explicit Editor(const std::string& fullFile, bool utf8 = true) {
+        form.FormCreate();
+        form.CheckBox2.Checked = utf8;
+        form.CheckBox3.Checked = !utf8;
+        form.LoadCsv(fullFile, utf8 ? 1 : 0);
+        platform.messages.clear();
+    }
+};
+
+// A 1 KB cell of the UTF-8 file as the grid holds it.
+AnsiString LoadedUtf8Cell(int col, int row) { return Utf8ToAnsi(KilobyteCell(col, row, FileEncoding::Utf8WithBom)); }
+
+// Each encoding saves the grid loaded from its own file, so the saved bytes
+// are the file's.
+void BenchSaves(const std::string& dir, const char* where, const std::string& utf8File, const std::string& sjisFile) {
+    for (FileEncoding encoding : {FileEncoding::Utf8WithBom, FileEncoding::ShiftJis}) {
+        const bool utf8 = encoding == FileEncoding::Utf8WithBom;
+        Editor e(utf8 ? utf8File : sjisFile, utf8);
+        e.form.FileName = dir + (utf8 ? "/saved-utf8.csv" : "/saved-sjis.csv");
+        const Timing t = Measure(
+            [&] {
+                e.platform.messages.clear();
+                e.platform.questions.clear();
+            },
+            [&] { e.form.Save1Click(); });
+        Check(FileSize(e.form.FileName) == static_cast<long>(FullGridFile(encoding).size()), "saved file size");
+        Check(e.platform.messages.size() == 1 && e.platform.messages[0] == Ansi("保存完了"), "save reported done");
+        const std::string name = std::string("save, ") + (utf8 ? "UTF-8 with BOM" : "Shift-JIS") + ", " + where;
+        Report(name.c_str(), t);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s DISK_DIR [TMPFS_DIR]\n", argv[0]);
+        return 2;
+    }
+    const std::string disk = argv[1];
+    const std::string tmpfs = argc > 2 ? argv[2] : "";
+    const std::string utf8File = disk + "/full-utf8.csv";
+    const std::string sjisFile = disk + "/full-sjis.csv";
+    WriteFileBytes(utf8File, FullGridFile(FileEncoding::Utf8WithBom));
+    WriteFileBytes(sjisFile, FullGridFile(FileEncoding::ShiftJis));
+
+    std::printf("Core operations on the full grid (30 x 20 cells of 1 KB), microseconds\n");
+    std::printf("  %-44s %10s %10s %10s %6s   %s\n", "operation", "median", "fastest", "p90", "runs", "< 1 ms");
+
+    {
+        Editor e(utf8File);
+        const Timing t = Measure([&] { e.platform.messages.clear(); }, [&] { e.form.LoadCsv(utf8File, 1); });
+        Check(e.form.DataRows == GridRows && e.form.DataCols == GridCols, "UTF-8 load fills the grid");
+        Check(e.form.StringGrid1.Cell(19, 29) == LoadedUtf8Cell(19, 29), "UTF-8 load converts");
+        Report("load, UTF-8 with BOM", t);
+    }
+    {
+        Editor e(sjisFile, false);
+        const Timing t = Measure([&] { e.platform.messages.clear(); }, [&] { e.form.LoadCsv(sjisFile, 0); });
+        Check(e.form.DataRows == GridRows && e.form.DataCols == GridCols, "Shift-JIS load fills the grid");
+        Check(e.form.StringGrid1.Cell(19, 29) == KilobyteCell(19, 29, FileEncoding::ShiftJis), "Shift-JIS load");
+        Report("load, Shift-JIS", t);
+    }
+
+    if (!tmpfs.empty()) BenchSaves(tmpfs, "tmpfs", utf8File, sjisFile);
+    BenchSaves(disk, "disk (fsync)", utf8File, sjisFile);
+
+    {
+        Editor e(utf8File);
+        // Header released and grid cleared, so the paste alone fills it.
+        e.form.Button3Click();
+        e.form.Button4Click();
+        Check(e.form.DataRows == 0 && e.platform.messages.empty(), "grid cleared before the paste");
+        e.platform.clipboard = FullGridClipboardText();
+        e.form.PopupMenu1.PopupComponent = "TStringGrid";
+        const Timing t = Measure(
+            [&] {
+                e.form.CurCol = 0;
+                e.form.CurRow = 0;
+            },
+            [&] { e.form.Paste1Click(); });
+        Check(e.form.DataRows == GridRows && e.form.DataCols == GridCols, "paste fills the grid");
+        Check(e.form.StringGrid1.Cell(19, 29) == KilobyteCell(19, 29, FileEncoding::ShiftJis), "paste cells");
+        Report("paste of a 30 x 20 block", t);
+    }
+    {
+        Editor e(utf8File);
+        const AnsiString header = Ansi("＜kelvoran簡易印刷＞　印刷時刻：");
+        const Timing t = Measure([] {}, [&] { e.form.BuildPrintText(header); });
+        Check(e.form.Memo3.Lines.size() > GridRows, "print text holds the grid");
+        Report("print text build", t);
+        std::printf("    (%zu buffer lines at the fake printer's A4 page)\n", e.form.Memo3.Lines.size());
+    }
+    {
+        Editor e(utf8File);
+        const Timing t = Measure([&] { e.platform.printer.calls.clear(); }, [&] { e.form.Print1Click(); });
+        Check(e.platform.printer.Pages() > 0 && e.platform.messages.empty(), "print job printed");
+        Report("print job (text build + fake printer)", t);
+        std::printf("    (%d pages)\n", e.platform.printer.Pages());
+    }
+    return failed ? 1 : 0;
+}

@@ -1,0 +1,45 @@
+// The editor started as a user starts it, with a file on the command line,
+// that quits once its window shows the loaded file. It is put together from
+// the same pieces as the program's own entry; only the end of the run and
+// the notices differ.
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/Form1.h"
+#include "app/qt/Application.h"
+#include "app/qt/MainWindow.h"
+#include "app/qt/QtPlatform.h"
+#include "bench/ShownProbe.h"
+
+namespace {
+
+// A full 30 x 20 file brings the "row and column limit reached" notices.
+// Their boxes wait for a person, so they are counted here instead of shown.
+class NoticeCountingPlatform : public QtPlatform {
+public:
+    using QtPlatform::QtPlatform;
+    void ShowMessage(const AnsiString&) override { ++notices; }
+    int notices = 0;
+};
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    ShownProbeApplication app(argc, argv);
+    PrepareApplication(app);
+    std::vector<std::string> arguments(argv, argv + argc);
+    if (!arguments.empty()) arguments[0] = QCoreApplication::applicationFilePath().toStdString();
+    NoticeCountingPlatform platform(std::move(arguments));
+    MainWindow window(platform);
+    platform.setWindow(&window);
+    // The file is loaded by the first showing's handler; the paint after it
+    // is the one that shows the file.
+    app.watch(&window, [&window] { return window.form().ShownOnce == 1; });
+    window.show();
+    const int status = app.exec();
+    std::printf("loaded %d rows %d columns, %d notices\n", window.form().DataRows, window.form().DataCols,
+                platform.notices);
+    return status;
+}
