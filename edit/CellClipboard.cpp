@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <string_view>
+#include <vector>
 
 #include "app/Form1.h"
 #include "edit/ClipboardText.h"
@@ -29,9 +31,13 @@ void TForm1::Cut1Click() {
 
 void TForm1::Paste1Click() {
     if (!OpenedOnGrid(PopupMenu1)) return;
-    const std::vector<AnsiString> lines = SplitClipboardLines(platform().ClipboardText().value_or(""));
+    const AnsiString text = platform().ClipboardText().value_or("");
+    // Lines are taken one at a time and only as far as the grid reaches, so
+    // a huge clipboard text is never cut up whole.
+    ClipboardLineCursor lines(text);
+    std::string_view line;
 
-    if (lines.empty()) {
+    if (!lines.Next(line)) {
         // Nothing to paste: the target cell is emptied, and the extent still
         // reaches its column.
         StringGrid1.SetCell(CurCol, CurRow, "");
@@ -42,15 +48,17 @@ void TForm1::Paste1Click() {
 
     int lastFields = 0;  // fields of the last line taken
     int written = 0;     // lines that reached a row of the grid
-    for (size_t k = 0; k < lines.size(); ++k) {
-        const std::vector<AnsiString> fields = SplitTabFields(lines[k]);
-        lastFields = static_cast<int>(std::min<size_t>(fields.size(), GridCols));
-        const int row = CurRow + static_cast<int>(k);
+    for (int k = 0;; ++k) {
+        // No line has more fields that count than the grid has columns.
+        const std::vector<std::string_view> fields = FirstTabFields(line, GridCols);
+        lastFields = static_cast<int>(fields.size());
+        const int row = CurRow + k;
         // A line below the last row ends the paste unwritten.
         if (row >= GridRows) break;
         for (size_t j = 0; j < fields.size() && CurCol + static_cast<int>(j) < GridCols; ++j)
-            StringGrid1.SetCell(CurCol + static_cast<int>(j), row, fields[j]);
+            StringGrid1.SetCell(CurCol + static_cast<int>(j), row, AnsiString(fields[j]));
         ++written;
+        if (!lines.Next(line)) break;
     }
     // Only the last line taken widens the extent; an earlier, wider line
     // can leave text outside it, as users of the grid have always seen.

@@ -18,15 +18,44 @@ std::vector<AnsiString> SplitAt(const AnsiString& text, std::string_view separat
 
 }  // namespace
 
-std::vector<AnsiString> SplitClipboardLines(const AnsiString& text) {
-    if (text.empty()) return {};
-    std::vector<AnsiString> lines = SplitAt(text, "\r\n");
+bool ClipboardLineCursor::Next(std::string_view& line) {
+    if (done_) return false;
+    const size_t found = text_.find("\r\n", pos_);
+    if (found == std::string_view::npos) {
+        line = text_.substr(pos_);
+        done_ = true;
+        return true;
+    }
+    line = text_.substr(pos_, found - pos_);
+    pos_ = found + 2;
     // The piece after a final CR LF is not a line of its own.
-    if (text.ends_with("\r\n")) lines.pop_back();
+    if (pos_ == text_.size()) done_ = true;
+    return true;
+}
+
+std::vector<AnsiString> SplitClipboardLines(const AnsiString& text) {
+    std::vector<AnsiString> lines;
+    ClipboardLineCursor cursor(text);
+    for (std::string_view line; cursor.Next(line);) lines.emplace_back(line);
     return lines;
 }
 
 std::vector<AnsiString> SplitTabFields(const AnsiString& line) { return SplitAt(line, "\t"); }
+
+std::vector<std::string_view> FirstTabFields(std::string_view line, size_t limit) {
+    std::vector<std::string_view> fields;
+    size_t start = 0;
+    while (fields.size() < limit) {
+        const size_t tab = line.find('\t', start);
+        if (tab == std::string_view::npos) {
+            fields.push_back(line.substr(start));
+            break;
+        }
+        fields.push_back(line.substr(start, tab - start));
+        start = tab + 1;
+    }
+    return fields;
+}
 
 AnsiString JoinTexts(const std::vector<AnsiString>& texts, std::string_view separator) {
     AnsiString joined;
