@@ -5,6 +5,8 @@
 #include <QWindow>
 #include <cstdio>
 #include <ctime>
+#include <utility>
+#include <vector>
 
 std::int64_t MonotonicNanoseconds() {
     timespec t{};
@@ -13,6 +15,15 @@ std::int64_t MonotonicNanoseconds() {
 }
 
 ShownProbeApplication::ShownProbeApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+namespace {
+std::vector<std::pair<const char*, std::int64_t>>& Marks() {
+    static std::vector<std::pair<const char*, std::int64_t>> marks;
+    return marks;
+}
+}  // namespace
+
+void MarkPhase(const char* phase) { Marks().emplace_back(phase, MonotonicNanoseconds()); }
 
 void ShownProbeApplication::watch(QWidget* window, std::function<bool()> ready) {
     window_ = window;
@@ -35,7 +46,10 @@ bool ShownProbeApplication::paintsWatchedWindow(QObject* receiver, QEvent* event
 
 bool ShownProbeApplication::notify(QObject* receiver, QEvent* event) {
     if (shownAt_ != 0 || !window_) return QApplication::notify(receiver, event);
-    if (armed_ && paintsWatchedWindow(receiver, event)) painted_ = true;
+    if (armed_ && !painted_ && paintsWatchedWindow(receiver, event)) {
+        painted_ = true;
+        MarkPhase("paint");
+    }
     ++depth_;
     const bool result = QApplication::notify(receiver, event);
     --depth_;
@@ -44,11 +58,13 @@ bool ShownProbeApplication::notify(QObject* receiver, QEvent* event) {
     if (depth_ == 0) {
         if (painted_) {
             shownAt_ = MonotonicNanoseconds();
+            for (const auto& [phase, at] : Marks()) std::printf("phase %s %lld\n", phase, static_cast<long long>(at));
             std::printf("shown %lld\n", static_cast<long long>(shownAt_));
             std::fflush(stdout);
             QCoreApplication::exit(0);
         } else if (!armed_ && ready_ && ready_()) {
             armed_ = true;
+            MarkPhase("ready");
         }
     }
     return result;

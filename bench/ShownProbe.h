@@ -36,3 +36,8 @@ private:
 // CLOCK_MONOTONIC in nanoseconds: the clock every process on the machine
 // shares.
 std::int64_t MonotonicNanoseconds();
+
+// Notes the monotonic time a step of the start-up ended. The marks are
+// printed as "phase <name> <ns>" once the window has been shown, so that
+// printing costs the timed run nothing.
+void MarkPhase(const char* phase);

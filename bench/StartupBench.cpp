@@ -27,17 +27,22 @@ public:
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    MarkPhase("main");
     ShownProbeApplication app(argc, argv);
+    MarkPhase("application");
     PrepareApplication(app);
+    MarkPhase("prepared");
     std::vector<std::string> arguments(argv, argv + argc);
     if (!arguments.empty()) arguments[0] = QCoreApplication::applicationFilePath().toStdString();
     NoticeCountingPlatform platform(std::move(arguments));
     MainWindow window(platform);
+    MarkPhase("window built");
     platform.setWindow(&window);
     // The file is loaded by the first showing's handler; the paint after it
     // is the one that shows the file.
     app.watch(&window, [&window] { return window.form().ShownOnce == 1; });
     window.show();
+    MarkPhase("show");
     const int status = app.exec();
     std::printf("loaded %d rows %d columns, %d notices\n", window.form().DataRows, window.form().DataCols,
                 platform.notices);

@@ -6,11 +6,14 @@
 #include "bench/ShownProbe.h"
 
 int main(int argc, char* argv[]) {
+    MarkPhase("main");
     ShownProbeApplication app(argc, argv);
+    MarkPhase("application");
     QWidget window;
     window.move(192, 107);
     window.resize(804, 492);
     app.watch(&window, [] { return true; });
     window.show();
+    MarkPhase("show");
     return app.exec();
 }

@@ -1,0 +1,148 @@
+#!/usr/bin/python3
+"""Start-up figures: time from process start to the window shown, and peak
+resident memory, of the editor against the bare Qt floor.
+
+  startup.py probe LAUNCHER FLOOR FLOOR_TEXT PROGRAM TYPICAL_CSV FULL_CSV RUNS LABEL
+      Runs the bench programs RUNS times each, interleaved, through the
+      launcher (kelvoran_measure), on the platform QT_QPA_PLATFORM names; each
+      prints "shown <ns>" when its window has been painted. Prints the
+      medians and the ratios.
+  startup.py mapped FLOOR PROGRAM CSV RUNS
+      Cross-check under X from outside, for the shipped program as it is:
+      time until the X server maps the 804 x 492 window of each, read with
+      python3-xlib. The program is ended once its window is mapped.
+"""
+
+import os
+import signal
+import statistics
+import sys
+import time
+
+WARMUP = 2
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from measure import measure  # noqa: E402
+
+
+def spawn(argv, stdout_fd, quiet=False):
+    actions = [(os.POSIX_SPAWN_DUP2, stdout_fd, 1)]
+    if quiet:
+        # Qt's notices about the session (no runtime folder, ...) are noise here.
+        actions.append((os.POSIX_SPAWN_OPEN, 2, os.devnull, os.O_WRONLY, 0))
+    return os.posix_spawn(argv[0], argv, os.environ, file_actions=actions)
+
+
+def probe_run(launcher, argv):
+    """One run: (ms to shown, ms to exit, peak RSS in kB, other output, {step: ms})."""
+    run = measure(launcher, argv, timeout_s=60)
+    shown = None
+    rest = []
+    phases = {}
+    for line in run.lines:
+        if line.startswith("shown "):
+            shown = (int(line.split()[1]) - run.start_ns) / 1e6
+        elif line.startswith("phase "):
+            name, at = line[len("phase "):].rsplit(" ", 1)
+            phases[name] = (int(at) - run.start_ns) / 1e6
+        else:
+            rest.append(line)
+    if shown is None or run.status != 0:
+        sys.exit(f"{argv[0]} was never shown (status {run.status}): {run.lines}")
+    return shown, run.wall_ms, run.maxrss_kb, rest, phases
+
+
+def summarise(samples):
+    shown = statistics.median(s[0] for s in samples)
+    exited = statistics.median(s[1] for s in samples)
+    rss = statistics.median(s[2] for s in samples)
+    return shown, exited, rss, min(s[0] for s in samples), max(s[0] for s in samples)
+
+
+def probe(launcher, floor, floor_text, program, files, runs, label):
+    cases = {"floor": [floor], "floor+text": [floor_text]}
+    for name, path in files.items():
+        cases[name] = [program, path]
+    samples = {name: [] for name in cases}
+    notes = {}
+    for i in range(WARMUP + runs):
+        for name, argv in cases.items():
+            result = probe_run(launcher, argv)
+            if i >= WARMUP:
+                samples[name].append(result)
+                notes.setdefault(name, set()).update(result[3])
+    s = {name: summarise(samples[name]) for name in cases}
+    f = s["floor"]
+    print(f"Start-up, {label}: median of {runs} runs each (after {WARMUP} warm-up runs), ms from process start")
+    print(f"  {'':28} {'shown':>7} {'min':>7} {'max':>7} {'exit':>7} {'peak RSS MB':>12} {'time ratio':>11} {'memory ratio':>13}")
+    for name, v in s.items():
+        print(f"  {name:28} {v[0]:7.1f} {v[3]:7.1f} {v[4]:7.1f} {v[1]:7.1f} {v[2] / 1024:12.1f}"
+              f" {v[0] / f[0]:10.2f}x {v[2] / f[2]:12.2f}x")
+    mem_goal = f[2] * 1.15 + 5 * 1024
+    for name in files:
+        v = s[name]
+        print(f"  {name}: time goal 1.15 x floor: {'met' if v[0] <= 1.15 * f[0] else 'MISSED'};"
+              f" memory goal {mem_goal / 1024:.1f} MB (1.15 x floor + 5 MB): {'met' if v[2] <= mem_goal else 'MISSED'}")
+    print("  steps, median ms from process start:")
+    for name in cases:
+        order = list(samples[name][0][4])
+        steps = ", ".join(f"{p} {statistics.median(r[4][p] for r in samples[name]):.1f}" for p in order)
+        print(f"    {name:26} {steps}")
+    for name, said in notes.items():
+        for note in sorted(said):
+            print(f"  {name} said: {note}")
+
+
+def mapped(floor, program, csv, runs):
+    from Xlib import X, display
+
+    d = display.Display()
+    root = d.screen().root
+    root.change_attributes(event_mask=X.SubstructureNotifyMask)
+    d.sync()
+
+    def one(argv):
+        sizes = {}
+        start = time.monotonic_ns()
+        sink = os.open(os.devnull, os.O_WRONLY)
+        pid = spawn(argv, sink, quiet=True)
+        os.close(sink)
+        at = None
+        while at is None:
+            event = d.next_event()
+            if event.type == X.CreateNotify:
+                sizes[event.window.id] = (event.width, event.height)
+            elif event.type == X.MapNotify and sizes.get(event.window.id) == (804, 492):
+                at = (time.monotonic_ns() - start) / 1e6
+        try:
+            os.kill(pid, signal.SIGTERM)
+        except ProcessLookupError:
+            pass
+        _, _, usage = os.wait4(pid, 0)
+        return at, usage.ru_maxrss
+
+    cases = {"floor": [floor], "kelvoran": [program, csv]}
+    samples = {name: [] for name in cases}
+    for i in range(WARMUP + runs):
+        for name, argv in cases.items():
+            result = one(argv)
+            if i >= WARMUP:
+                samples[name].append(result)
+    f = statistics.median(s[0] for s in samples["floor"])
+    k = statistics.median(s[0] for s in samples["kelvoran"])
+    print(f"Cross-check under Xvfb from outside (shipped binary): median ms to the window's MapNotify, {runs} runs")
+    print(f"  floor {f:.1f}   kelvoran {k:.1f}   ratio {k / f:.2f} x")
+
+
+def main():
+    if len(sys.argv) == 10 and sys.argv[1] == "probe":
+        files = {"kelvoran, typical 30 x 20": sys.argv[6], "kelvoran, 30 x 20 of 1 KB": sys.argv[7]}
+        probe(*sys.argv[2:6], files, int(sys.argv[8]), sys.argv[9])
+    elif len(sys.argv) == 6 and sys.argv[1] == "mapped":
+        mapped(sys.argv[2], sys.argv[3], sys.argv[4], int(sys.argv[5]))
+    else:
+        sys.exit(__doc__)
+
+
+if __name__ == "__main__":
+    main()
