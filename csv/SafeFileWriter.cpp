@@ -37,13 +37,21 @@ SafeFileWriter::~SafeFileWriter() { Discard(); }
 void SafeFileWriter::Discard() {
     if (fd_ >= 0) close(fd_);
     fd_ = -1;
-    if (!temp_.empty()) unlink(temp_.c_str());
-    temp_.clear();
+    if (!tempName_.empty()) unlinkat(dirFd_, tempName_.c_str(), 0);
+    tempName_.clear();
+    if (dirFd_ >= 0) close(dirFd_);
+    dirFd_ = -1;
 }
 
 bool SafeFileWriter::Open(const PathString& path) {
     Discard();
     failed_ = false;
+    if (OpenTemp(path)) return true;
+    Discard();
+    return false;
+}
+
+bool SafeFileWriter::OpenTemp(const PathString& path) {
     if (path.empty() || !ResolveSymbolicLinks(path, target_)) return false;
 
     struct stat existing;
@@ -57,14 +65,16 @@ bool SafeFileWriter::Open(const PathString& path) {
 
     PathString folder = ExtractFilePath(target_);
     if (folder.empty()) folder = "./";
+    dirFd_ = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd_ < 0) return false;
     static unsigned counter = 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
         const PathString candidate =
-            folder + ".kelvoran-save-" + std::to_string(getpid()) + "-" + std::to_string(++counter) + ".tmp";
+            ".kelvoran-save-" + std::to_string(getpid()) + "-" + std::to_string(++counter) + ".tmp";
         // 0666 under the umask, as a newly created file would get.
-        fd_ = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+        fd_ = openat(dirFd_, candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
         if (fd_ >= 0) {
-            temp_ = candidate;
+            tempName_ = candidate;
             break;
         }
         if (errno != EEXIST) return false;
@@ -76,10 +86,7 @@ bool SafeFileWriter::Open(const PathString& path) {
         // permissions too. The owner may only be kept where we are allowed.
         if (existing.st_uid != geteuid() || existing.st_gid != getegid())
             (void)!fchown(fd_, existing.st_uid, existing.st_gid);
-        if (fchmod(fd_, existing.st_mode & 07777) != 0) {
-            Discard();
-            return false;
-        }
+        if (fchmod(fd_, existing.st_mode & 07777) != 0) return false;
     }
     return true;
 }
@@ -110,10 +117,13 @@ bool SafeFileWriter::Commit() {
     const bool flushed = fsync(fd_) == 0 || errno == EINVAL;
     const bool closed = close(fd_) == 0;
     fd_ = -1;
-    if (!flushed || !closed || rename(temp_.c_str(), target_.c_str()) != 0) {
+    // The target is named by its path: a folder moved away meanwhile fails
+    // the save rather than writing into the folder's new place.
+    if (!flushed || !closed || renameat(dirFd_, tempName_.c_str(), AT_FDCWD, target_.c_str()) != 0) {
         Discard();
         return false;
     }
-    temp_.clear();
+    tempName_.clear();
+    Discard();
     return true;
 }

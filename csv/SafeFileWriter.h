@@ -27,10 +27,14 @@ public:
     bool Commit();
 
 private:
+    bool OpenTemp(const PathString& path);
     void Discard();
 
     PathString target_;
-    PathString temp_;
+    PathString tempName_;  // the new file's name inside its folder
+    // The folder the new file was made in, held open so that the file can
+    // be removed even when the folder is moved during the save.
+    int dirFd_ = -1;
     int fd_ = -1;
     bool failed_ = false;
 };

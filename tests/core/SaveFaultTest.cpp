@@ -1,0 +1,431 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "FakePlatform.h"
+#include "FileFixtures.h"
+#include "app/Form1.h"
+#include "csv/FilePaths.h"
+
+// Saves that fail part way: the file size limit, a full disk, the folder
+// taken away while the save waits on a message box. Whatever happens, the
+// file the user had must stay byte for byte as it was, the failure must be
+// said, and the editor must look as it did before the save.
+
+namespace {
+
+const char* const Saved = "保存完了";
+const char* const SjisNotice = "sjisはBOMなし保存となります";
+const char* const CannotOpen = "FILESがMAXかディスクの空きがありません";
+const char* const SaveFailed = "保存に失敗しました。ファイルは変更されていません";
+const char* const Tokyo = "\x93\x8C\x8B\x9E";  // 東京 in Shift-JIS
+const char* const NewName = "newcsvfile20240308070509金曜.csv";
+
+const std::string kOld = "old,file\r\nkept," + std::string(Tokyo) + "\r\n" + std::string(4000, 'o') + "\r\n";
+
+std::vector<std::string> AnsiAll(const std::vector<std::string>& utf8) {
+    std::vector<std::string> out;
+    for (const std::string& m : utf8) out.push_back(Ansi(m));
+    return out;
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const std::string& line : lines) out += line + "\n";
+    return out;
+}
+
+// Everything a save could touch, one item a line, so that a difference
+// shows as a readable diff.
+std::string Describe(const TForm1& f) {
+    const FormSnapshot s = Snapshot(f);
+    std::ostringstream out;
+    for (size_t i = 0; i < s.cells.size(); ++i)
+        if (!s.cells[i].empty()) out << "cell " << i / 30 << "," << i % 30 << " " << Hex(s.cells[i]) << "\n";
+    for (size_t c = 0; c < s.widths.size(); ++c) out << "width " << c << " " << s.widths[c] << "\n";
+    for (int n : s.numbers) out << "number " << n << "\n";
+    for (const std::string& t : s.texts) out << "text " << t << "\n";
+    for (bool b : s.boxes) out << "box " << b << "\n";
+    return out.str();
+}
+
+// A save of about 30 KB: an 8 KB limit stops it part way.
+void FillGrid(TForm1& f) {
+    for (int c = 0; c < GridCols; ++c)
+        for (int r = 0; r < GridRows; ++r)
+            f.StringGrid1.SetCell(c, r,
+                                  "new " + std::to_string(c) + "-" + std::to_string(r) + Tokyo + std::string(30, '.'));
+    f.DataCols = GridCols;
+    f.DataRows = GridRows;
+}
+
+std::string LinkText(const std::string& path) {
+    char buffer[4096];
+    const ssize_t n = readlink(path.c_str(), buffer, sizeof buffer);
+    return n < 0 ? "(no link)" : std::string(buffer, static_cast<size_t>(n));
+}
+
+// ---- running a save in a child process ----
+
+// What a child sends back: named texts, each sent with its length.
+class ChildReport {
+public:
+    explicit ChildReport(int fd) : fd_(fd) {}
+    void Put(const std::string& key, const std::string& value) {
+        const std::string record = key + '\0' + std::to_string(value.size()) + '\0' + value;
+        for (size_t done = 0; done < record.size();) {
+            const ssize_t n = write(fd_, record.data() + done, record.size() - done);
+            if (n <= 0) _exit(3);
+            done += static_cast<size_t>(n);
+        }
+    }
+
+private:
+    int fd_;
+};
+
+constexpr int SkipExit = 77;
+
+struct ChildResult {
+    int exitCode = -1;
+    std::map<std::string, std::string> values;
+};
+
+// Runs `body` in a forked child, so that limits and mounts it sets end with
+// it. The body reports through `report`; it ends the child with exit code
+// SkipExit (reason in "skip") when the machine cannot set up the fault.
+ChildResult RunInChild(const std::function<void(ChildReport&)>& body) {
+    ChildResult result;
+    int channel[2];
+    if (pipe(channel) != 0) return result;
+    const pid_t child = fork();
+    if (child < 0) return result;
+    if (child == 0) {
+        close(channel[0]);
+        ChildReport report(channel[1]);
+        try {
+            body(report);
+        } catch (const std::exception& e) {
+            report.Put("error", e.what());
+            _exit(1);
+        }
+        _exit(0);
+    }
+    close(channel[1]);
+    std::string bytes;
+    char buffer[65536];
+    for (ssize_t n; (n = read(channel[0], buffer, sizeof buffer)) != 0;) {
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) break;
+        bytes.append(buffer, static_cast<size_t>(n));
+    }
+    close(channel[0]);
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    for (size_t at = 0; at < bytes.size();) {
+        const size_t keyEnd = bytes.find('\0', at);
+        const size_t lengthEnd = bytes.find('\0', keyEnd + 1);
+        if (keyEnd == std::string::npos || lengthEnd == std::string::npos) break;
+        const size_t length = std::stoul(bytes.substr(keyEnd + 1, lengthEnd - keyEnd - 1));
+        result.values[bytes.substr(at, keyEnd - at)] = bytes.substr(lengthEnd + 1, length);
+        at = lengthEnd + 1 + length;
+    }
+    return result;
+}
+
+[[noreturn]] void Skip(ChildReport& report, const std::string& why) {
+    report.Put("skip", why + ": " + std::strerror(errno));
+    _exit(SkipExit);
+}
+
+bool WriteFile(const std::string& path, const std::string& text) {
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0) return false;
+    const bool ok = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    return close(fd) == 0 && ok;
+}
+
+// A private tmpfs of `size` bytes at `folder`, seen by this process alone.
+// Root may mount one in a mount namespace of its own; anyone else may where
+// the kernel lets a user namespace be made.
+void MountSmallDisk(ChildReport& report, const std::string& folder, const std::string& size) {
+    if (unshare(CLONE_NEWNS) != 0) {
+        const uid_t uid = getuid();
+        const gid_t gid = getgid();
+        if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) Skip(report, "no mount namespace may be made here");
+        if (!WriteFile("/proc/self/setgroups", "deny") ||
+            !WriteFile("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") ||
+            !WriteFile("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1"))
+            Skip(report, "the user namespace cannot map this user");
+    }
+    // Nothing mounted here may reach the rest of the machine.
+    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) Skip(report, "mounts cannot be made private");
+    if (mount("tmpfs", folder.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, ("size=" + size).c_str()) != 0)
+        Skip(report, "a tmpfs cannot be mounted here");
+}
+
+// Fills the disk that holds `folder` so that only `free` bytes stay free.
+void FillDisk(const std::string& folder, off_t free) {
+    const std::string filler = folder + "/filler";
+    const int fd = open(filler.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0) throw std::runtime_error("cannot create the filler");
+    const std::string block(4096, 'f');
+    off_t size = 0;
+    for (ssize_t n; (n = write(fd, block.data(), block.size())) > 0;) size += n;
+    if (errno != ENOSPC) throw std::runtime_error(std::string("filling the disk: ") + std::strerror(errno));
+    if (size < free || ftruncate(fd, size - free) != 0) throw std::runtime_error("cannot free room on the disk");
+    close(fd);
+}
+
+// ---- the size limit and the full disk, on every kind of target ----
+
+enum class Fault { FileSizeLimit, DiskFull };
+enum class Target { Overwrite, ThroughALink, SecondNewSaveInTheSameSecond };
+
+struct FaultCase {
+    const char* name;
+    Fault fault;
+    Target target;
+    bool utf8, bomless;
+    std::vector<std::string> messages;
+};
+
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
+
+class SaveFaultTest : public ::testing::Test {
+protected:
+    FakePlatform platform;
+    TForm1 form{platform};
+    TempDir dir;
+
+    void SetUp() override {
+        form.FormCreate();
+        FillGrid(form);
+    }
+};
+
+class SaveStoppedPartWayTest : public SaveFaultTest, public ::testing::WithParamInterface<FaultCase> {};
+
+TEST_P(SaveStoppedPartWayTest, LeavesTheOldFileAndTheEditorAsTheyWere) {
+    const FaultCase& c = GetParam();
+    const std::string disk = dir / "disk";
+    ASSERT_EQ(mkdir(disk.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((dir / "links").c_str(), 0755), 0);
+    form.CheckBox2.Checked = c.utf8;
+    form.CheckBox3.Checked = c.bomless;
+
+    const ChildResult run = RunInChild([&](ChildReport& report) {
+        if (c.fault == Fault::DiskFull) MountSmallDisk(report, disk, "256k");
+        // The file the user had, and the path the editor knows it by.
+        std::string real = disk + "/t.csv";
+        if (c.target == Target::ThroughALink) {
+            if (mkdir((disk + "/real").c_str(), 0755) != 0) throw std::runtime_error("mkdir");
+            real = disk + "/real/data.csv";
+            if (symlink(real.c_str(), (dir / "links/data.csv").c_str()) != 0) throw std::runtime_error("symlink");
+            form.FileName = dir / "links/data.csv";
+        } else if (c.target == Target::SecondNewSaveInTheSameSecond) {
+            // An earlier new save of this second made the file and made it
+            // current.
+            form.ExeDir = disk + "/";
+            real = disk + "/" + NewName;
+            form.FileName = real;
+            form.Caption = "Open-" + real;
+        } else {
+            form.FileName = real;
+        }
+        if (!WriteFile(real, kOld)) throw std::runtime_error("cannot write the old file");
+
+        if (c.fault == Fault::DiskFull) {
+            FillDisk(disk, 8192);
+        } else {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{8192, 8192};
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) throw std::runtime_error("setrlimit");
+        }
+        report.Put("before", Describe(form));
+        if (c.target == Target::SecondNewSaveInTheSameSecond)
+            form.newsave1Click();
+        else
+            form.Save1Click();
+        report.Put("after", Describe(form));
+        report.Put("messages", Joined(platform.messages));
+        report.Put("old file", ReadBytes(real));
+        std::string listing;
+        for (const std::string& name : ListDir(ExtractFilePath(real))) listing += name + "\n";
+        report.Put("folder", listing);
+        report.Put("link", LinkText(dir / "links/data.csv"));
+    });
+
+    if (run.exitCode == SkipExit) GTEST_SKIP() << run.values.at("skip");
+    ASSERT_EQ(run.exitCode, 0) << (run.values.count("error") ? run.values.at("error") : "");
+    EXPECT_EQ(run.values.at("messages"), Joined(AnsiAll(c.messages)));
+    EXPECT_EQ(Hex(run.values.at("old file")), Hex(kOld));
+    EXPECT_EQ(run.values.at("after"), run.values.at("before"));
+    // No half-written file is left beside the old one.
+    const std::string name = c.target == Target::ThroughALink                   ? "data.csv"
+                             : c.target == Target::SecondNewSaveInTheSameSecond ? NewName
+                                                                                : "t.csv";
+    const bool withFiller = c.fault == Fault::DiskFull && c.target != Target::ThroughALink;
+    EXPECT_EQ(run.values.at("folder"), (withFiller ? "filler\n" : "") + name + "\n");
+    if (c.target == Target::ThroughALink) {
+        EXPECT_EQ(run.values.at("link"), disk + "/real/data.csv");
+    }
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Faults, SaveStoppedPartWayTest,
+    ::testing::Values(
+        FaultCase{"SizeLimitOverwriteAnsi", Fault::FileSizeLimit, Target::Overwrite, false, false,
+                  {SjisNotice, SaveFailed}},
+        FaultCase{"SizeLimitThroughALink", Fault::FileSizeLimit, Target::ThroughALink, true, true, {SaveFailed}},
+        FaultCase{"SizeLimitSecondNewSave", Fault::FileSizeLimit, Target::SecondNewSaveInTheSameSecond, true, false,
+                  {SaveFailed}},
+        FaultCase{"DiskFullOverwriteUtf8", Fault::DiskFull, Target::Overwrite, true, false, {SaveFailed}},
+        FaultCase{"DiskFullThroughALink", Fault::DiskFull, Target::ThroughALink, false, true, {SaveFailed}},
+        FaultCase{"DiskFullSecondNewSave", Fault::DiskFull, Target::SecondNewSaveInTheSameSecond, false, false,
+                  {SjisNotice, SaveFailed}}),
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
+
+// ---- the folder taken away, before the save or while it waits ----
+
+// A platform that lets the test act while a message box is open, as a
+// user with a file manager beside the editor can.
+class InterruptingPlatform : public FakePlatform {
+public:
+    std::function<void(const AnsiString&)> whileShown;
+    void ShowMessage(const AnsiString& text) override {
+        FakePlatform::ShowMessage(text);
+        if (whileShown) whileShown(text);
+    }
+};
+
+enum class When { BeforeTheSave, WhileTheNoticeIsOpen };
+enum class Change { FolderMovedAway, FolderReplacedByAFile, LinkIntoAMissingFolder };
+
+struct FolderCase {
+    const char* name;
+    When when;
+    Change change;
+    std::vector<std::string> messages;
+};
+
+void PrintTo(const FolderCase& c, std::ostream* os) { *os << c.name; }
+
+class SaveFolderGoneTest : public ::testing::TestWithParam<FolderCase> {
+protected:
+    InterruptingPlatform platform;
+    TForm1 form{platform};
+    TempDir dir;
+
+    void SetUp() override {
+        form.FormCreate();
+        FillGrid(form);
+        // Shift-JIS with the mark asked for: the notice comes after the file
+        // is opened and before a byte is written.
+        form.CheckBox2.Checked = false;
+        form.CheckBox3.Checked = false;
+    }
+};
+
+TEST_P(SaveFolderGoneTest, FailsAndLeavesEveryFileAsItWas) {
+    const FolderCase& c = GetParam();
+    const std::string folder = dir / "work";
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    WriteBytes(folder + "/t.csv", kOld);
+    form.FileName = folder + "/t.csv";
+    if (c.change == Change::LinkIntoAMissingFolder) {
+        ASSERT_EQ(symlink((dir / "gone/t.csv").c_str(), (folder + "/link.csv").c_str()), 0);
+        form.FileName = folder + "/link.csv";
+    }
+    form.Caption = "Open-" + form.FileName;
+    const auto takeAway = [&] {
+        if (c.change == Change::LinkIntoAMissingFolder) return;
+        ASSERT_EQ(rename(folder.c_str(), (dir / "moved").c_str()), 0);
+        if (c.change == Change::FolderReplacedByAFile) WriteBytes(folder, "a file where the folder was");
+    };
+    if (c.when == When::BeforeTheSave) {
+        takeAway();
+    } else {
+        platform.whileShown = [&](const AnsiString& text) {
+            if (text == Ansi(SjisNotice)) takeAway();
+        };
+    }
+    const std::string before = Describe(form);
+
+    form.Save1Click();
+
+    EXPECT_EQ(platform.messages, AnsiAll(c.messages));
+    EXPECT_EQ(Describe(form), before);
+    switch (c.change) {
+        case Change::LinkIntoAMissingFolder:
+            EXPECT_EQ(ListDir(dir.path()), std::vector<std::string>{"work"});
+            EXPECT_EQ(ListDir(folder), (std::vector<std::string>{"link.csv", "t.csv"}));
+            EXPECT_EQ(LinkText(folder + "/link.csv"), dir / "gone/t.csv");
+            EXPECT_EQ(Hex(ReadBytes(folder + "/t.csv")), Hex(kOld));
+            break;
+        case Change::FolderMovedAway:
+        case Change::FolderReplacedByAFile:
+            EXPECT_EQ(Hex(ReadBytes(dir / "moved/t.csv")), Hex(kOld));
+            // The moved folder holds the old file and nothing else.
+            EXPECT_EQ(ListDir(dir / "moved"), std::vector<std::string>{"t.csv"});
+            if (c.change == Change::FolderReplacedByAFile) {
+                EXPECT_EQ(ReadBytes(folder), "a file where the folder was");
+                EXPECT_EQ(ListDir(dir.path()), (std::vector<std::string>{"moved", "work"}));
+            } else {
+                EXPECT_EQ(ListDir(dir.path()), std::vector<std::string>{"moved"});
+            }
+            break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, SaveFolderGoneTest,
+    ::testing::Values(
+        FolderCase{"MovedAwayBefore", When::BeforeTheSave, Change::FolderMovedAway, {CannotOpen}},
+        FolderCase{"ReplacedByAFileBefore", When::BeforeTheSave, Change::FolderReplacedByAFile, {CannotOpen}},
+        FolderCase{"LinkIntoAMissingFolder", When::BeforeTheSave, Change::LinkIntoAMissingFolder, {CannotOpen}},
+        FolderCase{"MovedAwayDuring", When::WhileTheNoticeIsOpen, Change::FolderMovedAway, {SjisNotice, SaveFailed}},
+        FolderCase{"ReplacedByAFileDuring",
+                   When::WhileTheNoticeIsOpen,
+                   Change::FolderReplacedByAFile,
+                   {SjisNotice, SaveFailed}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The faults above do not stop a save that has room: the same set-up with
+// the limit out of reach saves, so the tests fail for the fault alone.
+TEST_F(SaveFaultTest, WithoutAFaultTheSameSaveSucceeds) {
+    const ChildResult run = RunInChild([&](ChildReport& report) {
+        const std::string real = dir / "t.csv";
+        if (!WriteFile(real, kOld)) throw std::runtime_error("cannot write the old file");
+        form.FileName = real;
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{1 << 20, 1 << 20};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) throw std::runtime_error("setrlimit");
+        form.Save1Click();
+        report.Put("messages", Joined(platform.messages));
+        report.Put("size", std::to_string(ReadBytes(real).size()));
+    });
+    ASSERT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.values.at("messages"), Joined(AnsiAll({Saved})));
+    EXPECT_GT(std::stoul(run.values.at("size")), 3u * 8192) << "the faults above must stop the save part way";
+}
+
+}  // namespace
