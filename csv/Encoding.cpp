@@ -82,19 +82,44 @@ private:
     iconv_t cd_;
 };
 
+// True for one of the tag characters U+E0000 to U+E007F (F3 A0 80 80 to
+// F3 A0 81 BF) at s[i].
+bool IsTagCharacter(const std::string& s, size_t i) {
+    return s.compare(i, 2, "\xF3\xA0") == 0 && i + 3 < s.size() &&
+           (static_cast<unsigned char>(s[i + 2]) & 0xFE) == 0x80 &&
+           (static_cast<unsigned char>(s[i + 3]) & 0xC0) == 0x80;
+}
+
 }  // namespace
 
 AnsiString Utf8ToAnsi(const std::string& utf8, bool* replaced) {
     thread_local Converter converter(AnsiCodePage, "UTF-8");
     // A well-formed character the code page lacks is passed over whole;
     // a malformed byte one at a time.
-    return converter.Run(
-        utf8, "?",
-        [](const std::string& s, size_t i) {
-            size_t len = Utf8SequenceLength(s, i);
-            return len ? len : 1;
-        },
-        replaced);
+    const auto skip = [](const std::string& s, size_t i) {
+        size_t len = Utf8SequenceLength(s, i);
+        return len ? len : 1;
+    };
+    // iconv drops tag characters without a word; they are replaced here like
+    // any other character the code page lacks, so that no text is lost
+    // unreported.
+    AnsiString out;
+    bool anyReplaced = false;
+    size_t start = 0;
+    for (size_t at = utf8.find('\xF3');; at = utf8.find('\xF3', at + 1)) {
+        if (at != std::string::npos && !IsTagCharacter(utf8, at)) continue;
+        const size_t end = at == std::string::npos ? utf8.size() : at;
+        bool pieceReplaced = false;
+        out += converter.Run(utf8.substr(start, end - start), "?", skip, &pieceReplaced);
+        anyReplaced = anyReplaced || pieceReplaced;
+        if (at == std::string::npos) break;
+        out += '?';
+        anyReplaced = true;
+        start = at + 4;
+        at += 3;
+    }
+    if (replaced) *replaced = anyReplaced;
+    return out;
 }
 
 std::string AnsiToUtf8(const AnsiString& ansi, bool* replaced) {

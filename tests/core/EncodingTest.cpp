@@ -47,6 +47,10 @@ TEST(EncodingTest, WhatCannotBeConvertedIsReplacedAndTheRestKeepsItsPlace) {
         {"stray continuation byte before a comma", "\x97,x", true, "?,x"},
         {"character Shift-JIS lacks", "x\xF0\x9F\x98\x80y", true, "x?y"},
         {"UTF-8 cut short at the end", "end\xE6", true, "end?"},
+        {"tag characters, which iconv drops unreported",
+         "a\xF3\xA0\x80\x81"
+         "b\xF3\xA0\x81\xBF",
+         true, "a?b?"},
         {"lead byte followed by a comma", "\x93,z", false, "\xEF\xBF\xBD,z"},
         {"lead byte at the end", kSundayAnsi + "\x93", false, kSundayUtf8 + "\xEF\xBF\xBD"},
     };
