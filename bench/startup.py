@@ -14,6 +14,7 @@ resident memory, of the editor against the bare Qt floor.
 """
 
 import os
+import select
 import signal
 import statistics
 import sys
@@ -108,7 +109,15 @@ def mapped(floor, program, csv, runs):
         pid = spawn(argv, sink, quiet=True)
         os.close(sink)
         at = None
+        deadline = time.monotonic() + 30
         while at is None:
+            if not d.pending_events():
+                left = deadline - time.monotonic()
+                if left <= 0 or not select.select([d.fileno()], [], [], left)[0]:
+                    os.kill(pid, signal.SIGKILL)
+                    os.waitpid(pid, 0)
+                    sys.exit(f"{argv[0]} mapped no 804 x 492 window within 30 s")
+                continue
             event = d.next_event()
             if event.type == X.CreateNotify:
                 sizes[event.window.id] = (event.width, event.height)
