@@ -19,13 +19,6 @@
 #include "app/Form1.h"
 #include "tests/core/FakePlatform.h"
 
-// Reports a broken property and aborts, so that libFuzzer keeps the input.
-inline void Require(bool ok, const char* what) {
-    if (ok) return;
-    std::fprintf(stderr, "\n*** property broken: %s\n", what);
-    std::abort();
-}
-
 inline std::vector<std::string> NamesIn(const std::string& folder) {
     std::vector<std::string> names;
     if (DIR* d = opendir(folder.c_str())) {
@@ -62,6 +55,14 @@ inline const std::string& TempFolder() {
     static const bool cleanup = (std::atexit(RemoveTempFolder), true);
     (void)cleanup;
     return folder;
+}
+
+// Reports a broken property and aborts, so that libFuzzer keeps the input.
+inline void Require(bool ok, const char* what) {
+    if (ok) return;
+    std::fprintf(stderr, "\n*** property broken: %s\n", what);
+    RemoveTempFolder();
+    std::abort();
 }
 
 inline std::string TempPath(const std::string& name) { return TempFolder() + "/" + name; }
