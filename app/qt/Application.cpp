@@ -31,6 +31,9 @@ public:
 void PrepareApplication(QApplication& app) {
     QApplication::setStyle(new CompactStyle);
     QApplication::setApplicationName(QString::fromUtf8(ApplicationTitle));
+    // Lets the desktop match the window to the installed kelvoran.desktop
+    // entry, and so to its name and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("kelvoran"));
     InstallFontSubstitutes();
     QApplication::setFont(WindowFont());
     // Every text of the editor is Japanese, so Qt's own buttons and dialogs
