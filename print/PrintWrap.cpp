@@ -1,44 +1,125 @@
 #include "print/PrintWrap.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 
 namespace {
 
 bool IsShiftJisLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
-// Where each character that starts at or after `from` ends.
-std::vector<std::size_t> CharacterEnds(const AnsiString& line, std::size_t from) {
-    std::vector<std::size_t> ends;
-    for (std::size_t i = from; i < line.size();) {
-        i += (IsShiftJisLeadByte(static_cast<unsigned char>(line[i])) && i + 1 < line.size()) ? 2 : 1;
-        ends.push_back(i);
+// The characters of a line from one place on, found only as far as they are
+// asked for, so that a long line is walked once and not once per piece.
+class Characters {
+public:
+    explicit Characters(const AnsiString& line) : line_(line) {}
+
+    void StartAt(std::size_t from) {
+        from_ = from;
+        ends_.clear();
     }
-    return ends;
-}
+    // How many of the first `count` characters there are (fewer at the
+    // end of the line).
+    std::size_t Available(std::size_t count) {
+        Find(count, SIZE_MAX);
+        return std::min(count, ends_.size());
+    }
+    // How many characters end within the first `bytes` bytes; at least one.
+    std::size_t Within(std::size_t bytes) {
+        Find(bytes + 1, from_ + bytes);
+        std::size_t count = ends_.size();
+        while (count > 1 && ends_[count - 1] - from_ > bytes) --count;
+        return count;
+    }
+    // Where the first `count` characters end; `count` is at least one and
+    // no more than were found.
+    std::size_t End(std::size_t count) const { return ends_[count - 1]; }
+
+private:
+    // Finds characters until `count` are known, one ends past byte `limit`,
+    // or the line ends.
+    void Find(std::size_t count, std::size_t limit) {
+        std::size_t found = ends_.size();
+        std::size_t i = found == 0 ? from_ : ends_[found - 1];
+        count = std::min(count, line_.size() - from_);  // never more characters than bytes
+        if (found >= count || i > limit) return;
+        ends_.resize(count);
+        const std::size_t size = line_.size();
+        while (found < count && i < size && i <= limit) {
+            i += (IsShiftJisLeadByte(static_cast<unsigned char>(line_[i])) && i + 1 < size) ? 2 : 1;
+            ends_[found++] = i;
+        }
+        ends_.resize(found);
+    }
+
+    const AnsiString& line_;
+    std::size_t from_ = 0;
+    std::vector<std::size_t> ends_;
+};
 
 }  // namespace
 
 std::vector<AnsiString> WrapPrintLine(const AnsiString& line, int width,
                                       const std::function<int(const AnsiString&)>& textWidth) {
+    // An empty line stays one line, however narrow the control.
+    if (line.empty()) return {line};
+
     std::vector<AnsiString> pieces;
-    std::size_t pos = 0;
-    while (true) {
-        if (textWidth(line.substr(pos)) <= width) {
-            pieces.push_back(line.substr(pos));
-            break;
+    AnsiString measured;  // one buffer for every measurement
+    // The bytes that fitted on the line before: the next line likely holds
+    // about as many, so the search starts there (the buffer's font is fixed
+    // pitch, with a double-byte character as wide as two single bytes).
+    std::size_t guessBytes = 0;
+    Characters chars(line);
+    for (std::size_t pos = 0; pos < line.size();) {
+        chars.StartAt(pos);
+        const auto fits = [&](std::size_t count) {
+            measured.assign(line, pos, chars.End(count) - pos);
+            return textWidth(measured) <= width;
+        };
+
+        // The widest run of whole characters that fits. Widths only grow
+        // with the text, so the count is bracketed by steps that double from
+        // the guess and then halved; nothing measured is much longer than
+        // what fits.
+        std::size_t fit = 0, tooMany = 0;  // `fit` characters fit, `tooMany` do not (0: none found yet)
+        std::size_t count = guessBytes == 0 ? chars.Available(1) : chars.Within(guessBytes);
+        if (fits(count)) {
+            fit = count;
+            for (std::size_t step = 1;; step *= 2) {
+                count = chars.Available(fit + step);
+                if (count == fit) break;  // no character is left
+                if (!fits(count)) {
+                    tooMany = count;
+                    break;
+                }
+                fit = count;
+            }
+            if (tooMany == 0) {
+                // The whole rest fits.
+                pieces.push_back(line.substr(pos));
+                break;
+            }
+        } else {
+            tooMany = count;
+            for (std::size_t step = 1; step < tooMany; step *= 2) {
+                count = tooMany - step;
+                if (fits(count)) {
+                    fit = count;
+                    break;
+                }
+                tooMany = count;
+            }
         }
-        // The widest run of whole characters that fits; widths only grow
-        // with the text, so a binary search finds it with few measurements.
-        const std::vector<std::size_t> ends = CharacterEnds(line, pos);
-        std::size_t lo = 0, hi = ends.size();  // ends[lo - 1] fits, ends[hi] does not
-        while (lo < hi) {
-            const std::size_t mid = (lo + hi + 1) / 2;
-            if (textWidth(line.substr(pos, ends[mid - 1] - pos)) <= width)
-                lo = mid;
+        while (tooMany - fit > 1) {
+            const std::size_t mid = fit + (tooMany - fit) / 2;
+            if (fits(mid))
+                fit = mid;
             else
-                hi = mid - 1;
+                tooMany = mid;
         }
-        std::size_t cut = ends[lo == 0 ? 0 : lo - 1];  // one character even when none fits
+        std::size_t cut = chars.End(std::max<std::size_t>(fit, 1));  // one character even when none fits
+        guessBytes = cut - pos;
         if (cut >= line.size()) {
             pieces.push_back(line.substr(pos));
             break;
@@ -49,12 +130,15 @@ std::vector<AnsiString> WrapPrintLine(const AnsiString& line, int width,
         } else {
             // Inside a word: go back to just after the last space, if any.
             // A space byte is never the second byte of a Shift-JIS character.
-            const std::size_t space = line.rfind(' ', cut - 1);
-            if (space != AnsiString::npos && space >= pos) cut = space + 1;
+            for (std::size_t after = cut; after > pos; --after) {
+                if (line[after - 1] == ' ') {
+                    cut = after;
+                    break;
+                }
+            }
         }
         pieces.push_back(line.substr(pos, cut - pos));
         pos = cut;
-        if (pos >= line.size()) break;
     }
     return pieces;
 }

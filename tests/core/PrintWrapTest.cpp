@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -74,19 +76,133 @@ TEST(WrapPrintLine, ProportionalMeasureIsHonoured) {
     EXPECT_EQ(WrapPrintLine("iiiiiiiiiiiiW", 60, measure), (std::vector<AnsiString>{"iiiiiiiiiiii", "W"}));
 }
 
-TEST(WrapPrintLine, LongLineNeedsFewMeasurements) {
-    // A whole row of long cells is measured by halving, not byte by byte.
+TEST(WrapPrintLine, LongLineNeedsFewMeasurementsOfLittleText) {
+    // A whole row of long cells is measured near each break, not from each
+    // break to the end of the row, nor byte by byte.
     const AnsiString line(10000, 'x');
     int calls = 0;
-    auto measure = [&calls](const AnsiString& t) {
+    std::size_t measuredBytes = 0, longest = 0;
+    auto measure = [&](const AnsiString& t) {
         ++calls;
+        measuredBytes += t.size();
+        longest = std::max(longest, t.size());
         return static_cast<int>(t.size()) * 8;
     };
     const std::vector<AnsiString> pieces = WrapPrintLine(line, 767, measure);
     ASSERT_EQ(pieces.size(), 106u);  // 95 bytes fit in 767 pixels
     EXPECT_EQ(pieces.front().size(), 95u);
     EXPECT_EQ(pieces.back().size(), 10000u - 105 * 95);
-    EXPECT_LT(calls, 106 * 20);
+    EXPECT_LT(calls, 106 * 4);
+    EXPECT_LT(measuredBytes, 3 * line.size());
+    EXPECT_LE(longest, 2 * 95 + 2);
+}
+
+// ---- the wrap against a plain one ----
+
+// The same wrap done the plain way: characters are added one at a time
+// while the line still fits.
+std::vector<AnsiString> PlainWrap(const AnsiString& line, int width,
+                                  const std::function<int(const AnsiString&)>& textWidth) {
+    const auto lead = [](unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); };
+    std::vector<AnsiString> pieces;
+    std::size_t pos = 0;
+    do {
+        std::vector<std::size_t> ends;
+        for (std::size_t i = pos; i < line.size(); ends.push_back(i))
+            i += lead(static_cast<unsigned char>(line[i])) && i + 1 < line.size() ? 2 : 1;
+        std::size_t fit = 0;
+        while (fit < ends.size() && textWidth(line.substr(pos, ends[fit] - pos)) <= width) ++fit;
+        if (fit == ends.size()) {
+            pieces.push_back(line.substr(pos));
+            break;
+        }
+        std::size_t cut = ends[fit == 0 ? 0 : fit - 1];
+        if (cut < line.size() && line[cut] == ' ') {
+            while (cut < line.size() && line[cut] == ' ') ++cut;
+        } else if (cut < line.size()) {
+            const std::size_t space = line.rfind(' ', cut - 1);
+            if (space != AnsiString::npos && space >= pos) cut = space + 1;
+        }
+        pieces.push_back(line.substr(pos, cut - pos));
+        pos = cut;
+    } while (pos < line.size());
+    return pieces;
+}
+
+TEST(WrapPrintLine, BreaksWherePlainWrapBreaks) {
+    // Lines of every kind from a fixed seed, the same on every run.
+    std::mt19937 random(767);
+    const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    const auto word = [&](int length) {
+        AnsiString w;
+        for (int k = 0; k < length; ++k) w += static_cast<char>(pick(3) == 0 ? 'W' : 'a' + pick(26));
+        return w;
+    };
+    const auto doubleByte = [&]() -> AnsiString {
+        const int lead = pick(2) ? 0x81 + pick(0x1F) : 0xE0 + pick(0x1D);
+        const int trail = pick(4) == 0 ? 0x5C : 0x40 + pick(0xBD);  // a trail byte like '\\' too
+        return {static_cast<char>(lead), static_cast<char>(trail)};
+    };
+    std::vector<AnsiString> lines = {"", " ", "\n", std::string(300, ' '), std::string(300, 'x')};
+    for (int n = 0; n < 400; ++n) {
+        AnsiString line;
+        const int parts = pick(30);
+        for (int k = 0; k < parts; ++k) {
+            switch (pick(7)) {
+                case 0:
+                    line += word(1 + pick(12));
+                    break;
+                case 1:
+                    line += word(30 + pick(100));
+                    break;
+                case 2:
+                    for (int c = pick(8); c >= 0; --c) line += doubleByte();
+                    break;
+                case 3:
+                    line += std::string(1 + (pick(4) ? pick(3) : pick(40)), ' ');
+                    break;
+                case 4:
+                    line += static_cast<char>(0xA1 + pick(0x3F));
+                    break;  // half-width katakana
+                case 5:
+                    line += {static_cast<char>(0x81 + pick(0x1F)), ' '};
+                    break;  // a broken pair
+                default:
+                    line += ' ' + word(1 + pick(6));
+                    break;
+            }
+        }
+        if (pick(5) == 0) line += static_cast<char>(0x81 + pick(0x1F));  // a lone lead byte at the end
+        lines.push_back(line);
+    }
+
+    // Widths that only grow with the text: the fake printer's, a
+    // proportional one, one in steps that stays flat for a while, and one in
+    // which some bytes take no room.
+    const std::vector<std::pair<const char*, std::function<int(const AnsiString&)>>> measures = {
+        {"eight a byte", EightPerByte},
+        {"proportional",
+         [](const AnsiString& t) {
+             int w = 0;
+             for (unsigned char ch : t) w += ch == 'W' ? 20 : ch == ' ' ? 3 : ch >= 0x80 ? 9 : 7;
+             return w;
+         }},
+        {"steps", [](const AnsiString& t) { return static_cast<int>((t.size() + 2) / 3) * 20; }},
+        {"some bytes take no room",
+         [](const AnsiString& t) {
+             return static_cast<int>(
+                        std::count_if(t.begin(), t.end(), [](char ch) { return ch != ' ' && ch != 'a'; })) *
+                    8;
+         }},
+    };
+    for (const auto& [name, measure] : measures) {
+        for (int width : {-5, 0, 1, 7, 8, 9, 16, 17, 40, 80, 100, 300, 747}) {
+            for (const AnsiString& line : lines) {
+                ASSERT_EQ(WrapPrintLine(line, width, measure), PlainWrap(line, width, measure))
+                    << name << ", width " << width << ", line of " << line.size() << " bytes: " << line;
+            }
+        }
+    }
 }
 
 }  // namespace
