@@ -4,12 +4,14 @@
 
 namespace {
 
-// The text and spacer of one column that is not the last: the cell is padded
-// to its column's width at 6 pixels a byte, and always gets one space.
-AnsiString PaddedCell(const AnsiString& text, int colWidth) {
+// Appends the text and spacer of one column that is not the last: the cell
+// is padded to its column's width at 6 pixels a byte, and always gets one
+// space.
+void AppendPaddedCell(AnsiString& line, const AnsiString& text, int colWidth) {
     const int w = colWidth / 6;
     const int n = static_cast<int>(text.size());
-    return text + AnsiString(1 + (n < w ? w - n : 0), ' ');
+    line += text;
+    line.append(1 + (n < w ? w - n : 0), ' ');
 }
 
 }  // namespace
@@ -32,9 +34,10 @@ void TForm1::BuildPrintText(const AnsiString& header) {
             Memo3.Lines.push_back(std::move(piece));
     };
 
+    AnsiString line;  // one buffer for every row
     for (int r = 0; r < DataRows; ++r) {
-        AnsiString line;
-        for (int c = 0; c < DataCols - 1; ++c) line += PaddedCell(StringGrid1.Cell(c, r), StringGrid1.ColWidth(c));
+        line.clear();
+        for (int c = 0; c < DataCols - 1; ++c) AppendPaddedCell(line, StringGrid1.Cell(c, r), StringGrid1.ColWidth(c));
         line += StringGrid1.Cell(DataCols - 1, r);
         add(line);
     }

@@ -1,12 +1,19 @@
 #include "print/PrintWrap.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
 namespace {
 
-bool IsShiftJisLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+// The bytes of a Shift-JIS character by its first byte: two after a lead
+// byte, else one.
+constexpr std::array<unsigned char, 256> CharacterBytes = [] {
+    std::array<unsigned char, 256> bytes{};
+    for (int b = 0; b < 256; ++b) bytes[b] = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC) ? 2 : 1;
+    return bytes;
+}();
 
 // The characters of a line from one place on, found only as far as they are
 // asked for, so that a long line is walked once and not once per piece.
@@ -41,13 +48,18 @@ private:
     void Find(std::size_t count, std::size_t limit) {
         std::size_t found = ends_.size();
         std::size_t i = found == 0 ? from_ : ends_[found - 1];
-        count = std::min(count, line_.size() - from_);  // never more characters than bytes
+        const std::size_t size = line_.size();
+        count = std::min(count, size - from_);  // never more characters than bytes
         if (found >= count || i > limit) return;
         ends_.resize(count);
-        const std::size_t size = line_.size();
-        while (found < count && i < size && i <= limit) {
-            i += (IsShiftJisLeadByte(static_cast<unsigned char>(line_[i])) && i + 1 < size) ? 2 : 1;
-            ends_[found++] = i;
+        // Kept in locals, so that the walk runs in registers.
+        const auto* bytes = reinterpret_cast<const unsigned char*>(line_.data());
+        std::size_t* ends = ends_.data();
+        const std::size_t stop = limit < size ? limit + 1 : size;
+        while (found < count && i < stop) {
+            // A lead byte at the very end is a character of its own.
+            i = std::min<std::size_t>(i + CharacterBytes[bytes[i]], size);
+            ends[found++] = i;
         }
         ends_.resize(found);
     }
@@ -80,8 +92,8 @@ std::vector<AnsiString> WrapPrintLine(const AnsiString& line, int width,
 
         // The widest run of whole characters that fits. Widths only grow
         // with the text, so the count is bracketed by steps that double from
-        // the guess and then halved; nothing measured is much longer than
-        // what fits.
+        // the guess and then halved: a few measurements a line, none much
+        // longer than what fits on it or on the line before.
         std::size_t fit = 0, tooMany = 0;  // `fit` characters fit, `tooMany` do not (0: none found yet)
         std::size_t count = guessBytes == 0 ? chars.Available(1) : chars.Within(guessBytes);
         if (fits(count)) {
