@@ -291,12 +291,24 @@ class Kelvoran:
             if shown != text:
                 raise AssertionError("box %r says %r, not %r" % (title, shown, text))
         time.sleep(0.2)
-        self.server.xdotool("windowfocus", "--sync", box)
+        self.focus(box)
         # Typed, not sent to the box: a key sent to a window that closes on
         # the press fails on the release, and the stray release then reaches
         # whatever box opens next.
         self.server.run("xdotool", "key", "--clearmodifiers", key, check=False)
         self.wait_gone(box)
+
+    def focus(self, window, timeout=10):
+        """Gives a window the keyboard focus. On a busy machine a box can be
+        mapped before the server lets it take the focus, so this tries
+        again until it takes."""
+        end = time.time() + timeout
+        while True:
+            if self.server.run("xdotool", "windowfocus", "--sync", str(window), check=False).returncode == 0:
+                return
+            if time.time() > end:
+                raise AssertionError("window %s never took the focus" % window)
+            time.sleep(0.1)
 
     def no_dialog(self, wait=0.5):
         time.sleep(wait)

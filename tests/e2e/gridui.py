@@ -39,7 +39,7 @@ class GridApp(driver.Kelvoran):
         super().answer(title, key, text)
         # Without a window manager nothing gives the focus back to the window
         # once a box has closed; a menu opened without it closes at once.
-        self.server.xdotool("windowfocus", "--sync", self.window)
+        self.focus(self.window)
 
     def click(self, x, y, button=1):
         # One command: "mousemove --sync" to where the pointer already is

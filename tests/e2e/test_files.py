@@ -51,15 +51,7 @@ class FilesTest(driver.E2ETest):
         """Answers the next box with this title and text (Return: OK, or Yes
         where Yes is asked). After the last box of a command no other may be
         left."""
-        box = app.wait_dialog(title)
-        self.assertEqual(app.message_text(title), text)
-        time.sleep(0.2)
-        app.server.xdotool("windowfocus", "--sync", box)
-        # A real key press to the focused box: a key sent to the box's own
-        # window loses its release when the box closes, and the next box
-        # then closes by itself.
-        app.server.xdotool("key", "Return")
-        app.wait_gone(box)
+        app.answer(title, "Return", text)
         if last:
             self.assertTrue(app.no_dialog(), "another box is open")
 
@@ -139,7 +131,7 @@ class FilesTest(driver.E2ETest):
         app.file_menu(1)  # 開く
         dialog = app.wait_dialog()
         time.sleep(0.3)
-        app.server.xdotool("windowfocus", "--sync", dialog)
+        app.focus(dialog)
         app.type(path)
         app.key("Return")
         app.wait_gone(dialog)
