@@ -1,19 +1,12 @@
 #include "print/PrintWrap.h"
 
 #include <algorithm>
-#include <array>
 #include <cstddef>
 #include <cstdint>
 
 namespace {
 
-// The bytes of a Shift-JIS character by its first byte: two after a lead
-// byte, else one.
-constexpr std::array<unsigned char, 256> CharacterBytes = [] {
-    std::array<unsigned char, 256> bytes{};
-    for (int b = 0; b < 256; ++b) bytes[b] = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC) ? 2 : 1;
-    return bytes;
-}();
+bool IsShiftJisLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
 // The characters of a line from one place on, found only as far as they are
 // asked for, so that a long line is walked once and not once per piece.
@@ -57,8 +50,8 @@ private:
         std::size_t* ends = ends_.data();
         const std::size_t stop = limit < size ? limit + 1 : size;
         while (found < count && i < stop) {
-            // A lead byte at the very end is a character of its own.
-            i = std::min<std::size_t>(i + CharacterBytes[bytes[i]], size);
+            // A branch, not a look-up the next step would wait for.
+            i += (IsShiftJisLeadByte(bytes[i]) && i + 1 < size) ? 2 : 1;
             ends[found++] = i;
         }
         ends_.resize(found);

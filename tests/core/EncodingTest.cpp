@@ -205,13 +205,39 @@ TEST(EncodingTest, MixedAndBrokenTextsConvertAsIconvHasThem) {
     // on every run.
     std::mt19937 random(20240308);
     const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
-    const std::vector<std::string> utf8Pieces = {
-        "a", ",", "\"", "\r\n", "\\", "~", std::string(1, '\0'), "\xE6\x97\xA5", "\xEF\xBD\xB1",  // 日 ｱ
-        "\xE3\x80\x9C", "\xEF\xBD\x9E", "\xC2\xA5", "\xE2\x91\xA0", "\xEF\xBB\xBF",                // 〜 ～ ¥ ① BOM
-        "\xED\x95\x9C", "\xE2\x82\xAC", "\xEE\x80\x80",                                            // 한 € U+E000
-        "\xF0\x9F\x98\x80", "\xF3\xA0\x80\x81", "\xF3\xA0\x81\xBF", "\xF3\xA0\x82\x80",            // emoji, tags
-        "\x80", "\xBF", "\xC0\xAF", "\xC1\xBF", "\xE0\x80\x80", "\xED\xA0\x80", "\xF4\x90\x80\x80",  // malformed
-        "\xF5", "\xFF", "\xE6\x97", "\xF0\x9F\x98", "\xF3\xA0\x80"};
+    const std::vector<std::string> utf8Pieces = {"a",
+                                                 ",",
+                                                 "\"",
+                                                 "\r\n",
+                                                 "\\",
+                                                 "~",
+                                                 std::string(1, '\0'),
+                                                 "\xE6\x97\xA5",
+                                                 "\xEF\xBD\xB1",  // 日 ｱ
+                                                 "\xE3\x80\x9C",
+                                                 "\xEF\xBD\x9E",
+                                                 "\xC2\xA5",
+                                                 "\xE2\x91\xA0",
+                                                 "\xEF\xBB\xBF",  // 〜 ～ ¥ ① BOM
+                                                 "\xED\x95\x9C",
+                                                 "\xE2\x82\xAC",
+                                                 "\xEE\x80\x80",  // 한 € U+E000
+                                                 "\xF0\x9F\x98\x80",
+                                                 "\xF3\xA0\x80\x81",
+                                                 "\xF3\xA0\x81\xBF",
+                                                 "\xF3\xA0\x82\x80",  // emoji, tags
+                                                 "\x80",
+                                                 "\xBF",
+                                                 "\xC0\xAF",
+                                                 "\xC1\xBF",
+                                                 "\xE0\x80\x80",
+                                                 "\xED\xA0\x80",
+                                                 "\xF4\x90\x80\x80",  // malformed
+                                                 "\xF5",
+                                                 "\xFF",
+                                                 "\xE6\x97",
+                                                 "\xF0\x9F\x98",
+                                                 "\xF3\xA0\x80"};
     const auto ansiPiece = [&]() -> std::string {
         switch (pick(5)) {
             case 0:
@@ -247,4 +273,3 @@ TEST(EncodingTest, MixedAndBrokenTextsConvertAsIconvHasThem) {
 }
 
 }  // namespace
-
