@@ -6,7 +6,6 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
-#include <cstring>
 #include <stdexcept>
 
 namespace {
@@ -164,12 +163,12 @@ std::atomic<uint16_t> CharOfPair[0x8000];
 
 bool IsMarker(uint16_t v) { return v >= NeedsSecond && v <= 0xDFFF; }
 
-Converter& ToAnsi() {
+Converter& ToAnsiConverter() {
     thread_local Converter converter(AnsiCodePage, "UTF-8");
     return converter;
 }
 
-Converter& ToUtf8() {
+Converter& ToUtf8Converter() {
     thread_local Converter converter("UTF-8", AnsiCodePage);
     return converter;
 }
@@ -179,7 +178,7 @@ Converter& ToUtf8() {
 [[gnu::noinline]] uint16_t LearnAnsiOf(uint32_t codePoint, const char* in, size_t len) {
     std::string out;
     uint16_t v = Unusual;
-    switch (ToAnsi().Try(in, len, out)) {
+    switch (ToAnsiConverter().Try(in, len, out)) {
         case Converter::Verdict::Converted: {
             const auto byte = [&](size_t k) { return static_cast<unsigned char>(out[k]); };
             if (out.size() == 1 && byte(0) != 0) v = byte(0);
@@ -202,7 +201,7 @@ Converter& ToUtf8() {
 [[gnu::noinline]] uint16_t LearnCharOf(std::atomic<uint16_t>& slot, const char* in, size_t n) {
     std::string out;
     uint16_t v = UnusualByte;
-    switch (ToUtf8().Try(in, n, out)) {
+    switch (ToUtf8Converter().Try(in, n, out)) {
         case Converter::Verdict::Converted: {
             // Exactly one character of the Basic Multilingual Plane.
             const size_t len = out.empty() ? 0 : Utf8SequenceLength(out.data(), out.size(), 0);
@@ -354,8 +353,8 @@ AnsiString Utf8ToAnsi(const std::string& utf8, bool* replaced) {
                 anyReplaced = true;
                 p.next += len;
             } else if (v == Unusual) {
-                p.at = AppendThroughIconv(ToAnsi(), buffer, p.at, utf8.data() + i, len, AnsiReplacement, Utf8Skip,
-                                          size - i - len, anyReplaced);
+                p.at = AppendThroughIconv(ToAnsiConverter(), buffer, p.at, utf8.data() + i, len, AnsiReplacement,
+                                          Utf8Skip, size - i - len, anyReplaced);
                 p.next += len;
             }
             continue;  // a character just learnt is written by the loop above
@@ -376,7 +375,7 @@ AnsiString Utf8ToAnsi(const std::string& utf8, bool* replaced) {
         size_t end = i + (len ? len : 1);
         if (len == 0)
             while (end < size && in[end] >= 0x80 && Utf8SequenceLength(utf8.data(), size, end) == 0) ++end;
-        p.at = AppendThroughIconv(ToAnsi(), buffer, p.at, utf8.data() + i, end - i, AnsiReplacement, Utf8Skip,
+        p.at = AppendThroughIconv(ToAnsiConverter(), buffer, p.at, utf8.data() + i, end - i, AnsiReplacement, Utf8Skip,
                                   size - end, anyReplaced);
         p.next = end;
     }
@@ -415,8 +414,8 @@ std::string AnsiToUtf8(const AnsiString& ansi, bool* replaced) {
             p.next += 1;
         } else if (v == UnusualByte) {
             // Never the case with glibc's tables: iconv takes the rest.
-            p.at = AppendThroughIconv(ToUtf8(), buffer, p.at, ansi.data() + i, size - i, Utf8Replacement, AnsiSkip, 0,
-                                      anyReplaced);
+            p.at = AppendThroughIconv(ToUtf8Converter(), buffer, p.at, ansi.data() + i, size - i, Utf8Replacement,
+                                      AnsiSkip, 0, anyReplaced);
             break;
         }
         // Anything else was just learnt and is written by the loop above.
