@@ -18,6 +18,7 @@
 
 #include "app/Form1.h"
 #include "tests/core/FakePlatform.h"
+#include "tests/core/FormState.h"
 
 inline std::vector<std::string> NamesIn(const std::string& folder) {
     std::vector<std::string> names;
@@ -78,49 +79,6 @@ inline std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     Require(static_cast<bool>(in), "a file the command wrote can be read back");
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// Everything of the form that a command may change.
-struct EditorState {
-    std::vector<AnsiString> cells;  // column-major
-    std::vector<int> widths;
-    int dataCols, dataRows, curCol, curRow, gridCol, gridRow, fixedRows, bomFlag;
-    std::array<AnsiString, 31> colClip;
-    std::array<AnsiString, 21> rowClip;
-    int colClipValid, rowClipValid;
-    std::vector<AnsiString> memo2;
-    bool utf8, noBom, schema;
-    PathString fileName;
-    std::string caption;
-    bool operator==(const EditorState&) const = default;
-};
-
-inline EditorState StateOf(const TForm1& form) {
-    const TStringGrid& g = form.StringGrid1;
-    EditorState s{};
-    for (int c = 0; c < g.ColCount(); ++c) {
-        s.widths.push_back(g.ColWidth(c));
-        for (int r = 0; r < g.RowCount(); ++r) s.cells.push_back(g.Cell(c, r));
-    }
-    s.dataCols = form.DataCols;
-    s.dataRows = form.DataRows;
-    s.curCol = form.CurCol;
-    s.curRow = form.CurRow;
-    s.gridCol = g.Col();
-    s.gridRow = g.Row();
-    s.fixedRows = g.FixedRows();
-    s.bomFlag = form.BomFlag;
-    s.colClip = form.ColClip;
-    s.rowClip = form.RowClip;
-    s.colClipValid = form.ColClipValid;
-    s.rowClipValid = form.RowClipValid;
-    s.memo2 = form.Memo2.Lines;
-    s.utf8 = form.CheckBox2.Checked;
-    s.noBom = form.CheckBox3.Checked;
-    s.schema = form.CheckBox1.Checked;
-    s.fileName = form.FileName;
-    s.caption = form.Caption;
-    return s;
 }
 
 // What every command keeps: a 20 x 30 grid with at most one fixed row, and

@@ -144,7 +144,7 @@ void LoadSaveLoad(const std::string& bytes, const FileAsRead& file, int utf8, bo
     Require(platform.messages == said, "a load says exactly the mark, limit and replacement messages that apply");
 
     // The overwrite save, confirmed, into a file of its own.
-    EditorState loaded = StateOf(form);
+    FormState loaded = Snapshot(form, platform);
     form.FileName = TempPath("saved.csv");
     form.Caption = "Open-" + form.FileName;
     loaded.fileName = form.FileName;
@@ -153,7 +153,7 @@ void LoadSaveLoad(const std::string& bytes, const FileAsRead& file, int utf8, bo
     form.Save1Click();
     Require(platform.questions.size() == 1, "an overwrite save asks once");
     Require(!platform.messages.empty() && platform.messages.back() == Ansi("保存完了"), "the save succeeds");
-    Require(StateOf(form) == loaded, "a save changes nothing in the editor");
+    Require(Snapshot(form, platform) == loaded, "a save changes nothing in the editor");
     Require(NamesIn(TempFolder()) == std::vector<std::string>{"in.csv", "saved.csv"},
             "a save leaves no temporary file behind");
     const std::string saved = ReadFile(TempPath("saved.csv"));
@@ -179,7 +179,7 @@ void LoadSaveLoad(const std::string& bytes, const FileAsRead& file, int utf8, bo
     // holds what survived them, and that is what is saved.
     const bool wellFormed = !file.openQuote && FieldAt(file, 0, 0).compare(0, 3, Bom) != 0;
     if (!wellFormed) return;
-    EditorState reloaded = StateOf(form);
+    FormState reloaded = Snapshot(form, platform);
     Require(reloaded.cells == loaded.cells, "load, save and load give the same cells");
     Require(reloaded.dataCols == loaded.dataCols, "load, save and load give the same extent");
     Require(form.BomFlag == (utf8 == 1 ? loaded.bomFlag : 0), "the mark is saved in UTF-8 only, as BOMなし says");

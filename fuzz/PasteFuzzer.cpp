@@ -50,21 +50,21 @@ void PasteAndCheck(FakePlatform& platform, TForm1& form, int col, int row, Mode 
     else
         platform.clipboard = text;
     const auto clipboardBefore = platform.clipboard;
-    const EditorState before = StateOf(form);
+    const FormState before = Snapshot(form, platform);
 
     form.Paste1Click();
 
     RequireExtentInvariants(form);
     Require(platform.clipboard == clipboardBefore, "a paste leaves the clipboard as it was");
     Require(platform.messages.empty(), "a paste shows no message");
-    const EditorState after = StateOf(form);
+    const FormState after = Snapshot(form, platform);
     if (mode == Mode::NotFromGrid) {
         Require(after == before, "a paste from a menu not opened on the grid changes nothing");
         return;
     }
 
     // What the paste may change: cells of the block, and the extent.
-    EditorState expected = before;
+    FormState expected = before;
     const auto cell = [&](int c, int r) -> AnsiString& { return expected.cells[c * GridRows + r]; };
     const auto lines = Block(mode == Mode::Text ? text : "");
     if (lines.empty()) {

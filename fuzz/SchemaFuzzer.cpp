@@ -46,12 +46,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // As the Open command leaves it: the chosen file is current.
     form.FileName = source;
     form.Caption = "Open-" + source;
-    const EditorState before = StateOf(form);
+    const FormState before = Snapshot(form, platform);
 
     form.WriteSchemaFile(source);
 
     Require(platform.messages.empty(), "a schema for a readable file is written without a message");
-    Require(StateOf(form) == before, "writing a schema changes nothing in the editor");
+    Require(Snapshot(form, platform) == before, "writing a schema changes nothing in the editor");
     RequireExtentInvariants(form);
     Require(ReadFile(source) == bytes, "the CSV file is not changed");
     Require(NamesIn(TempFolder()) == std::vector<std::string>{"items.v2.csv", "items.v2.sch"},

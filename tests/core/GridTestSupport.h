@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "FakePlatform.h"
+#include "FormState.h"
 #include "app/Form1.h"
 
 // Shared ground for the grid editing tests: a created form whose context
@@ -57,45 +58,8 @@ inline void ClickCell(TForm1& form, int col, int row) {
     form.StringGrid1Click();
 }
 
-struct FormState {
-    std::vector<std::string> cells;
-    std::vector<int> widths;
-    int dataCols, dataRows, curCol, curRow, gridCol, gridRow, fixedRows;
-    std::array<AnsiString, 31> colClip;
-    std::array<AnsiString, 21> rowClip;
-    int colClipValid, rowClipValid, bomFlag;
-    std::optional<AnsiString> clipboard;
-    std::vector<AnsiString> memo2;
-    std::string caption, button3, fileName, dropPath;
-};
-
-inline FormState Snapshot(const TForm1& form, const FakePlatform& platform) {
-    FormState s;
-    const TStringGrid& g = form.StringGrid1;
-    for (int c = 0; c < g.ColCount(); ++c) {
-        s.widths.push_back(g.ColWidth(c));
-        for (int r = 0; r < g.RowCount(); ++r) s.cells.push_back(g.Cell(c, r));
-    }
-    s.dataCols = form.DataCols;
-    s.dataRows = form.DataRows;
-    s.curCol = form.CurCol;
-    s.curRow = form.CurRow;
-    s.gridCol = g.Col();
-    s.gridRow = g.Row();
-    s.fixedRows = g.FixedRows();
-    s.colClip = form.ColClip;
-    s.rowClip = form.RowClip;
-    s.colClipValid = form.ColClipValid;
-    s.rowClipValid = form.RowClipValid;
-    s.bomFlag = form.BomFlag;
-    s.clipboard = platform.clipboard;
-    s.memo2 = form.Memo2.Lines;
-    s.caption = form.Caption;
-    s.button3 = form.Button3.Caption;
-    s.fileName = form.FileName;
-    s.dropPath = form.DropPath;
-    return s;
-}
+using ::FormState;
+using ::Snapshot;
 
 inline void ExpectSameState(const FormState& before, const FormState& after) {
     int differing = 0;
@@ -123,6 +87,9 @@ inline void ExpectSameState(const FormState& before, const FormState& after) {
     EXPECT_EQ(before.button3, after.button3);
     EXPECT_EQ(before.fileName, after.fileName);
     EXPECT_EQ(before.dropPath, after.dropPath);
+    EXPECT_EQ(before.utf8, after.utf8);
+    EXPECT_EQ(before.noBom, after.noBom);
+    EXPECT_EQ(before.schema, after.schema);
 }
 
 // A created form; the context menu has been opened on the grid and the
