@@ -10,21 +10,12 @@
 
 #include "FakePlatform.h"
 #include "FileFixtures.h"
+#include "SaveMessages.h"
 #include "app/Form1.h"
 
 namespace {
 
-const char* const Saved = "保存完了";
-const char* const SjisNotice = "sjisはBOMなし保存となります";
-const char* const CannotOpen = "FILESがMAXかディスクの空きがありません";
-const char* const SaveFailed = "保存に失敗しました。ファイルは変更されていません";
-const char* const Tokyo = "\x93\x8C\x8B\x9E";  // 東京 in Shift-JIS
-
-std::vector<std::string> AnsiAll(const std::vector<std::string>& utf8) {
-    std::vector<std::string> out;
-    for (const std::string& m : utf8) out.push_back(Ansi(m));
-    return out;
-}
+using namespace savemessages;
 
 class SaveCsvTest : public ::testing::Test {
 protected:

@@ -18,6 +18,7 @@
 
 #include "FakePlatform.h"
 #include "FileFixtures.h"
+#include "SaveMessages.h"
 #include "app/Form1.h"
 #include "csv/FilePaths.h"
 
@@ -28,20 +29,11 @@
 
 namespace {
 
-const char* const Saved = "保存完了";
-const char* const SjisNotice = "sjisはBOMなし保存となります";
-const char* const CannotOpen = "FILESがMAXかディスクの空きがありません";
-const char* const SaveFailed = "保存に失敗しました。ファイルは変更されていません";
-const char* const Tokyo = "\x93\x8C\x8B\x9E";  // 東京 in Shift-JIS
+using namespace savemessages;
+
 const char* const NewName = "newcsvfile20240308070509金曜.csv";
 
 const std::string kOld = "old,file\r\nkept," + std::string(Tokyo) + "\r\n" + std::string(4000, 'o') + "\r\n";
-
-std::vector<std::string> AnsiAll(const std::vector<std::string>& utf8) {
-    std::vector<std::string> out;
-    for (const std::string& m : utf8) out.push_back(Ansi(m));
-    return out;
-}
 
 std::string Joined(const std::vector<std::string>& lines) {
     std::string out;
