@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "FormState.h"
 #include "app/Form1.h"
 
 // A fresh folder for one test, removed with everything in it afterwards.
@@ -92,33 +93,6 @@ inline std::string Hex(const std::string& bytes) {
         out << digits[b >> 4] << digits[b & 15] << ' ';
     }
     return out.str();
-}
-
-// Everything a refused load or command must leave as it was.
-struct FormSnapshot {
-    std::vector<std::string> cells;
-    std::vector<int> widths;
-    std::vector<int> numbers;        // current cell, fixed rows, extent, flags
-    std::vector<std::string> texts;  // file name, caption, clipboards, Memo2
-    std::vector<bool> boxes;
-    bool operator==(const FormSnapshot&) const = default;
-};
-
-inline FormSnapshot Snapshot(const TForm1& f) {
-    FormSnapshot s;
-    const TStringGrid& g = f.StringGrid1;
-    for (int c = 0; c < g.ColCount(); ++c) {
-        s.widths.push_back(g.ColWidth(c));
-        for (int r = 0; r < g.RowCount(); ++r) s.cells.push_back(g.Cell(c, r));
-    }
-    s.numbers = {g.Col(),    g.Row(),    g.FixedRows(), f.CurCol,       f.CurRow,
-                 f.DataCols, f.DataRows, f.BomFlag,     f.ColClipValid, f.RowClipValid};
-    s.texts = {f.FileName, f.Caption};
-    s.texts.insert(s.texts.end(), f.ColClip.begin(), f.ColClip.end());
-    s.texts.insert(s.texts.end(), f.RowClip.begin(), f.RowClip.end());
-    s.texts.insert(s.texts.end(), f.Memo2.Lines.begin(), f.Memo2.Lines.end());
-    s.boxes = {f.CheckBox1.Checked, f.CheckBox2.Checked, f.CheckBox3.Checked};
-    return s;
 }
 
 // A created form that already shows something: cells, widths, an extent, a

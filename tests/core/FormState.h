@@ -25,7 +25,8 @@ struct FormState {
     bool operator==(const FormState&) const = default;
 };
 
-inline FormState Snapshot(const TForm1& form, const FakePlatform& platform) {
+// Without a platform, the system clipboard is left out.
+inline FormState Snapshot(const TForm1& form) {
     FormState s;
     const TStringGrid& g = form.StringGrid1;
     for (int c = 0; c < g.ColCount(); ++c) {
@@ -44,7 +45,6 @@ inline FormState Snapshot(const TForm1& form, const FakePlatform& platform) {
     s.colClipValid = form.ColClipValid;
     s.rowClipValid = form.RowClipValid;
     s.bomFlag = form.BomFlag;
-    s.clipboard = platform.clipboard;
     s.memo2 = form.Memo2.Lines;
     s.caption = form.Caption;
     s.button3 = form.Button3.Caption;
@@ -53,5 +53,11 @@ inline FormState Snapshot(const TForm1& form, const FakePlatform& platform) {
     s.utf8 = form.CheckBox2.Checked;
     s.noBom = form.CheckBox3.Checked;
     s.schema = form.CheckBox1.Checked;
+    return s;
+}
+
+inline FormState Snapshot(const TForm1& form, const FakePlatform& platform) {
+    FormState s = Snapshot(form);
+    s.clipboard = platform.clipboard;
     return s;
 }

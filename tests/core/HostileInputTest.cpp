@@ -139,7 +139,7 @@ TEST_F(HostileInputTest, OneLineOf200MegabytesIsRefusedWithoutReadingItWhole) {
     file.Close();
     ASSERT_EQ(file.size(), 200 * MiB);
     FillWithEarlierWork(form);
-    const FormSnapshot before = Snapshot(form);
+    const FormState before = Snapshot(form);
 
     std::optional<std::uint64_t> bytesRead;
     EXPECT_EQ(LoadCounting(path, 1, bytesRead), 9);
@@ -199,7 +199,7 @@ TEST_P(NulBytesTest, LoadsAsEmptyFieldsOrIsRefused) {
     file.FillTo(c.size, c.piece);
     file.Close();
     FillWithEarlierWork(form);
-    const FormSnapshot before = Snapshot(form);
+    const FormState before = Snapshot(form);
 
     std::optional<std::uint64_t> bytesRead;
     const int result = LoadCounting(path, 1, bytesRead);

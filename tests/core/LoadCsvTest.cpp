@@ -129,7 +129,7 @@ TEST_F(LoadCsvTest, WidthsComeFromTheFilesBytesOfTheFirstTwoRows) {
 TEST_F(LoadCsvTest, MissingPathReturnsNineSilentlyAndChangesNothing) {
     FillWithEarlierWork(form);
     form.CheckBox3.Checked = false;
-    const FormSnapshot before = Snapshot(form);
+    const FormState before = Snapshot(form);
     EXPECT_EQ(form.LoadCsv(dir / "nothing-here.csv", 1), 9);
     EXPECT_EQ(form.LoadCsv(dir / "no-folder/x.csv", 1), 9);
     EXPECT_TRUE(platform.messages.empty());
@@ -267,7 +267,7 @@ TEST_F(LoadCsvTest, LinesBeyondTheByteLimitAreRefusedAndNothingChanges) {
     FillWithEarlierWork(form);
     // The mark disagrees with the box, but a refused file changes no box.
     form.CheckBox3.Checked = true;
-    const FormSnapshot before = Snapshot(form);
+    const FormState before = Snapshot(form);
     const std::string tooLong = "\xEF\xBB\xBF" + std::string(LoadByteLimit - 3, 'z') + "\n";
     ASSERT_EQ(tooLong.size(), LoadByteLimit + 1);
 
@@ -308,7 +308,7 @@ TEST_F(LoadCsvTest, PathThatExistsButCannotBeReadIsReportedAndChangesNothing) {
     }
     for (const std::string& path : unreadable) {
         FillWithEarlierWork(form);
-        const FormSnapshot before = Snapshot(form);
+        const FormState before = Snapshot(form);
         platform.messages.clear();
         EXPECT_EQ(form.LoadCsv(path, 1), 9) << path;
         EXPECT_EQ(platform.messages, std::vector<std::string>{Ansi("ファイルを読み込めません")}) << path;

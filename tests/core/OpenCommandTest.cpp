@@ -28,7 +28,7 @@ protected:
 };
 
 TEST_F(OpenCommandTest, CancelChangesNothing) {
-    const FormSnapshot before = Snapshot(form);
+    const FormState before = Snapshot(form);
     form.OPENUTF81Click();
     EXPECT_EQ(platform.lastOpenDialogDir, "/start/here");
     EXPECT_EQ(platform.lastOpenDialogFilter, "Csv files (*.csv)|*.CSV");
@@ -37,7 +37,7 @@ TEST_F(OpenCommandTest, CancelChangesNothing) {
 }
 
 TEST_F(OpenCommandTest, TypedNameOfNoFileOnlyBecomesTheCurrentFile) {
-    const FormSnapshot before = Snapshot(form);
+    const FormState before = Snapshot(form);
     platform.openDialogAnswers = {dir / "typed.csv"};
     form.OPENUTF81Click();
     EXPECT_EQ(form.FileName, dir / "typed.csv");
@@ -69,7 +69,7 @@ TEST_F(OpenCommandTest, LoadsInTheEncodingOfTheUtf8BoxAndReloads) {
 TEST_F(OpenCommandTest, SchemaModeWritesTheSchemaAndKeepsTheGrid) {
     WriteBytes(dir / "items.csv", "ID,Name,Price\r\n");
     form.CheckBox1.Checked = true;
-    const FormSnapshot before = Snapshot(form);
+    const FormState before = Snapshot(form);
     platform.openDialogAnswers = {dir / "items.csv"};
 
     form.OPENUTF81Click();
@@ -84,7 +84,7 @@ TEST_F(OpenCommandTest, SchemaModeWritesTheSchemaAndKeepsTheGrid) {
 
 TEST_F(OpenCommandTest, FolderChosenIsReportedAndTheGridStays) {
     ASSERT_EQ(mkdir((dir / "folder.csv").c_str(), 0755), 0);
-    const FormSnapshot before = Snapshot(form);
+    const FormState before = Snapshot(form);
     platform.openDialogAnswers = {dir / "folder.csv"};
 
     form.OPENUTF81Click();

@@ -44,14 +44,21 @@ std::string Joined(const std::vector<std::string>& lines) {
 // Everything a save could touch, one item a line, so that a difference
 // shows as a readable diff.
 std::string Describe(const TForm1& f) {
-    const FormSnapshot s = Snapshot(f);
+    const FormState s = Snapshot(f);
     std::ostringstream out;
     for (size_t i = 0; i < s.cells.size(); ++i)
         if (!s.cells[i].empty()) out << "cell " << i / 30 << "," << i % 30 << " " << Hex(s.cells[i]) << "\n";
     for (size_t c = 0; c < s.widths.size(); ++c) out << "width " << c << " " << s.widths[c] << "\n";
-    for (int n : s.numbers) out << "number " << n << "\n";
-    for (const std::string& t : s.texts) out << "text " << t << "\n";
-    for (bool b : s.boxes) out << "box " << b << "\n";
+    out << "current " << s.gridCol << "," << s.gridRow << " target " << s.curCol << "," << s.curRow << "\n"
+        << "fixed rows " << s.fixedRows << "\n"
+        << "extent " << s.dataCols << "," << s.dataRows << "\n"
+        << "mark " << s.bomFlag << " clips valid " << s.colClipValid << "," << s.rowClipValid << "\n"
+        << "file " << s.fileName << "\n"
+        << "caption " << s.caption << "\n";
+    for (const std::string& t : s.colClip) out << "column clip " << Hex(t) << "\n";
+    for (const std::string& t : s.rowClip) out << "row clip " << Hex(t) << "\n";
+    for (const std::string& t : s.memo2) out << "memo " << Hex(t) << "\n";
+    out << "boxes " << s.schema << s.utf8 << s.noBom << "\n";
     return out.str();
 }
 

@@ -39,7 +39,7 @@ protected:
 TEST_F(SchemaTest, WorkedExampleAndNothingElseChanges) {
     WriteBytes(dir / "items.csv", "ID,Name,Price\r\n1,pen,100\r\n");
     FillWithEarlierWork(form);
-    const FormSnapshot before = Snapshot(form);
+    const FormState before = Snapshot(form);
 
     form.WriteSchemaFile(dir / "items.csv");
 
@@ -125,7 +125,7 @@ TEST_F(SchemaTest, UnreadableSourceGetsNoSchema) {
         sources.push_back(dir / "closed.csv");
     }
     FillWithEarlierWork(form);
-    const FormSnapshot before = Snapshot(form);
+    const FormState before = Snapshot(form);
     for (const std::string& source : sources) {
         platform.messages.clear();
         form.WriteSchemaFile(source);
@@ -140,7 +140,7 @@ TEST_F(SchemaTest, SchemaThatCannotBeWrittenIsReported) {
     WriteBytes(dir / "items.csv", "ID\r\n");
     ASSERT_EQ(mkdir((dir / "items.sch").c_str(), 0755), 0);
     FillWithEarlierWork(form);
-    const FormSnapshot before = Snapshot(form);
+    const FormState before = Snapshot(form);
     form.WriteSchemaFile(dir / "items.csv");
     EXPECT_EQ(platform.messages, std::vector<std::string>{Ansi("FILESがMAXかディスクの空きがありません")});
     EXPECT_TRUE(ListDir(dir / "items.sch").empty());
@@ -150,7 +150,7 @@ TEST_F(SchemaTest, SchemaThatCannotBeWrittenIsReported) {
 TEST_F(SchemaTest, HiddenOpenItemDoesNothing) {
     form.CheckBox1.Checked = true;
     FillWithEarlierWork(form);
-    const FormSnapshot before = Snapshot(form);
+    const FormState before = Snapshot(form);
     form.Open1Click();
     EXPECT_EQ(Snapshot(form), before);
     EXPECT_TRUE(platform.messages.empty());

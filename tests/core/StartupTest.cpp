@@ -178,13 +178,15 @@ TEST_F(DropTest, ReadsInTheEncodingOfTheUtf8Box) {
 TEST_F(DropTest, FolderDroppedBecomesCurrentIsReportedAndTheGridStays) {
     ASSERT_EQ(mkdir((dir / "folder").c_str(), 0755), 0);
     FillWithEarlierWork(form);
-    const FormSnapshot before = Snapshot(form);
+    const FormState before = Snapshot(form);
     Drop({dir / "folder"});
     EXPECT_EQ(form.FileName, dir / "folder");
     EXPECT_EQ(form.Caption, "Open-" + dir / "folder");
     EXPECT_EQ(platform.messages, std::vector<std::string>{Ansi("ファイルを読み込めません")});
-    form.FileName = before.texts[0];
-    form.Caption = before.texts[1];
+    // Only the file name, the caption and the drop's own path change.
+    form.FileName = before.fileName;
+    form.Caption = before.caption;
+    form.DropPath = before.dropPath;
     EXPECT_EQ(Snapshot(form), before);
 }
 
