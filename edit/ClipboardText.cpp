@@ -1,23 +1,5 @@
 #include "edit/ClipboardText.h"
 
-namespace {
-
-std::vector<AnsiString> SplitAt(const AnsiString& text, std::string_view separator) {
-    std::vector<AnsiString> parts;
-    size_t start = 0;
-    for (;;) {
-        size_t found = text.find(separator, start);
-        if (found == AnsiString::npos) {
-            parts.push_back(text.substr(start));
-            return parts;
-        }
-        parts.push_back(text.substr(start, found - start));
-        start = found + separator.size();
-    }
-}
-
-}  // namespace
-
 bool ClipboardLineCursor::Next(std::string_view& line) {
     if (done_) return false;
     const size_t found = text_.find("\r\n", pos_);
@@ -32,15 +14,6 @@ bool ClipboardLineCursor::Next(std::string_view& line) {
     if (pos_ == text_.size()) done_ = true;
     return true;
 }
-
-std::vector<AnsiString> SplitClipboardLines(const AnsiString& text) {
-    std::vector<AnsiString> lines;
-    ClipboardLineCursor cursor(text);
-    for (std::string_view line; cursor.Next(line);) lines.emplace_back(line);
-    return lines;
-}
-
-std::vector<AnsiString> SplitTabFields(const AnsiString& line) { return SplitAt(line, "\t"); }
 
 std::vector<std::string_view> FirstTabFields(std::string_view line, size_t limit) {
     std::vector<std::string_view> fields;

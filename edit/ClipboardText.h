@@ -12,7 +12,8 @@
 
 // Hands out the lines of a clipboard text one at a time, as views into the
 // text: a paste stops at the grid's last row, so the rest of a long text is
-// never cut up or copied. Lines are those of SplitClipboardLines.
+// never cut up or copied. A final CR LF opens no further empty line, an
+// empty text has no lines, and a lone CR or LF stays inside its line.
 class ClipboardLineCursor {
 public:
     explicit ClipboardLineCursor(std::string_view text) : text_(text), done_(text.empty()) {}
@@ -25,14 +26,9 @@ private:
     bool done_;
 };
 
-// The lines of a clipboard text: a final CR LF opens no further empty line,
-// and an empty text has no lines. A lone CR or LF stays inside its line.
-std::vector<AnsiString> SplitClipboardLines(const AnsiString& text);
-
-// The fields of one line: n tabs give n + 1 fields, any of them empty.
-std::vector<AnsiString> SplitTabFields(const AnsiString& line);
-// The same fields, but no more than the first `limit` of them, as views
-// into the line; a line of millions of tabs costs no more than `limit`.
+// The fields of one line, n tabs giving n + 1 fields, any of them empty;
+// but no more than the first `limit` of them, as views into the line, so a
+// line of millions of tabs costs no more than `limit`.
 std::vector<std::string_view> FirstTabFields(std::string_view line, size_t limit);
 
 AnsiString JoinTexts(const std::vector<AnsiString>& texts, std::string_view separator);
