@@ -13,6 +13,12 @@
 constexpr int GridCols = 20;
 constexpr int GridRows = 30;
 
+// What LoadCsv answers. Nobody needs to look, but a file that is there and
+// was refused must not stay the current file.
+constexpr int LoadCsvRead = 0;
+constexpr int LoadCsvRefused = 8;  // something is at the path and was not loaded; the user was told
+constexpr int LoadCsvMissing = 9;  // nothing is at the path; nothing changed
+
 // The title of the application, also the caption of every message box.
 inline constexpr const char* ApplicationTitle = "kelvoran";
 
@@ -81,6 +87,9 @@ public:
 
     // ---- files (csv/) ----
     int LoadCsv(const PathString& path, int utf8);
+    // Makes the path the current file, with its caption, and loads it with
+    // the "utf8" box's encoding.
+    void LoadAsCurrentFile(const PathString& path);
     void OPENUTF81Click();
     void Save1Click();
     void newsave1Click();

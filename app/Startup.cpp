@@ -25,9 +25,7 @@ void TForm1::FormShow() {
     if (arguments.size() != 2) return;
     ArgPathBuf = arguments[1];
     ArgPath = ArgPathBuf;
-    FileName = AbsolutePath(ArgPathBuf, startDir);
-    Caption = "Open-" + FileName;
-    LoadCsv(FileName, CheckBox2.Checked ? 1 : 0);
+    LoadAsCurrentFile(AbsolutePath(ArgPathBuf, startDir));
 }
 
 void TForm1::ListBoxWndProc(TMessage& message) {
@@ -40,7 +38,5 @@ void TForm1::ListBoxWndProc(TMessage& message) {
     // Only the first of several dropped files is taken.
     if (message.DroppedFiles.empty()) return;
     DropPath = message.DroppedFiles.front();
-    FileName = DropPath;
-    Caption = "Open-" + FileName;
-    LoadCsv(FileName, CheckBox2.Checked ? 1 : 0);
+    LoadAsCurrentFile(DropPath);
 }

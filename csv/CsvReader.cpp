@@ -109,11 +109,13 @@ std::vector<std::string> SplitCsvLine(std::string& line, std::size_t start, int 
 
 CsvReadStatus ReadCsvFile(const PathString& path, int maxRows, int maxFields, CsvTable& table) {
     table = CsvTable();
-    FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+    // Opened without waiting, so that a named pipe cannot hold the window
+    // up; only a plain file is read, never a pipe, socket, device or folder.
+    FileDescriptor file(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (file.get() < 0)
         return (errno == ENOENT || errno == ENOTDIR) ? CsvReadStatus::Missing : CsvReadStatus::Unreadable;
     struct stat st;
-    if (fstat(file.get(), &st) != 0 || S_ISDIR(st.st_mode)) return CsvReadStatus::Unreadable;
+    if (fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode)) return CsvReadStatus::Unreadable;
 
     CsvTable read;
     LineReader reader(file.get(), LoadByteLimit);

@@ -20,7 +20,7 @@ struct CsvTable {
 enum class CsvReadStatus {
     Read,
     Missing,     // nothing exists at the path
-    Unreadable,  // something is there but cannot be read (a folder, no access, a read error)
+    Unreadable,  // something is there but cannot be read (not a plain file, no access, a read error)
     TooLarge,    // the lines wanted take more than LoadByteLimit bytes
 };
 

@@ -25,13 +25,13 @@ int TForm1::LoadCsv(const PathString& path, int utf8) {
             break;
         case CsvReadStatus::Missing:
             // Quietly: an overwrite save can create the file at this path.
-            return 9;
+            return LoadCsvMissing;
         case CsvReadStatus::Unreadable:
             ShowMessage(Ansi("ファイルを読み込めません"));
-            return 9;
+            return LoadCsvRefused;
         case CsvReadStatus::TooLarge:
             ShowMessage(Ansi("ファイルが大きすぎるため読み込めません"));
-            return 9;
+            return LoadCsvRefused;
     }
 
     ColClipValid = 0;
@@ -82,5 +82,19 @@ int TForm1::LoadCsv(const PathString& path, int utf8) {
 
     // Said once, so that nobody saves over the file unaware of the loss.
     if (anyReplaced) ShowMessage(Ansi("変換できない文字を?に置き換えました"));
-    return 0;
+    return LoadCsvRead;
+}
+
+void TForm1::LoadAsCurrentFile(const PathString& path) {
+    const PathString fileBefore = FileName;
+    const std::string captionBefore = Caption;
+    // The caption names the file while the load's messages are up.
+    FileName = path;
+    Caption = "Open-" + FileName;
+    // A file that is there but was not loaded must not stay current: an
+    // overwrite would replace it with whatever the grid still holds.
+    if (LoadCsv(FileName, CheckBox2.Checked ? 1 : 0) == LoadCsvRefused) {
+        FileName = fileBefore;
+        Caption = captionBefore;
+    }
 }

@@ -4,15 +4,18 @@
 void TForm1::OPENUTF81Click() {
     const auto chosen = platform().RunOpenDialog(OpenDialogInitialDir, OpenDialogFilter);
     if (!chosen) return;
-    FileName = *chosen;
     // A typed name of a file that does not exist only becomes the current
     // file; the next overwrite save creates it. Anything that exists goes
     // on, so that a folder or a closed file is reported by the load.
-    if (!PathExists(FileName)) return;
-    Caption = "Open-" + FileName;
+    if (!PathExists(*chosen)) {
+        FileName = *chosen;
+        return;
+    }
     if (CheckBox1.Checked) {
+        FileName = *chosen;
+        Caption = "Open-" + FileName;
         WriteSchemaFile(FileName);
         return;
     }
-    LoadCsv(FileName, CheckBox2.Checked ? 1 : 0);
+    LoadAsCurrentFile(*chosen);
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/Form1.h"
+#include "csv/Encoding.h"
 #include "csv/FilePaths.h"
 #include "csv/SafeFileWriter.h"
 
@@ -15,10 +16,11 @@ namespace {
 // most 9999 bytes, up to and including the first LF. False when the file
 // cannot be read.
 bool ReadFirstLine(const PathString& path, std::string& line) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    // A named pipe must not block the open; only a plain file is read.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) return false;
     struct stat st;
-    bool ok = fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode);
+    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     line.clear();
     char buffer[9999];
     while (ok && line.size() < sizeof buffer && line.find('\n') == std::string::npos) {
@@ -75,10 +77,12 @@ void TForm1::WriteSchemaFile(const PathString& path) {
         ShowMessage(Ansi("ファイルを読み込めません"));
         return;
     }
-    std::string schema = "[" + baseName + "]\r\n";
+    // The file name is the file system's UTF-8; the schema's texts are in
+    // the ANSI code page like every text of the program.
+    std::string schema = "[" + Utf8ToAnsi(baseName) + "]\r\n";
     schema += "FILETYPE=VARYING\r\nCHARSET=ascii\r\nDELIMITER=\"\r\nSEPARATOR=,\r\n";
     schema += FieldLines(firstLine);
     SafeFileWriter file;
-    if (!file.Open(schemaPath) || !file.Write(schema) || !file.Commit())
+    if (file.Open(schemaPath) != WriteResult::Done || !file.Write(schema) || file.Commit() != WriteResult::Done)
         ShowMessage(Ansi("FILESがMAXかディスクの空きがありません"));
 }
