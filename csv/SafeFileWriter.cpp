@@ -25,8 +25,7 @@ mode_t NewFileMode() {
     if (FILE* status = std::fopen("/proc/self/status", "re")) {
         char line[256];
         unsigned value = 0;
-        while (!known && std::fgets(line, sizeof line, status))
-            known = std::sscanf(line, "Umask: %o", &value) == 1;
+        while (!known && std::fgets(line, sizeof line, status)) known = std::sscanf(line, "Umask: %o", &value) == 1;
         std::fclose(status);
         mask = static_cast<mode_t>(value);
     }

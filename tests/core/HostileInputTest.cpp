@@ -142,7 +142,7 @@ TEST_F(HostileInputTest, OneLineOf200MegabytesIsRefusedWithoutReadingItWhole) {
     const FormState before = Snapshot(form);
 
     std::optional<std::uint64_t> bytesRead;
-    EXPECT_EQ(LoadCounting(path, 1, bytesRead), 9);
+    EXPECT_EQ(LoadCounting(path, 1, bytesRead), LoadCsvRefused);
 
     EXPECT_EQ(platform.messages, std::vector<std::string>{Ansi(TooLarge)});
     EXPECT_EQ(Snapshot(form), before);
@@ -205,7 +205,7 @@ TEST_P(NulBytesTest, LoadsAsEmptyFieldsOrIsRefused) {
     const int result = LoadCounting(path, 1, bytesRead);
 
     if (c.refused) {
-        EXPECT_EQ(result, 9);
+        EXPECT_EQ(result, LoadCsvRefused);
         EXPECT_EQ(platform.messages, std::vector<std::string>{Ansi(TooLarge)});
         EXPECT_EQ(Snapshot(form), before);
         ExpectReadAtMost(bytesRead, LoadByteLimit + MiB);

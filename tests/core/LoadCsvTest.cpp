@@ -130,8 +130,8 @@ TEST_F(LoadCsvTest, MissingPathReturnsNineSilentlyAndChangesNothing) {
     FillWithEarlierWork(form);
     form.CheckBox3.Checked = false;
     const FormState before = Snapshot(form);
-    EXPECT_EQ(form.LoadCsv(dir / "nothing-here.csv", 1), 9);
-    EXPECT_EQ(form.LoadCsv(dir / "no-folder/x.csv", 1), 9);
+    EXPECT_EQ(form.LoadCsv(dir / "nothing-here.csv", 1), LoadCsvMissing);
+    EXPECT_EQ(form.LoadCsv(dir / "no-folder/x.csv", 1), LoadCsvMissing);
     EXPECT_TRUE(platform.messages.empty());
     EXPECT_EQ(Snapshot(form), before);
 }
@@ -194,6 +194,7 @@ const std::vector<LoadCase> kLoadCases = {
      false, {HasMark}},
     {"LfLineEnds", "a,b\nc\n", 1, true, {{"a", "b"}, {"c"}}, 2, 0, true, {}},
     {"CrAloneDoesNotEndALine", "a\rb\r", 1, true, {{"a\rb"}}, 1, 0, true, {}},
+    {"NulAfterCrEndsTheText", std::string("ab\r\0\nc\r\n", 8), 1, true, {{"ab"}, {"c"}}, 1, 0, true, {}},
     {"LastLineWithoutLineEnd", "a\r\nb", 1, true, {{"a"}, {"b"}}, 1, 0, true, {}},
     {"EmptyLineInTheMiddle", "a\r\n\r\nb\r\n", 1, true, {{"a"}, {""}, {"b"}}, 1, 0, true, {}},
     {"EmptyFieldsKept", "a,,b,\r\n", 1, true, {{"a", "", "b", ""}}, 4, 0, true, {}},
@@ -271,7 +272,7 @@ TEST_F(LoadCsvTest, LinesBeyondTheByteLimitAreRefusedAndNothingChanges) {
     const std::string tooLong = "\xEF\xBB\xBF" + std::string(LoadByteLimit - 3, 'z') + "\n";
     ASSERT_EQ(tooLong.size(), LoadByteLimit + 1);
 
-    EXPECT_EQ(Load(tooLong, 1), 9);
+    EXPECT_EQ(Load(tooLong, 1), LoadCsvRefused);
 
     EXPECT_EQ(platform.messages, std::vector<std::string>{Ansi("ファイルが大きすぎるため読み込めません")});
     EXPECT_EQ(Snapshot(form), before);
@@ -310,7 +311,7 @@ TEST_F(LoadCsvTest, PathThatExistsButCannotBeReadIsReportedAndChangesNothing) {
         FillWithEarlierWork(form);
         const FormState before = Snapshot(form);
         platform.messages.clear();
-        EXPECT_EQ(form.LoadCsv(path, 1), 9) << path;
+        EXPECT_EQ(form.LoadCsv(path, 1), LoadCsvRefused) << path;
         EXPECT_EQ(platform.messages, std::vector<std::string>{Ansi("ファイルを読み込めません")}) << path;
         EXPECT_EQ(Snapshot(form), before) << path;
     }

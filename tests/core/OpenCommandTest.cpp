@@ -82,18 +82,16 @@ TEST_F(OpenCommandTest, SchemaModeWritesTheSchemaAndKeepsTheGrid) {
     EXPECT_EQ(Snapshot(form), before);
 }
 
-TEST_F(OpenCommandTest, FolderChosenIsReportedAndTheGridStays) {
+// A refused path does not stay current, so that no overwrite can replace it
+// with the grid (a fixed fault: it used to become the overwrite target).
+TEST_F(OpenCommandTest, FolderChosenIsReportedAndNothingChanges) {
     ASSERT_EQ(mkdir((dir / "folder.csv").c_str(), 0755), 0);
     const FormState before = Snapshot(form);
     platform.openDialogAnswers = {dir / "folder.csv"};
 
     form.OPENUTF81Click();
 
-    EXPECT_EQ(form.FileName, dir / "folder.csv");
-    EXPECT_EQ(form.Caption, "Open-" + dir / "folder.csv");
     EXPECT_EQ(platform.messages, std::vector<std::string>{Ansi("ファイルを読み込めません")});
-    form.FileName = "/earlier.csv";
-    form.Caption = "Open-/earlier.csv";
     EXPECT_EQ(Snapshot(form), before);
 }
 

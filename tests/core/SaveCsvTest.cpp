@@ -124,19 +124,30 @@ TEST_F(SaveCsvTest, NewSaveIsNamedFromTheClockInTheProgramsFolder) {
     EXPECT_EQ(ReadBytes(NewFileName()), "\xEF\xBB\xBF" + kUtf8Bytes);
     EXPECT_EQ(platform.messages, AnsiAll({Saved}));
 
-    // Within the same second the name is the same: replaced without a question.
-    form.StringGrid1.SetCell(1, 0, "B");
-    form.newsave1Click();
-    EXPECT_TRUE(platform.questions.empty());
-    EXPECT_EQ(ReadBytes(NewFileName()),
-              "\xEF\xBB\xBF"
-              "a,B\r\nc,\r\n\xE6\x9D\xB1\xE4\xBA\xAC,x\r\n");
-    EXPECT_EQ(ListDir(dir.path()), std::vector<std::string>{"newcsvfile20240308070509金曜.csv"});
-
     // The new file is now current: an overwrite save asks first.
     platform.yesNoAnswers = {false};
     form.Save1Click();
     EXPECT_EQ(platform.questions.size(), 1u);
+}
+
+// A new save never replaces a file, not even the one the previous new save
+// made in the same second (a fixed fault: the name can be guessed, so
+// anybody could have put something there).
+TEST_F(SaveCsvTest, SecondNewSaveInTheSameSecondReplacesNothing) {
+    form.newsave1Click();
+    const std::string first = ReadBytes(NewFileName());
+    form.StringGrid1.SetCell(1, 0, "B");
+    platform.messages.clear();
+
+    form.newsave1Click();
+
+    EXPECT_EQ(platform.messages, AnsiAll({"同じ名前のファイルがあるため保存できません"}));
+    EXPECT_TRUE(platform.questions.empty());
+    EXPECT_EQ(ReadBytes(NewFileName()), first);
+    EXPECT_EQ(ListDir(dir.path()), std::vector<std::string>{"newcsvfile20240308070509金曜.csv"});
+    // No file is current afterwards; the caption still names the first file.
+    EXPECT_EQ(form.FileName, "");
+    EXPECT_EQ(form.Caption, "Open-" + NewFileName());
 }
 
 TEST_F(SaveCsvTest, NewSaveWithoutDataCreatesNothingAndLeavesNoCurrentFile) {
@@ -231,7 +242,9 @@ TEST_F(SaveCsvTest, WriteFailingHalfwayLeavesTheFileAsItWas) {
     ASSERT_GE(child, 0);
     if (child == 0) {
         close(out[0]);
-        std::signal(SIGXFSZ, SIG_IGN);
+        // The signal's default would end the program at the limit; the save
+        // must fail instead and say so.
+        std::signal(SIGXFSZ, SIG_DFL);
         const rlimit limit{100, 100};
         if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(2);
         form.Save1Click();

@@ -195,7 +195,7 @@ void FillDisk(const std::string& folder, off_t free) {
 // ---- the size limit and the full disk, on every kind of target ----
 
 enum class Fault { FileSizeLimit, DiskFull };
-enum class Target { Overwrite, ThroughALink, SecondNewSaveInTheSameSecond };
+enum class Target { Overwrite, ThroughALink, NewFile };
 
 struct FaultCase {
     const char* name;
@@ -238,33 +238,37 @@ TEST_P(SaveStoppedPartWayTest, LeavesTheOldFileAndTheEditorAsTheyWere) {
             real = disk + "/real/data.csv";
             if (symlink(real.c_str(), (dir / "links/data.csv").c_str()) != 0) throw std::runtime_error("symlink");
             form.FileName = dir / "links/data.csv";
-        } else if (c.target == Target::SecondNewSaveInTheSameSecond) {
-            // An earlier new save of this second made the file and made it
-            // current.
+        } else if (c.target == Target::NewFile) {
             form.ExeDir = disk + "/";
             real = disk + "/" + NewName;
-            form.FileName = real;
-            form.Caption = "Open-" + real;
         } else {
             form.FileName = real;
         }
-        if (!WriteFile(real, kOld)) throw std::runtime_error("cannot write the old file");
+        if (c.target != Target::NewFile && !WriteFile(real, kOld))
+            throw std::runtime_error("cannot write the old file");
 
         if (c.fault == Fault::DiskFull) {
             FillDisk(disk, 8192);
         } else {
-            std::signal(SIGXFSZ, SIG_IGN);
+            // With the signal's default the limit would end the program.
+            std::signal(SIGXFSZ, SIG_DFL);
             const rlimit limit{8192, 8192};
             if (setrlimit(RLIMIT_FSIZE, &limit) != 0) throw std::runtime_error("setrlimit");
         }
         report.Put("before", Describe(form));
-        if (c.target == Target::SecondNewSaveInTheSameSecond)
+        if (c.target == Target::NewFile) {
             form.newsave1Click();
-        else
+            // A new file that could not be written still names the window,
+            // as a missing file the overwrite save can create.
+            report.Put("current", form.FileName + "|" + form.Caption);
+            form.FileName.clear();
+            form.Caption = ApplicationTitle;
+        } else {
             form.Save1Click();
+        }
         report.Put("after", Describe(form));
         report.Put("messages", Joined(platform.messages));
-        report.Put("old file", ReadBytes(real));
+        report.Put("old file", PathExists(real) ? ReadBytes(real) : "(none)");
         std::string listing;
         for (const std::string& name : ListDir(ExtractFilePath(real))) listing += name + "\n";
         report.Put("folder", listing);
@@ -274,14 +278,18 @@ TEST_P(SaveStoppedPartWayTest, LeavesTheOldFileAndTheEditorAsTheyWere) {
     if (run.exitCode == SkipExit) GTEST_SKIP() << run.values.at("skip");
     ASSERT_EQ(run.exitCode, 0) << (run.values.count("error") ? run.values.at("error") : "");
     EXPECT_EQ(run.values.at("messages"), Joined(AnsiAll(c.messages)));
-    EXPECT_EQ(Hex(run.values.at("old file")), Hex(kOld));
     EXPECT_EQ(run.values.at("after"), run.values.at("before"));
-    // No half-written file is left beside the old one.
-    const std::string name = c.target == Target::ThroughALink                   ? "data.csv"
-                             : c.target == Target::SecondNewSaveInTheSameSecond ? NewName
-                                                                                : "t.csv";
+    // No half-written file is left beside the old one, and no new file at all.
     const bool withFiller = c.fault == Fault::DiskFull && c.target != Target::ThroughALink;
-    EXPECT_EQ(run.values.at("folder"), (withFiller ? "filler\n" : "") + name + "\n");
+    if (c.target == Target::NewFile) {
+        EXPECT_EQ(run.values.at("old file"), "(none)");
+        EXPECT_EQ(run.values.at("current"), disk + "/" + NewName + "|Open-" + disk + "/" + NewName);
+        EXPECT_EQ(run.values.at("folder"), withFiller ? "filler\n" : "");
+    } else {
+        EXPECT_EQ(Hex(run.values.at("old file")), Hex(kOld));
+        const std::string name = c.target == Target::ThroughALink ? "data.csv" : "t.csv";
+        EXPECT_EQ(run.values.at("folder"), (withFiller ? "filler\n" : "") + name + "\n");
+    }
     if (c.target == Target::ThroughALink) {
         EXPECT_EQ(run.values.at("link"), disk + "/real/data.csv");
     }
@@ -294,12 +302,10 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"SizeLimitOverwriteAnsi", Fault::FileSizeLimit, Target::Overwrite, false, false,
                   {SjisNotice, SaveFailed}},
         FaultCase{"SizeLimitThroughALink", Fault::FileSizeLimit, Target::ThroughALink, true, true, {SaveFailed}},
-        FaultCase{"SizeLimitSecondNewSave", Fault::FileSizeLimit, Target::SecondNewSaveInTheSameSecond, true, false,
-                  {SaveFailed}},
+        FaultCase{"SizeLimitNewFile", Fault::FileSizeLimit, Target::NewFile, true, false, {SaveFailed}},
         FaultCase{"DiskFullOverwriteUtf8", Fault::DiskFull, Target::Overwrite, true, false, {SaveFailed}},
         FaultCase{"DiskFullThroughALink", Fault::DiskFull, Target::ThroughALink, false, true, {SaveFailed}},
-        FaultCase{"DiskFullSecondNewSave", Fault::DiskFull, Target::SecondNewSaveInTheSameSecond, false, false,
-                  {SjisNotice, SaveFailed}}),
+        FaultCase{"DiskFullNewFile", Fault::DiskFull, Target::NewFile, false, false, {SjisNotice, SaveFailed}}),
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 
@@ -415,7 +421,7 @@ TEST_F(SaveFaultTest, WithoutAFaultTheSameSaveSucceeds) {
         const std::string real = dir / "t.csv";
         if (!WriteFile(real, kOld)) throw std::runtime_error("cannot write the old file");
         form.FileName = real;
-        std::signal(SIGXFSZ, SIG_IGN);
+        std::signal(SIGXFSZ, SIG_DFL);
         const rlimit limit{1 << 20, 1 << 20};
         if (setrlimit(RLIMIT_FSIZE, &limit) != 0) throw std::runtime_error("setrlimit");
         form.Save1Click();
@@ -426,5 +432,85 @@ TEST_F(SaveFaultTest, WithoutAFaultTheSameSaveSucceeds) {
     EXPECT_EQ(run.values.at("messages"), Joined(AnsiAll({Saved})));
     EXPECT_GT(std::stoul(run.values.at("size")), 3u * 8192) << "the faults above must stop the save part way";
 }
+
+// ---- a file the user may write in a folder the user may not write ----
+
+// Makes `folder` unwritable while `file` in it stays writable: by its
+// permissions for an ordinary user; for root, whom permissions do not stop,
+// by a read-only mount of the folder with the file mounted writable on top,
+// in a mount namespace of the child's own.
+void CloseFolderButNotFile(ChildReport& report, const std::string& folder, const std::string& file,
+                           const std::string& store) {
+    if (geteuid() != 0) {
+        if (chmod(folder.c_str(), 0555) != 0) throw std::runtime_error("chmod");
+        return;
+    }
+    if (unshare(CLONE_NEWNS) != 0) Skip(report, "no mount namespace may be made here");
+    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) Skip(report, "mounts cannot be made private");
+    if (rename(file.c_str(), store.c_str()) != 0 || !WriteFile(file, "")) throw std::runtime_error("cannot move");
+    if (mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+        mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+        Skip(report, "a read-only bind mount cannot be made here");
+    if (mount(store.c_str(), file.c_str(), nullptr, MS_BIND, nullptr) != 0) Skip(report, "a file cannot be bound");
+}
+
+struct InPlaceCase {
+    const char* name;
+    rlim_t sizeLimit;  // 0 for none
+    std::vector<std::string> messages;
+    bool newBytes;
+};
+
+void PrintTo(const InPlaceCase& c, std::ostream* os) { *os << c.name; }
+
+class SaveInPlaceTest : public SaveFaultTest, public ::testing::WithParamInterface<InPlaceCase> {};
+
+TEST_P(SaveInPlaceTest, WritesTheFileItselfOrPutsTheOldBytesBack) {
+    const InPlaceCase& c = GetParam();
+    const std::string folder = dir / "closed";
+    const std::string file = folder + "/t.csv";
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    WriteBytes(file, kOld);
+    ASSERT_EQ(chmod(file.c_str(), 0640), 0);
+    form.FileName = file;
+    form.CheckBox2.Checked = true;
+    form.CheckBox3.Checked = true;
+
+    const ChildResult run = RunInChild([&](ChildReport& report) {
+        CloseFolderButNotFile(report, folder, file, dir / "store.csv");
+        // The folder really is closed: nothing can be made in it.
+        const int probe = open((folder + "/probe").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        if (probe >= 0) Skip(report, "the folder could not be closed");
+        if (c.sizeLimit != 0) {
+            std::signal(SIGXFSZ, SIG_DFL);
+            const rlimit limit{c.sizeLimit, c.sizeLimit};
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) throw std::runtime_error("setrlimit");
+        }
+        form.Save1Click();
+        report.Put("messages", Joined(platform.messages));
+        report.Put("file", ReadBytes(file));
+        struct stat st;
+        report.Put("mode", stat(file.c_str(), &st) == 0 ? std::to_string(st.st_mode & 07777) : "?");
+        std::string listing;
+        for (const std::string& name : ListDir(folder)) listing += name + "\n";
+        report.Put("folder", listing);
+    });
+    if (run.exitCode == SkipExit) GTEST_SKIP() << run.values.at("skip");
+    ASSERT_EQ(run.exitCode, 0) << (run.values.count("error") ? run.values.at("error") : "");
+    EXPECT_EQ(run.values.at("messages"), Joined(AnsiAll(c.messages)));
+    if (c.newBytes) {
+        EXPECT_GT(run.values.at("file").size(), 3u * 8192);
+        EXPECT_EQ(run.values.at("file").rfind("new 0-0東京", 0), 0u);
+    } else {
+        EXPECT_EQ(Hex(run.values.at("file")), Hex(kOld));
+    }
+    EXPECT_EQ(run.values.at("mode"), std::to_string(0640));
+    EXPECT_EQ(run.values.at("folder"), "t.csv\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Folder, SaveInPlaceTest,
+                         ::testing::Values(InPlaceCase{"Saves", 0, {Saved}, true},
+                                           InPlaceCase{"SizeLimitHalfWay", 8192, {SaveFailed}, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

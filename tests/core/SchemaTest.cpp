@@ -86,7 +86,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FirstLineCase{"OnlyTheFirstLineCounts", "a\r\nb,c,d\r\n", {"3@0"}},
                       FirstLineCase{"LineEndAlone", "\r\n", {"2@0"}}, FirstLineCase{"NoLineEndNoField", "abc", {}},
                       FirstLineCase{"EmptyFile", "", {}},
-                      FirstLineCase{"Only9999BytesAreScanned", std::string(9998, 'a') + ",b,\r\n", {"14999@0"}}),
+                      FirstLineCase{"Only9999BytesAreScanned", std::string(9998, 'a') + ",b,\r\n", {"14999@0"}},
+                      FirstLineCase{"CommaAtByte10000IsNotScanned", std::string(9999, 'a') + ",b,\r\n", {}}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(SchemaTest, SchemaIsNamedAfterTheFileAndReplacesAnOldOne) {
@@ -116,9 +117,19 @@ TEST_F(SchemaTest, ReadsTheChosenFileWhereverTheCurrentDirectoryIs) {
     EXPECT_EQ(ListDir(dir / "elsewhere"), std::vector<std::string>{"items.csv"});
 }
 
+// The table name is a text of the schema like any other, in Shift-JIS,
+// whatever the file system's UTF-8 name.
+TEST_F(SchemaTest, TableNameIsWrittenInShiftJis) {
+    WriteBytes(dir / "東京.csv", "x,\r\n");
+    form.WriteSchemaFile(dir / "東京.csv");
+    EXPECT_EQ(ReadBytes(dir / "東京.sch"), Header("\x93\x8C\x8B\x9E") + Fields({"3@0", "2@3"}));
+}
+
 TEST_F(SchemaTest, UnreadableSourceGetsNoSchema) {
     ASSERT_EQ(mkdir((dir / "folder.csv").c_str(), 0755), 0);
-    std::vector<std::string> sources = {dir / "folder.csv"};
+    ASSERT_EQ(mkfifo((dir / "pipe.csv").c_str(), 0600), 0);
+    // Neither a folder nor a named pipe is read, and the pipe does not block.
+    std::vector<std::string> sources = {dir / "folder.csv", dir / "pipe.csv"};
     if (geteuid() != 0) {
         WriteBytes(dir / "closed.csv", "a,b\r\n");
         ASSERT_EQ(chmod((dir / "closed.csv").c_str(), 0), 0);
@@ -133,6 +144,7 @@ TEST_F(SchemaTest, UnreadableSourceGetsNoSchema) {
     }
     EXPECT_FALSE(PathExists(dir / "folder.sch"));
     EXPECT_FALSE(PathExists(dir / "closed.sch"));
+    EXPECT_FALSE(PathExists(dir / "pipe.sch"));
     EXPECT_EQ(Snapshot(form), before);
 }
 

@@ -175,17 +175,17 @@ TEST_F(DropTest, ReadsInTheEncodingOfTheUtf8Box) {
     EXPECT_EQ(form.StringGrid1.Cell(0, 0), "\x93\x8C\x8B\x9E");
 }
 
-TEST_F(DropTest, FolderDroppedBecomesCurrentIsReportedAndTheGridStays) {
+// A refused path does not become current (a fixed fault: an overwrite
+// could then replace it with the grid).
+TEST_F(DropTest, FolderDroppedIsReportedAndOnlyTheDropPathChanges) {
     ASSERT_EQ(mkdir((dir / "folder").c_str(), 0755), 0);
     FillWithEarlierWork(form);
+    form.FileName = dir / "earlier.csv";
+    form.Caption = "Open-" + form.FileName;
     const FormState before = Snapshot(form);
     Drop({dir / "folder"});
-    EXPECT_EQ(form.FileName, dir / "folder");
-    EXPECT_EQ(form.Caption, "Open-" + dir / "folder");
     EXPECT_EQ(platform.messages, std::vector<std::string>{Ansi("ファイルを読み込めません")});
-    // Only the file name, the caption and the drop's own path change.
-    form.FileName = before.fileName;
-    form.Caption = before.caption;
+    EXPECT_EQ(form.DropPath, dir / "folder");
     form.DropPath = before.dropPath;
     EXPECT_EQ(Snapshot(form), before);
 }

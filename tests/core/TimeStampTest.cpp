@@ -16,4 +16,13 @@ TEST(TimeStampTest, FourteenDigitsAndTheWeekdayWithLeadingZeros) {
     EXPECT_EQ(AnsiToUtf8(FormatTimeStamp(LocalTimeOf(2024, 3, 8, 7, 5, 9, 5))), "20240308070509金曜");
 }
 
+TEST(TimeStampTest, EveryWeekdayHasItsOwnName) {
+    const char* const names[] = {"日曜", "月曜", "火曜", "水曜", "木曜", "金曜", "土曜"};
+    // 3 to 9 March 2024 run from Sunday to Saturday.
+    for (int weekday = 0; weekday < 7; ++weekday) {
+        const std::tm t = LocalTimeOf(2024, 3, 3 + weekday, 12, 0, 0, weekday);
+        EXPECT_EQ(AnsiToUtf8(FormatTimeStamp(t)), "2024030" + std::to_string(3 + weekday) + "120000" + names[weekday]);
+    }
+}
+
 }  // namespace

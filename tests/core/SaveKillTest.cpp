@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include "FakePlatform.h"
+#include "FileFixtures.h"
+#include "app/Form1.h"
+#include "csv/FilePaths.h"
+#include "csv/SafeFileWriter.h"
+#include "csv/WriterCalls.h"
+
+// A save killed at any moment (the machine loses power, the user kills the
+// program) leaves the file the user had or the new one, whole: never a
+// mixture, an empty file or nothing. What may be left beside it is a
+// temporary file whose name says what it is.
+
+namespace {
+
+const char* const NewName = "newcsvfile20240308070509金曜.csv";
+
+// Kills the process just before the writer's call number `killAt`, or, with
+// `midWrite`, half way through that call when it writes.
+class KillingCalls : public WriterCalls {
+public:
+    int killAt = 0;
+    bool midWrite = false;
+
+    int OpenAt(int dirFd, const char* name, int flags, mode_t mode) override {
+        Step();
+        return WriterCalls::OpenAt(dirFd, name, flags, mode);
+    }
+    ssize_t Write(int fd, const void* data, size_t size) override {
+        if (midWrite && count_ == killAt) {
+            (void)WriterCalls::Write(fd, data, size / 2);
+            raise(SIGKILL);
+        }
+        Step();
+        return WriterCalls::Write(fd, data, size);
+    }
+    int ChangeMode(int fd, mode_t mode) override {
+        Step();
+        return WriterCalls::ChangeMode(fd, mode);
+    }
+    int ChangeOwner(int fd, uid_t owner, gid_t group) override {
+        Step();
+        return WriterCalls::ChangeOwner(fd, owner, group);
+    }
+    int Flush(int fd) override {
+        Step();
+        return WriterCalls::Flush(fd);
+    }
+    int Close(int fd) override {
+        Step();
+        return WriterCalls::Close(fd);
+    }
+    int Rename(int dirFd, const char* from, const char* to, bool noReplace) override {
+        Step();
+        return WriterCalls::Rename(dirFd, from, to, noReplace);
+    }
+    int Unlink(int dirFd, const char* name) override {
+        Step();
+        return WriterCalls::Unlink(dirFd, name);
+    }
+
+private:
+    void Step() {
+        if (count_++ == killAt && !midWrite) raise(SIGKILL);
+    }
+    int count_ = 0;
+};
+
+enum class Kind { Overwrite, NewFile };
+
+class SaveKillTest : public ::testing::TestWithParam<Kind> {};
+
+TEST_P(SaveKillTest, KilledAtAnyStepLeavesTheOldFileOrTheNewOneWhole) {
+    const bool overwrite = GetParam() == Kind::Overwrite;
+    const std::string oldBytes = "old,file\r\nkept,whole\r\n";
+    int killedRuns = 0;
+    bool finished = false;
+    for (int step = 0; step < 40 && !finished; ++step) {
+        for (bool midWrite : {false, true}) {
+            TempDir dir;
+            const std::string target = overwrite ? dir / "t.csv" : dir / NewName;
+            if (overwrite) WriteBytes(target, oldBytes);
+
+            const pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                FakePlatform platform;
+                TForm1 form{platform};
+                form.FormCreate();
+                form.ExeDir = dir.path() + "/";
+                for (int r = 0; r < 30; ++r)
+                    for (int c = 0; c < 20; ++c) form.StringGrid1.SetCell(c, r, "new" + std::to_string(r * 20 + c));
+                form.DataCols = 20;
+                form.DataRows = 30;
+                form.CheckBox3.Checked = true;
+                KillingCalls calls;
+                calls.killAt = step;
+                calls.midWrite = midWrite;
+                ScopedWriterCalls scoped(calls);
+                if (overwrite) {
+                    form.FileName = target;
+                    form.Save1Click();
+                } else {
+                    form.newsave1Click();
+                }
+                _exit(platform.messages == std::vector<std::string>{Ansi("保存完了")} ? 0 : 1);
+            }
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            const bool killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+            if (!killed) {
+                ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "step " << step;
+                if (!midWrite) finished = true;
+            } else {
+                ++killedRuns;
+            }
+
+            std::string expectedNew;
+            for (int r = 0; r < 30; ++r) {
+                for (int c = 0; c < 20; ++c) expectedNew += (c ? "," : "") + ("new" + std::to_string(r * 20 + c));
+                expectedNew += "\r\n";
+            }
+            const std::string where = "step " + std::to_string(step) + (midWrite ? " mid-write" : "");
+            if (PathExists(target)) {
+                const std::string now = ReadBytes(target);
+                EXPECT_TRUE(now == expectedNew || (overwrite && now == oldBytes)) << where << ": " << now.size();
+            } else {
+                EXPECT_FALSE(overwrite) << where << ": the file is gone";
+            }
+            if (!killed) {
+                EXPECT_EQ(ReadBytes(target), expectedNew) << where;
+            }
+            for (const std::string& name : ListDir(dir.path())) {
+                if (dir / name == target) continue;
+                EXPECT_EQ(name.rfind(UnfinishedSavePrefix, 0), 0u) << where << ": " << name;
+            }
+        }
+    }
+    EXPECT_TRUE(finished);
+    EXPECT_GE(killedRuns, 8) << "the save must have been killed at each of its steps";
+}
+
+INSTANTIATE_TEST_SUITE_P(Saves, SaveKillTest, ::testing::Values(Kind::Overwrite, Kind::NewFile),
+                         [](const auto& info) { return info.param == Kind::Overwrite ? "Overwrite" : "NewFile"; });
+
+}  // namespace

@@ -1,0 +1,280 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "FakePlatform.h"
+#include "FileFixtures.h"
+#include "SaveMessages.h"
+#include "app/Form1.h"
+#include "csv/FilePaths.h"
+#include "csv/SafeFileWriter.h"
+#include "csv/WriterCalls.h"
+
+// The save as the file system sees it: which calls it makes in which order,
+// what others could see of the new file meanwhile, and what the user is
+// told when one of the calls fails.
+
+namespace {
+
+using namespace savemessages;
+
+const char* const NotDurable = "保存しましたが、ディスクへの書き込みを確認できませんでした";
+const char* const NameTaken = "同じ名前のファイルがあるため保存できません";
+const char* const NewName = "newcsvfile20240308070509金曜.csv";
+
+// One log for the writer's calls and the messages shown, so that their
+// order shows.
+class LoggingPlatform : public FakePlatform {
+public:
+    std::vector<std::string>* log = nullptr;
+    void ShowMessage(const AnsiString& text) override {
+        FakePlatform::ShowMessage(text);
+        if (log) log->push_back("message " + text);
+    }
+};
+
+class RecordingCalls : public WriterCalls {
+public:
+    std::vector<std::string> log;
+    // Calls made to fail, by their name in the log, with the error given.
+    std::map<std::string, int> failures;
+    // Permissions of each file as it was created.
+    std::vector<mode_t> createdModes;
+
+    int OpenAt(int dirFd, const char* name, int flags, mode_t mode) override {
+        if (Fails("create")) return -1;
+        const int fd = WriterCalls::OpenAt(dirFd, name, flags, mode);
+        struct stat st;
+        if (fd >= 0 && fstat(fd, &st) == 0) createdModes.push_back(st.st_mode & 07777);
+        return fd;
+    }
+    ssize_t Write(int fd, const void* data, size_t size) override {
+        if (Fails("write")) return -1;
+        return WriterCalls::Write(fd, data, size);
+    }
+    int ChangeMode(int fd, mode_t mode) override {
+        if (Fails("mode")) return -1;
+        return WriterCalls::ChangeMode(fd, mode);
+    }
+    int Flush(int fd) override {
+        struct stat st;
+        const bool folder = fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
+        if (Fails(folder ? "flush folder" : "flush file")) return -1;
+        return WriterCalls::Flush(fd);
+    }
+    int Close(int fd) override {
+        log.push_back("close");
+        return WriterCalls::Close(fd);
+    }
+    int Rename(int dirFd, const char* from, const char* to, bool noReplace) override {
+        if (Fails(noReplace ? "rename new" : "rename")) return -1;
+        return WriterCalls::Rename(dirFd, from, to, noReplace);
+    }
+    int Unlink(int dirFd, const char* name) override {
+        log.push_back("unlink");
+        return WriterCalls::Unlink(dirFd, name);
+    }
+
+private:
+    bool Fails(const std::string& call) {
+        log.push_back(call);
+        const auto failure = failures.find(call);
+        if (failure == failures.end()) return false;
+        errno = failure->second;
+        return true;
+    }
+};
+
+class SaveWriterTest : public ::testing::Test {
+protected:
+    LoggingPlatform platform;
+    TForm1 form{platform};
+    TempDir dir;
+    RecordingCalls calls;
+    const std::string target = dir / "t.csv";
+    const std::string old = "old,bytes\r\n";
+
+    void SetUp() override {
+        form.FormCreate();
+        form.ExeDir = dir.path() + "/";
+        form.StringGrid1.SetCell(0, 0, "new");
+        form.StringGrid1.SetCell(1, 0, "bytes");
+        form.DataCols = 2;
+        form.DataRows = 1;
+        form.CheckBox3.Checked = true;
+        WriteBytes(target, old);
+        form.FileName = target;
+        platform.log = &calls.log;
+    }
+
+    void Save() {
+        ScopedWriterCalls scoped(calls);
+        form.Save1Click();
+    }
+};
+
+TEST_F(SaveWriterTest, WritesFlushesRenamesAndFlushesTheFolderBeforeSayingSaved) {
+    Save();
+    EXPECT_EQ(calls.log, (std::vector<std::string>{"create", "write", "mode", "flush file", "close", "rename",
+                                                   "flush folder", "message " + Ansi(Saved)}));
+    EXPECT_EQ(ReadBytes(target), "new,bytes\r\n");
+    EXPECT_EQ(ListDir(dir.path()), std::vector<std::string>{"t.csv"});
+}
+
+struct FlushCase {
+    const char* name;
+    const char* call;
+    int error;
+    bool newBytes;  // whether the target holds the new bytes afterwards
+    const char* message;
+};
+
+void PrintTo(const FlushCase& c, std::ostream* os) { *os << c.name; }
+
+class SaveFlushTest : public SaveWriterTest, public ::testing::WithParamInterface<FlushCase> {};
+
+TEST_P(SaveFlushTest, SaysWhatTheDiskHolds) {
+    const FlushCase& c = GetParam();
+    calls.failures[c.call] = c.error;
+    Save();
+    EXPECT_EQ(platform.messages, AnsiAll({c.message}));
+    EXPECT_EQ(ReadBytes(target), c.newBytes ? "new,bytes\r\n" : old);
+    EXPECT_EQ(ListDir(dir.path()), std::vector<std::string>{"t.csv"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Failures, SaveFlushTest,
+                         ::testing::Values(
+                             // File systems with nothing to flush refuse the call.
+                             FlushCase{"FolderFlushUnsupported", "flush folder", EINVAL, true, Saved},
+                             FlushCase{"FileFlushUnsupported", "flush file", EINVAL, true, Saved},
+                             // The rename is done but might not survive a power cut.
+                             FlushCase{"FolderFlushFails", "flush folder", EIO, true, NotDurable},
+                             // Before the rename: the old file stays whole.
+                             FlushCase{"FileFlushFails", "flush file", EIO, false, SaveFailed},
+                             FlushCase{"ModeCannotBeSet", "mode", EPERM, false, SaveFailed},
+                             FlushCase{"RenameFails", "rename", EIO, false, SaveFailed}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SaveWriterTest, NewBytesAreReadableByTheOwnerAloneUntilTheyTakeTheTargetsPlace) {
+    ASSERT_EQ(chmod(target.c_str(), 0644), 0);
+    Save();
+    ASSERT_EQ(calls.createdModes.size(), 1u);
+    EXPECT_EQ(calls.createdModes[0], 0600u);
+    struct stat st;
+    ASSERT_EQ(stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0644u);
+}
+
+TEST_F(SaveWriterTest, NewFileGetsThePermissionsOfTheUmask) {
+    for (mode_t mask : {mode_t{022}, mode_t{077}, mode_t{002}}) {
+        const mode_t before = umask(mask);
+        calls.createdModes.clear();
+        {
+            ScopedWriterCalls scoped(calls);
+            form.newsave1Click();
+        }
+        umask(before);
+        // Each round's new file is taken away for the next.
+        const std::string made = dir / NewName;
+        struct stat st;
+        ASSERT_EQ(stat(made.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0666u & ~mask) << std::oct << mask;
+        ASSERT_FALSE(calls.createdModes.empty());
+        EXPECT_EQ(calls.createdModes[0], 0600u);
+        ASSERT_EQ(unlink(made.c_str()), 0);
+    }
+}
+
+// ---- names planted where the next new file will be made ----
+
+class PlantedNameTest : public SaveWriterTest {
+protected:
+    const std::string newPath = dir / NewName;
+    const std::string outside = dir / "outside.csv";
+
+    void SetUp() override {
+        SaveWriterTest::SetUp();
+        form.FileName.clear();
+        form.Caption = "Open-" + target;
+        WriteBytes(outside, "somebody else's\r\n");
+        ASSERT_EQ(chmod(outside.c_str(), 0666), 0);
+    }
+
+    // The planted name is refused and nothing is written; a second later the
+    // next name is free and the save goes through.
+    void ExpectRefusedThenNextSecondWorks() {
+        form.newsave1Click();
+        EXPECT_EQ(platform.messages, AnsiAll({NameTaken}));
+        EXPECT_EQ(form.FileName, "");
+        EXPECT_EQ(form.Caption, "Open-" + target);
+        EXPECT_EQ(ReadBytes(outside), "somebody else's\r\n");
+        struct stat st;
+        ASSERT_EQ(stat(outside.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0666u);
+
+        platform.messages.clear();
+        platform.localTime.tm_sec += 1;
+        form.newsave1Click();
+        const std::string next = dir / "newcsvfile20240308070510金曜.csv";
+        EXPECT_EQ(platform.messages, AnsiAll({Saved}));
+        EXPECT_EQ(form.FileName, next);
+        EXPECT_EQ(ReadBytes(next), "new,bytes\r\n");
+        ASSERT_EQ(stat(next.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0022, 0u) << "never writable by others unless the umask says so";
+    }
+};
+
+TEST_F(PlantedNameTest, LinkIsNeitherFollowedNorReplaced) {
+    ASSERT_EQ(symlink(outside.c_str(), newPath.c_str()), 0);
+    const mode_t mask = umask(022);
+    ExpectRefusedThenNextSecondWorks();
+    umask(mask);
+    char link[4096] = {};
+    ASSERT_GT(readlink(newPath.c_str(), link, sizeof link - 1), 0);
+    EXPECT_EQ(link, outside);
+}
+
+TEST_F(PlantedNameTest, LinkLeadingNowhereIsNotFollowed) {
+    ASSERT_EQ(symlink((dir / "would-be-made.csv").c_str(), newPath.c_str()), 0);
+    const mode_t mask = umask(022);
+    ExpectRefusedThenNextSecondWorks();
+    umask(mask);
+    EXPECT_FALSE(PathExists(dir / "would-be-made.csv"));
+}
+
+TEST_F(PlantedNameTest, FileIsNotReplaced) {
+    WriteBytes(newPath, "planted\r\n");
+    ASSERT_EQ(chmod(newPath.c_str(), 0666), 0);
+    const mode_t mask = umask(022);
+    ExpectRefusedThenNextSecondWorks();
+    umask(mask);
+    EXPECT_EQ(ReadBytes(newPath), "planted\r\n");
+}
+
+// A name taken between the check and the rename is still not replaced.
+TEST_F(PlantedNameTest, NamePlantedDuringTheSaveIsNotReplaced) {
+    struct PlantingCalls : RecordingCalls {
+        std::string plantAt, pointTo;
+        int Rename(int dirFd, const char* from, const char* to, bool noReplace) override {
+            if (symlink(pointTo.c_str(), plantAt.c_str()) != 0) return -1;
+            return RecordingCalls::Rename(dirFd, from, to, noReplace);
+        }
+    } planting;
+    planting.plantAt = newPath;
+    planting.pointTo = outside;
+    {
+        ScopedWriterCalls scoped(planting);
+        form.newsave1Click();
+    }
+    EXPECT_EQ(platform.messages, AnsiAll({NameTaken}));
+    EXPECT_EQ(ReadBytes(outside), "somebody else's\r\n");
+    EXPECT_EQ(ListDir(dir.path()), (std::vector<std::string>{NewName, "outside.csv", "t.csv"}));
+    EXPECT_EQ(form.FileName, "");
+}
+
+}  // namespace
