@@ -10,8 +10,12 @@
 #include "app/qt/Application.h"
 #include "app/qt/MainWindow.h"
 #include "app/qt/QtPlatform.h"
+#include "csv/SafeFileWriter.h"
 
 int main(int argc, char* argv[]) {
+    // A save or a print that reaches the file size limit fails and says so
+    // instead of ending the program with the user's edits.
+    IgnoreFileSizeLimitSignal();
     QApplication app(argc, argv);
     try {
         PrepareApplication(app);

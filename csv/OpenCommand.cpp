@@ -1,21 +1,43 @@
+#include <optional>
+
 #include "app/Form1.h"
+#include "csv/Encoding.h"
 #include "csv/FilePaths.h"
+
+namespace {
+
+// Archives made on other systems leave file names in Shift-JIS, which the
+// dialog can neither show nor return; a name typed there in Japanese finds
+// such a file by its Shift-JIS spelling, of the name alone or of the whole
+// path.
+std::optional<PathString> ShiftJisSpelling(const PathString& path) {
+    bool replaced = false;
+    const PathString byName = ExtractFilePath(path) + Utf8ToAnsi(ExtractFileName(path), &replaced);
+    if (!replaced && byName != path && PathExists(byName)) return byName;
+    const PathString whole = Utf8ToAnsi(path, &replaced);
+    if (!replaced && whole != path && PathExists(whole)) return whole;
+    return std::nullopt;
+}
+
+}  // namespace
 
 void TForm1::OPENUTF81Click() {
     const auto chosen = platform().RunOpenDialog(OpenDialogInitialDir, OpenDialogFilter);
     if (!chosen) return;
+    PathString path = *chosen;
+    if (!PathExists(path)) path = ShiftJisSpelling(path).value_or(path);
     // A typed name of a file that does not exist only becomes the current
     // file; the next overwrite save creates it. Anything that exists goes
     // on, so that a folder or a closed file is reported by the load.
-    if (!PathExists(*chosen)) {
-        FileName = *chosen;
+    if (!PathExists(path)) {
+        FileName = path;
         return;
     }
     if (CheckBox1.Checked) {
-        FileName = *chosen;
+        FileName = path;
         Caption = "Open-" + FileName;
         WriteSchemaFile(FileName);
         return;
     }
-    LoadAsCurrentFile(*chosen);
+    LoadAsCurrentFile(path);
 }

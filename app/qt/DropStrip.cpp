@@ -6,11 +6,15 @@
 #include <QUrl>
 
 namespace {
+// The paths' own bytes, taken from the encoded address: a name that is
+// not UTF-8 (Shift-JIS from an archive made elsewhere) would not survive a
+// trip through the toolkit's text.
 std::vector<std::string> LocalPaths(const QMimeData* mime) {
     std::vector<std::string> paths;
     if (!mime || !mime->hasUrls()) return paths;
     for (const QUrl& url : mime->urls())
-        if (url.isLocalFile()) paths.push_back(url.toLocalFile().toStdString());
+        if (url.isLocalFile())
+            paths.push_back(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString());
     return paths;
 }
 

@@ -47,6 +47,28 @@ TEST_F(OpenCommandTest, TypedNameOfNoFileOnlyBecomesTheCurrentFile) {
     EXPECT_TRUE(platform.messages.empty());
 }
 
+// A file whose name is stored in Shift-JIS, as archives made elsewhere
+// leave them: the name typed in Japanese opens it, and a save goes back to
+// the same name bytes.
+TEST_F(OpenCommandTest, NameTypedInJapaneseFindsItsShiftJisSpelling) {
+    ASSERT_EQ(mkdir((dir / "\x83\x66\x81\x5B\x83\x5E").c_str(), 0755), 0);  // データ
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {dir / "東京.csv", dir / "\x93\x8C\x8B\x9E.csv"},
+        {dir / "データ/東京.csv", dir / "\x83\x66\x81\x5B\x83\x5E/\x93\x8C\x8B\x9E.csv"},
+    };
+    for (const auto& [typed, stored] : cases) {
+        WriteBytes(stored, "a,b\r\n");
+        platform.openDialogAnswers = {typed};
+        form.OPENUTF81Click();
+        EXPECT_EQ(form.FileName, stored);
+        EXPECT_EQ(form.StringGrid1.Cell(1, 0), "b");
+        form.StringGrid1.SetCell(1, 0, "c");
+        form.Save1Click();
+        EXPECT_EQ(ReadBytes(stored), "a,c\r\n");
+        EXPECT_FALSE(PathExists(typed));
+    }
+}
+
 TEST_F(OpenCommandTest, LoadsInTheEncodingOfTheUtf8BoxAndReloads) {
     WriteBytes(dir / "s.csv", "\x93\x8C\x8B\x9E,x\r\n");
     form.CheckBox2.Checked = false;

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+#include <cstdio>
 
 #include "WindowTestSupport.h"
 #include "app/qt/Application.h"
@@ -109,6 +110,36 @@ private slots:
         QCOMPARE(grid->model()->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("first"));
         QCOMPARE(grid->model()->index(0, 1).data().toString(), QStringLiteral("2"));
         QCOMPARE(boxes->texts, QStringList());
+    }
+
+    // Archives made elsewhere leave names in Shift-JIS; the dropped path's
+    // own bytes are loaded, and saved back to.
+    void fileNamedInShiftJisIsLoadedAndSavedBackByItsOwnName() {
+        const QByteArray name = QFile::encodeName(dir.path()) + "/\x93\x8C\x8B\x9E.csv";  // 東京.csv
+        FILE* raw = std::fopen(name.constData(), "wb");
+        QVERIFY(raw);
+        std::fputs("\xEF\xBB\xBFsjis,named\r\n", raw);
+        std::fclose(raw);
+
+        QMimeData mime;
+        mime.setUrls({QUrl::fromEncoded("file://" + name.toPercentEncoding("/"))});
+        QWidget* target = DropTargetAt(window, CentreIn(window, strip()));
+        QVERIFY(target);
+        QVERIFY(DragAndDrop(target, mime).dropAccepted);
+
+        TForm1& form = window->form();
+        QCOMPARE(form.FileName, name.toStdString());
+        QCOMPARE(form.StringGrid1.Cell(1, 0), "named");
+        form.StringGrid1.SetCell(1, 0, "saved");
+        window->run(&TForm1::Save1Click);
+        QCOMPARE(boxes->texts, (QStringList{QString::fromUtf8("本当に上書き保存してよろしいですか？"),
+                                            QString::fromUtf8("保存完了")}));
+        raw = std::fopen(name.constData(), "rb");
+        QVERIFY(raw);
+        char back[64] = {};
+        QCOMPARE(std::fread(back, 1, sizeof back, raw), size_t{15});
+        std::fclose(raw);
+        QCOMPARE(QByteArray(back), QByteArray("\xEF\xBB\xBFsjis,saved\r\n"));
     }
 
     void dropOnTheGridIsNotTaken() {

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QStringList>
 #include <QTest>
@@ -64,5 +65,7 @@ public:
 
 private:
     QTimer timer_;
-    QList<QMessageBox*> seen_;
+    // Guarded, so that a later box made at the address of a closed one is
+    // not taken for it.
+    QList<QPointer<QMessageBox>> seen_;
 };
