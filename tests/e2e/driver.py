@@ -4,6 +4,7 @@ it writes."""
 
 import glob
 import os
+import resource
 import select
 import shutil
 import signal
@@ -220,14 +221,20 @@ class Kelvoran:
     """One run of the program, from a folder of its own (new files are
     created beside the program)."""
 
-    def __init__(self, *args, cwd=None):
+    def __init__(self, *args, cwd=None, file_size_limit=None):
         self.server = server()
         self.home = tempfile.mkdtemp(prefix="kelvoran-e2e-")
         self.binary = os.path.join(self.home, "kelvoran")
         shutil.copy(KELVORAN, self.binary)
         env = dict(self.server.env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+        # A file size limit is set in the program alone, with the signal
+        # that enforces it at its default, as a shell's `ulimit -f` leaves it.
+        def limit():
+            signal.signal(signal.SIGXFSZ, signal.SIG_DFL)
+            if file_size_limit is not None:
+                resource.setrlimit(resource.RLIMIT_FSIZE, (file_size_limit, file_size_limit))
         self.proc = subprocess.Popen([self.binary, *args], env=env, cwd=cwd or self.home,
-                                     stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, preexec_fn=limit)
         self.window = self.wait_window(lambda name: name == "kelvoran" or name.startswith("Open-"))
 
     # ---- windows ----

@@ -1,0 +1,95 @@
+"""Odd files a real disk holds, and limits a real session sets: a named pipe
+must not freeze the program, a name that is not UTF-8 must open and save
+back to the same bytes, and the file size limit must fail a save with a
+message instead of ending the program."""
+
+import os
+import shutil
+import tempfile
+import time
+
+import driver
+
+SAVED = "保存完了"
+OVERWRITE = "本当に上書き保存してよろしいですか？"
+UNREADABLE = "ファイルを読み込めません"
+SAVE_FAILED = "保存に失敗しました。ファイルは変更されていません"
+
+
+class HostileFilesTest(driver.E2ETest):
+    def folder(self):
+        path = tempfile.mkdtemp(prefix="kelvoran-hostile-")
+        self.addCleanup(shutil.rmtree, path, True)
+        return path
+
+    def main_window(self, app, timeout=15):
+        """The editor's own window, told from a box of the same name by its
+        size: a box may already be up when the program is found."""
+        end = time.time() + timeout
+        while time.time() < end:
+            for window in app.visible_windows():
+                if app.geometry(window)[2] >= 700:
+                    app.window = window
+                    return window
+            time.sleep(0.05)
+        self.fail("the main window did not show")
+
+    def quit(self, app):
+        app.file_menu(4)  # 開く, 上書保存, 新規保存, 終了
+        self.assertEqual(app.wait_exit(), 0)
+
+    def test_named_pipe_on_the_command_line_is_refused_and_the_window_works(self):
+        pipe = os.path.join(self.folder(), "pipe.csv")
+        os.mkfifo(pipe)
+        app = self.start(pipe)
+        self.main_window(app)
+        app.answer("kelvoran", "Return", UNREADABLE)
+        self.assertTrue(app.no_dialog())
+        # Not loaded, so not the file an overwrite would replace.
+        self.assertEqual(app.caption(), "kelvoran")
+        self.quit(app)
+
+    def test_file_named_in_shift_jis_opens_from_the_command_line_and_saves_back(self):
+        folder = self.folder().encode()
+        name = b"\x93\x8c\x8b\x9e.csv"  # 東京.csv in Shift-JIS
+        path = os.path.join(folder, name)
+        data = b"\xef\xbb\xbfcity,\xe6\x9d\xb1\xe4\xba\xac\r\n1,2\r\n"
+        with open(path, "wb") as f:
+            f.write(data)
+        os.utime(path, (946684800, 946684800))
+        app = self.start(path)
+        self.main_window(app)
+        self.assertTrue(app.no_dialog())
+
+        app.press("Button5")
+        app.answer("上書き確認", "Return", OVERWRITE)
+        app.answer("kelvoran", "Return", SAVED)
+        self.assertEqual(os.listdir(folder), [name])
+        self.assertGreater(os.stat(path).st_mtime, 946684800)
+        with open(path, "rb") as f:
+            self.assertEqual(f.read(), data)
+
+    def test_file_size_limit_fails_the_save_and_the_program_runs_on(self):
+        folder = self.folder()
+        path = os.path.join(folder, "big.csv")
+        data = b"\xef\xbb\xbf" + b"".join(b"%d,%s\r\n" % (i, b"x" * 90) for i in range(29))
+        self.assertGreater(len(data), 2048)
+        with open(path, "wb") as f:
+            f.write(data)
+        app = self.start(path, file_size_limit=1024)
+        self.main_window(app)
+        self.assertTrue(app.no_dialog())
+
+        app.press("Button5")
+        app.answer("上書き確認", "Return", OVERWRITE)
+        app.answer("kelvoran", "Return", SAVE_FAILED)
+        self.assertTrue(app.no_dialog())
+        self.assertIsNone(app.proc.poll(), "the program ended")
+        with open(path, "rb") as f:
+            self.assertEqual(f.read(), data)
+        self.assertEqual(os.listdir(folder), ["big.csv"])
+        self.quit(app)
+
+
+if __name__ == "__main__":
+    driver.main()
