@@ -495,6 +495,9 @@ TEST_P(SaveInPlaceTest, WritesTheFileItselfOrPutsTheOldBytesBack) {
         for (const std::string& name : ListDir(folder)) listing += name + "\n";
         report.Put("folder", listing);
     });
+    // An ordinary user's folder was closed by its permissions, which outlive
+    // the child; opened again so that the folder can be cleared away.
+    chmod(folder.c_str(), 0755);
     if (run.exitCode == SkipExit) GTEST_SKIP() << run.values.at("skip");
     ASSERT_EQ(run.exitCode, 0) << (run.values.count("error") ? run.values.at("error") : "");
     EXPECT_EQ(run.values.at("messages"), Joined(AnsiAll(c.messages)));
