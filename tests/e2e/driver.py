@@ -220,12 +220,12 @@ class Kelvoran:
     """One run of the program, from a folder of its own (new files are
     created beside the program)."""
 
-    def __init__(self, *args, cwd=None):
+    def __init__(self, *args, cwd=None, env=None):
         self.server = server()
         self.home = tempfile.mkdtemp(prefix="kelvoran-e2e-")
         self.binary = os.path.join(self.home, "kelvoran")
         shutil.copy(KELVORAN, self.binary)
-        env = dict(self.server.env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+        env = dict(self.server.env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", **(env or {}))
         self.proc = subprocess.Popen([self.binary, *args], env=env, cwd=cwd or self.home,
                                      stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
         self.window = self.wait_window(lambda name: name == "kelvoran" or name.startswith("Open-"))
