@@ -1,8 +1,8 @@
 """Installs kelvoran as a user would (scripts/install, from this build) into
 folders of the test's own, then checks what a desktop sees: the files in
-their places, a valid menu entry that GIO offers for CSV files, and the
-installed program opening a file handed to the entry and saving its new file
-beside itself."""
+their places, a valid menu entry that GIO offers for CSV files while the
+user's own CSV program stays the default, and the installed program opening
+a file handed to the entry and saving its new file beside itself."""
 
 import glob
 import io
@@ -24,30 +24,52 @@ BUILD = os.environ.get("KELVORAN_INSTALL_FROM", "")
 ICON_SIZES = (16, 32, 48, 64, 128, 256)
 SYSTEM_DATA_DIRS = "/usr/local/share:/usr/share"
 
-# Asks GIO, as a file manager does, which applications open a CSV file.
+# Asks GIO, as a file manager does, which application opens a CSV file
+# (first line) and which ones it offers for it.
 GIO_QUERY = """
 import gi
 gi.require_version("Gio", "2.0")
 from gi.repository import Gio
+default = Gio.AppInfo.get_default_for_type("text/csv", False)
+print(default.get_id() if default else "")
 for info in Gio.AppInfo.get_recommended_for_type("text/csv"):
     print(info.get_id(), info.get_filename(), info.get_commandline(), sep="\\t")
 """
 
+# The CSV program the user had before installing kelvoran, as the system's
+# packages install one.
+OTHER_CSV_PROGRAM = """[Desktop Entry]
+Type=Application
+Name=Other spreadsheet
+Exec=/bin/true %f
+MimeType=text/csv;
+"""
 
-def install(home, data, *args, cwd=None):
-    env = dict(os.environ, HOME=home, XDG_DATA_HOME=data, KELVORAN_INSTALL_FROM=BUILD)
+
+def user_env(home, data, system):
+    """The environment of a user with this home and data folder, whose
+    system data folders are `system` and the machine's own."""
+    return dict(os.environ, HOME=home, XDG_DATA_HOME=data, XDG_DATA_DIRS=system + ":" + SYSTEM_DATA_DIRS,
+                XDG_CONFIG_HOME=os.path.join(home, ".config"))
+
+
+def install(home, data, system, *args, cwd=None):
+    env = dict(user_env(home, data, system), KELVORAN_INSTALL_FROM=BUILD)
     return subprocess.run([os.path.join(ROOT, "scripts", "install"), *args], env=env, cwd=cwd,
                           capture_output=True, text=True, timeout=60)
 
 
-def recommended_for_csv(home, data):
-    """id, file and command line of each application GIO recommends for
-    text/csv, with only the system's and this user's data folders."""
-    env = dict(os.environ, HOME=home, XDG_DATA_HOME=data, XDG_DATA_DIRS=SYSTEM_DATA_DIRS,
-               XDG_CONFIG_HOME=os.path.join(home, ".config"))
-    out = subprocess.run([sys.executable, "-c", GIO_QUERY], env=env, capture_output=True, text=True,
-                         check=True).stdout
-    return [tuple(line.split("\t")) for line in out.splitlines()]
+def csv_programs(home, data, system):
+    """The id of the application GIO opens CSV files with, and the id, file
+    and command line of each one it recommends for them."""
+    out = subprocess.run([sys.executable, "-c", GIO_QUERY], env=user_env(home, data, system),
+                         capture_output=True, text=True, check=True).stdout
+    default, *offered = out.split("\n")[:-1]
+    return default, [tuple(line.split("\t")) for line in offered]
+
+
+def recommended_for_csv(home, data, system):
+    return csv_programs(home, data, system)[1]
 
 
 def png_size(path):
@@ -129,7 +151,13 @@ class InstallTest(unittest.TestCase):
         cls.home = os.path.join(cls.top, "ホーム dir's $x")
         cls.data = os.path.join(cls.top, "data")
         os.makedirs(cls.home)
-        cls.result = install(cls.home, cls.data)
+        cls.system = os.path.join(cls.top, "system")
+        os.makedirs(os.path.join(cls.system, "applications"))
+        with open(os.path.join(cls.system, "applications", "other.desktop"), "w") as f:
+            f.write(OTHER_CSV_PROGRAM)
+        subprocess.run(["update-desktop-database", os.path.join(cls.system, "applications")], check=True)
+        cls.default_before = csv_programs(cls.home, cls.data, cls.system)[0]
+        cls.result = install(cls.home, cls.data, cls.system)
         cls.prefix = os.path.join(cls.home, "kelvoran")
         cls.program = os.path.join(cls.prefix, "kelvoran")
         cls.entry = os.path.join(cls.data, "applications", "kelvoran.desktop")
@@ -143,8 +171,10 @@ class InstallTest(unittest.TestCase):
 
     def test_program_goes_to_home_kelvoran_and_entry_and_icons_to_the_data_folder(self):
         self.assertTrue(os.access(self.program, os.X_OK))
-        # Nothing else lands in the home folder: it is the user's.
-        self.assertEqual(os.listdir(self.home), ["kelvoran"])
+        # Nothing else lands in the home folder, which is the user's, but the
+        # note that keeps the user's CSV program the default.
+        self.assertEqual(sorted(os.listdir(self.home)), [".config", "kelvoran"])
+        self.assertEqual(os.listdir(os.path.join(self.home, ".config")), ["mimeapps.list"])
         with open(self.entry, "rb") as installed, \
                 open(os.path.join(self.prefix, "share", "applications", "kelvoran.desktop"), "rb") as own:
             self.assertEqual(installed.read(), own.read())
@@ -160,28 +190,45 @@ class InstallTest(unittest.TestCase):
         checked = subprocess.run(["desktop-file-validate", self.entry], capture_output=True, text=True)
         self.assertEqual((checked.returncode, checked.stdout + checked.stderr), (0, ""))
 
-    def test_gio_offers_the_entry_for_csv_files(self):
-        offered = {app_id: (path, command) for app_id, path, command in recommended_for_csv(self.home, self.data)}
+    def test_gio_offers_the_entry_for_csv_files_and_keeps_the_user_s_default(self):
+        default, offered = csv_programs(self.home, self.data, self.system)
+        offered = {app_id: (path, command) for app_id, path, command in offered}
         self.assertIn("kelvoran.desktop", offered)
         self.assertEqual(offered["kelvoran.desktop"][0], self.entry)
+        self.assertEqual(self.default_before, "other.desktop")
+        self.assertEqual(default, "other.desktop")
+        self.assertIn("other.desktop", self.result.stdout)
 
     def test_relative_prefix_is_made_absolute_in_the_entry(self):
         home = os.path.join(self.top, "other")
         data = os.path.join(self.top, "other-data")
         os.makedirs(home)
-        result = install(home, data, os.path.join("programs", "kelvoran"), cwd=self.top)
+        result = install(home, data, self.system, os.path.join("programs", "kelvoran"), cwd=self.top)
         self.assertEqual(result.returncode, 0, result.stderr)
         program = os.path.join(self.top, "programs", "kelvoran", "kelvoran")
         self.assertTrue(os.access(program, os.X_OK))
-        offered = {app_id: command for app_id, _, command in recommended_for_csv(home, data)}
+        offered = {app_id: command for app_id, _, command in recommended_for_csv(home, data, self.system)}
         self.assertEqual(offered.get("kelvoran.desktop"), program + " %f")
+
+    def test_a_default_the_user_named_is_left_as_it_was(self):
+        home = os.path.join(self.top, "chosen")
+        data = os.path.join(self.top, "chosen-data")
+        os.makedirs(os.path.join(home, ".config"))
+        chosen = os.path.join(home, ".config", "mimeapps.list")
+        with open(chosen, "w") as f:
+            f.write("[Default Applications]\ntext/csv=other.desktop\n")
+        result = install(home, data, self.system)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        with open(chosen) as f:
+            self.assertEqual(f.read(), "[Default Applications]\ntext/csv=other.desktop\n")
+        self.assertEqual(csv_programs(home, data, self.system)[0], "other.desktop")
 
     def test_prefix_with_a_per_cent_sign_is_refused_before_anything_is_written(self):
         # GIO hides an entry whose program path holds one.
         home = os.path.join(self.top, "100%")
         data = os.path.join(self.top, "refused-data")
         os.makedirs(home)
-        result = install(home, data)
+        result = install(home, data, self.system)
         self.assertNotEqual(result.returncode, 0)
         self.assertIn("%", result.stderr)
         self.assertEqual(os.listdir(home), [])

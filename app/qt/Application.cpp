@@ -4,6 +4,7 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QProxyStyle>
+#include <QSettings>
 #include <QStyleOption>
 #include <QTranslator>
 
@@ -34,6 +35,12 @@ void PrepareApplication(QApplication& app) {
     // Lets the desktop match the window to the installed kelvoran.desktop
     // entry, and so to its name and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("kelvoran"));
+    // The editor keeps no settings, yet Qt's file dialog saves its history
+    // into the user's configuration folder each time it closes. A settings
+    // folder under a device file can be neither read nor created, so Qt's
+    // own components find nothing there and write nothing anywhere.
+    for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(format, QSettings::UserScope, QStringLiteral("/dev/null"));
     InstallFontSubstitutes();
     QApplication::setFont(WindowFont());
     // Every text of the editor is Japanese, so Qt's own buttons and dialogs

@@ -221,12 +221,12 @@ class Kelvoran:
     """One run of the program, from a folder of its own (new files are
     created beside the program)."""
 
-    def __init__(self, *args, cwd=None, file_size_limit=None):
+    def __init__(self, *args, cwd=None, env=None, file_size_limit=None):
         self.server = server()
         self.home = tempfile.mkdtemp(prefix="kelvoran-e2e-")
         self.binary = os.path.join(self.home, "kelvoran")
         shutil.copy(KELVORAN, self.binary)
-        env = dict(self.server.env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+        env = dict(self.server.env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", **(env or {}))
         # A file size limit is set in the program alone, with the signal
         # that enforces it at its default, as a shell's `ulimit -f` leaves it.
         def limit():

@@ -136,6 +136,27 @@ class FilesTest(driver.E2ETest):
         app.key("Return")
         app.wait_gone(dialog)
 
+    def test_the_open_dialog_leaves_nothing_in_the_user_s_folders(self):
+        # The editor keeps no settings: a dialog opened and cancelled must
+        # not leave its history in the user's configuration.
+        home = self.folder()
+        places = {name: os.path.join(home, folder) for name, folder in
+                  (("XDG_CONFIG_HOME", ".config"), ("XDG_DATA_HOME", ".local/share"),
+                   ("XDG_STATE_HOME", ".local/state"))}
+        app = self.start(env=dict(places, HOME=home))
+        for _ in range(2):  # the second one starts from what the first left, if anything
+            app.file_menu(1)  # 開く
+            dialog = app.wait_dialog()
+            time.sleep(0.3)
+            app.focus(dialog)
+            app.key("Escape")
+            app.wait_gone(dialog)
+        app.close_window()
+        self.assertEqual(app.wait_exit(), 0)
+        written = [os.path.relpath(os.path.join(top, name), home)
+                   for top, folders, files in os.walk(home) for name in folders + files]
+        self.assertEqual(written, [])
+
     def test_relative_argument_is_taken_from_the_folder_the_program_started_in(self):
         work = self.folder()
         source = self.put(work, "rel.csv", fixture("utf8_bom.csv"), old=True)
