@@ -33,19 +33,20 @@ Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
 
 bool GridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     if (!index.isValid() || role != Qt::EditRole) return false;
-    setCellFromEditor(index, value.toString());
-    return true;
+    return setCellFromEditor(index, value.toString());
 }
 
-void GridModel::setCellFromEditor(const QModelIndex& index, const QString& text) {
+bool GridModel::setCellFromEditor(const QModelIndex& index, const QString& text) {
     const int col = index.column();
     const int row = gridRow(index.row());
     AnsiString value = ToAnsi(text);
-    if (value == form_.StringGrid1.Cell(col, row)) return;
+    if (value == form_.StringGrid1.Cell(col, row)) return true;
+    if (acceptsEdits && !acceptsEdits()) return false;
     form_.StringGrid1.SetCell(col, row, value);
     revision_ = form_.StringGrid1.Revision();
     form_.StringGrid1SetEditText(col, row, value);
     emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
+    return true;
 }
 
 void GridModel::refresh() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <functional>
 
 #include "app/Form1.h"
 
@@ -24,8 +25,10 @@ public:
     int modelRow(int gridRow) const { return gridRow - fixedRows_; }
 
     // Stores what the user typed in the in-place editor and reports it, as
-    // the grid does on every keystroke.
-    void setCellFromEditor(const QModelIndex& index, const QString& text);
+    // the grid does on every keystroke. False when the window takes no edit
+    // now (a handler is running); the editor then shows the cell again.
+    bool setCellFromEditor(const QModelIndex& index, const QString& text);
+    std::function<bool()> acceptsEdits;
 
     // Brings the views up to date after a handler changed the grid.
     void refresh();

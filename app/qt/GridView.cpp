@@ -24,8 +24,9 @@ QWidget* CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
         line->setContextMenuPolicy(Qt::NoContextMenu);
         auto* model = const_cast<GridModel*>(qobject_cast<const GridModel*>(index.model()));
         QPersistentModelIndex cell(index);
-        connect(line, &QLineEdit::textEdited, line, [model, cell](const QString& text) {
-            if (model && cell.isValid()) model->setCellFromEditor(cell, text);
+        connect(line, &QLineEdit::textEdited, line, [model, cell, line](const QString& text) {
+            if (model && cell.isValid() && !model->setCellFromEditor(cell, text))
+                line->setText(cell.data(Qt::EditRole).toString());
         });
     }
     return editor;

@@ -12,6 +12,7 @@
 
 #include "app/Form1.h"
 #include "app/qt/Fonts.h"
+#include "app/qt/MainWindow.h"
 #include "app/qt/TextCodec.h"
 
 namespace {
@@ -64,18 +65,27 @@ QtPlatform::QtPlatform(std::vector<std::string> arguments) : arguments_(std::mov
 
 QtPlatform::~QtPlatform() = default;
 
+void QtPlatform::showFormState() {
+    if (auto* main = qobject_cast<MainWindow*>(window_.data())) main->showFormControls();
+}
+
+int QtPlatform::execMessageBox(QMessageBox& box) { return box.exec(); }
+
 void QtPlatform::ShowMessage(const AnsiString& text) {
+    showFormState();
     QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(ApplicationTitle), FromAnsi(text), QMessageBox::Ok, window_);
-    box.exec();
+    execMessageBox(box);
 }
 
 bool QtPlatform::AskYesNo(const AnsiString& text, const AnsiString& title) {
+    showFormState();
     QMessageBox box(QMessageBox::NoIcon, FromAnsi(title), FromAnsi(text), QMessageBox::Yes | QMessageBox::No, window_);
     box.setDefaultButton(QMessageBox::Yes);
-    return box.exec() == QMessageBox::Yes;
+    return execMessageBox(box) == QMessageBox::Yes;
 }
 
 std::optional<PathString> QtPlatform::RunOpenDialog(const PathString& initialDir, const std::string& filter) {
+    showFormState();
     QFileDialog dialog(window_, QString(), QString::fromStdString(initialDir));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     // Qt's own dialog, also on desktops with a native one: the GTK dialog
@@ -98,6 +108,7 @@ bool QtPlatform::RunPrinterSetupDialog(const PathString& suggestedOutputFile) {
     // before stays chosen.
     const bool toFile = printer.outputFormat() == QPrinter::PdfFormat || printer.printerName().isEmpty();
     if (toFile && !suggestedOutputFile.empty()) printer.setOutputFileName(QString::fromStdString(suggestedOutputFile));
+    showFormState();
     QPrintDialog dialog(&printer, window_);
     return dialog.exec() == QDialog::Accepted;
 }
