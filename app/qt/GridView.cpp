@@ -8,28 +8,29 @@
 #include <QMouseEvent>
 
 #include "app/StringGrid.h"
+#include "app/qt/CellEditor.h"
 #include "app/qt/GridModel.h"
 
 namespace {
 constexpr int kGrip = 3;  // pixels either side of a grid line that start a resize
 }
 
-QWidget* CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
-                                    const QModelIndex& index) const {
-    QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
-    if (auto* line = qobject_cast<QLineEdit*>(editor)) {
-        line->setFrame(false);
-        // A right click on the open editor is a right click on the grid: it
-        // opens the grid's menu, not the editor's own.
-        line->setContextMenuPolicy(Qt::NoContextMenu);
-        auto* model = const_cast<GridModel*>(qobject_cast<const GridModel*>(index.model()));
-        QPersistentModelIndex cell(index);
-        connect(line, &QLineEdit::textEdited, line, [model, cell, line](const QString& text) {
-            if (model && cell.isValid() && !model->setCellFromEditor(cell, text))
-                line->setText(cell.data(Qt::EditRole).toString());
-        });
-    }
-    return editor;
+QWidget* CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const {
+    // Every cell is text, edited in the grid's own editor.
+    auto* line = new CellEditor(parent);
+    if (auto* view = qobject_cast<GridView*>(this->parent()))
+        connect(line, &CellEditor::blockPasted, view, &GridView::blockPasted);
+    line->setFrame(false);
+    // A right click on the open editor is a right click on the grid: it
+    // opens the grid's menu, not the editor's own.
+    line->setContextMenuPolicy(Qt::NoContextMenu);
+    auto* model = const_cast<GridModel*>(qobject_cast<const GridModel*>(index.model()));
+    QPersistentModelIndex cell(index);
+    connect(line, &QLineEdit::textEdited, line, [model, cell, line](const QString& text) {
+        if (model && cell.isValid() && !model->setCellFromEditor(cell, text))
+            line->setText(cell.data(Qt::EditRole).toString());
+    });
+    return line;
 }
 
 bool CellDelegate::eventFilter(QObject* object, QEvent* event) {

@@ -40,6 +40,9 @@ signals:
     void userResizedColumn(int col, int width);
     // The context menu was asked for at a point of the viewport.
     void contextMenuWanted(const QPoint& globalPos);
+    // A block of text was pasted or dropped into the editor of the current
+    // cell: it goes into the grid as the paste command puts it.
+    void blockPasted(const QString& text);
 
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;

@@ -21,6 +21,7 @@
 #include "app/qt/GridModel.h"
 #include "app/qt/GridView.h"
 #include "app/qt/Panel.h"
+#include "app/qt/PastedText.h"
 #include "app/qt/TextCodec.h"
 #include "csv/Encoding.h"
 
@@ -92,6 +93,8 @@ MainWindow::MainWindow(Platform& platform, QWidget* parent) : QMainWindow(parent
     });
     connect(grid_, &GridView::userResizedColumn, this,
             [this](int col, int width) { form_.StringGrid1.SetColWidth(col, width); });
+    connect(grid_, &GridView::blockPasted, this,
+            [this](const QString& text) { runGuarded([&] { form_.PasteText(PastedText(text)); }); });
     model_->acceptsEdits = [this] { return !formBusy(); };
     connect(grid_, &GridView::contextMenuWanted, this, [this](const QPoint& pos) {
         if (formBusy() || !form_.PopupMenu1.AutoPopup) return;

@@ -13,6 +13,7 @@
 #include "app/Form1.h"
 #include "app/qt/Fonts.h"
 #include "app/qt/MainWindow.h"
+#include "app/qt/PastedText.h"
 #include "app/qt/TextCodec.h"
 
 namespace {
@@ -125,23 +126,7 @@ int QtPlatform::PrintBufferTextWidth(const AnsiString& text) {
 std::optional<AnsiString> QtPlatform::ClipboardText() {
     const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
     if (!mime || !mime->hasText()) return std::nullopt;
-    // Converted first and mended on the bytes, so that a large text is not
-    // copied once more in UTF-16; CR and LF bytes never occur inside a
-    // double-byte character of the code page.
-    AnsiString ansi = ToAnsi(mime->text());
-    // Lines on a Linux clipboard end in LF alone; the editor splits pasted
-    // blocks at CR LF, so a bare LF becomes CR LF at this boundary.
-    const auto bareLf = [&ansi](size_t i) { return ansi[i] == '\n' && (i == 0 || ansi[i - 1] != '\r'); };
-    size_t bare = 0;
-    for (size_t i = 0; i < ansi.size(); ++i) bare += bareLf(i) ? 1 : 0;
-    if (bare == 0) return ansi;
-    AnsiString normalised;
-    normalised.reserve(ansi.size() + bare);
-    for (size_t i = 0; i < ansi.size(); ++i) {
-        if (bareLf(i)) normalised += '\r';
-        normalised += ansi[i];
-    }
-    return normalised;
+    return PastedText(mime->text());
 }
 
 void QtPlatform::SetClipboardText(const AnsiString& text) { QGuiApplication::clipboard()->setText(FromAnsi(text)); }
