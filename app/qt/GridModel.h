@@ -5,6 +5,18 @@
 
 #include "app/Form1.h"
 
+// The widest a column is shown, in pixels. A very long text asks for a
+// column millions of pixels wide; the view shows at most a few screens of it.
+// No character is narrower than a pixel, so no cell ever shows more
+// characters than this either.
+constexpr int kWidestShownColumn = 1 << 15;
+
+// The longest cell, in bytes, that opens the in-place editor. A line edit
+// lays out and draws its whole text on every change and every redraw; past
+// this a cell would freeze the window for seconds each time, so it is shown
+// (as much as a column can show) and worked with the menu commands only.
+constexpr size_t kLongestEditedCell = 1 << 16;
+
 // A thin table model over the form's grid. While row 0 is fixed it is not a
 // row of the model but the horizontal header's text, so it can be neither
 // selected nor edited; model row i is then grid row i + 1.

@@ -33,6 +33,18 @@ QWidget* CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
     return line;
 }
 
+void CellDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
+    QStyledItemDelegate::initStyleOption(option, index);
+    // Laying out a text costs its whole length, however little of it shows:
+    // the cell gets no more characters than its width has pixels.
+    const qsizetype fits = qMax(option->rect.width(), 0) + 1;
+    if (option->text.size() > fits) {
+        qsizetype cut = fits;
+        if (option->text.at(cut - 1).isHighSurrogate()) --cut;
+        option->text.truncate(cut);
+    }
+}
+
 bool CellDelegate::eventFilter(QObject* object, QEvent* event) {
     // The editor stays open when a menu or a message box takes the focus for
     // a moment, or a click (a right click too) gives it to the grid, which
@@ -49,6 +61,11 @@ bool CellDelegate::eventFilter(QObject* object, QEvent* event) {
 }
 
 void CellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+    if (!(index.flags() & Qt::ItemIsEditable)) {
+        // A command made the cell too long to edit in place.
+        emit const_cast<CellDelegate*>(this)->closeEditor(editor, QAbstractItemDelegate::NoHint);
+        return;
+    }
     if (auto* line = qobject_cast<QLineEdit*>(editor)) {
         // Each keystroke stores the cell and comes back here as a change of
         // it; setting the same text again would throw the cursor to the end.
@@ -115,7 +132,7 @@ void GridView::setCurrentCellQuietly(int col, int modelRow) {
     if (currentIndex() != target) {
         setCurrentIndex(target);
     } else if (state() != QAbstractItemView::EditingState) {
-        edit(target);
+        openEditor(target);
     }
     quiet_ = false;
 }
@@ -125,7 +142,7 @@ void GridView::currentChanged(const QModelIndex& current, const QModelIndex& pre
     if (!current.isValid()) return;
     if (!quiet_) emit userMovedCurrent(current.column(), current.row());
     // The editor is always open on the current cell.
-    if (state() != QAbstractItemView::EditingState) edit(current);
+    if (state() != QAbstractItemView::EditingState) openEditor(current);
 }
 
 void GridView::focusInEvent(QFocusEvent* event) {
@@ -136,8 +153,13 @@ void GridView::focusInEvent(QFocusEvent* event) {
     if (state() == QAbstractItemView::EditingState) {
         if (QWidget* editor = indexWidget(currentIndex())) editor->setFocus(event->reason());
     } else if (currentIndex().isValid()) {
-        edit(currentIndex());
+        openEditor(currentIndex());
     }
+}
+
+void GridView::openEditor(const QModelIndex& index) {
+    // A cell too long to edit in place has no editor; it stays current.
+    if (index.flags() & Qt::ItemIsEditable) edit(index);
 }
 
 void GridView::setColumnWidthQuietly(int col, int width) {

@@ -313,9 +313,6 @@ void MainWindow::syncFromForm() {
     showFormControls();
     model_->refresh();
     const TStringGrid& g = form_.StringGrid1;
-    // A very long text asks for a column millions of pixels wide; the view
-    // shows at most a few screens of it, so its sizes stay within range.
-    constexpr int kWidestShownColumn = 1 << 15;
     for (int c = 0; c < g.ColCount(); ++c)
         grid_->setColumnWidthQuietly(c, std::clamp(g.ColWidth(c), 0, kWidestShownColumn));
     grid_->setCurrentCellQuietly(g.Col(), model_->modelRow(g.Row()));

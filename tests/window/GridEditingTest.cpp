@@ -475,6 +475,32 @@ private slots:
         QCOMPARE(cell(1, 1), visited);
     }
 
+    // A line of megabytes in a cell is drawn as far as the widest column can
+    // show it, and opens no in-place editor (a line edit would lay out all of
+    // it on every redraw); the menu's commands still work on it, and no byte
+    // of it is lost.
+    void veryLongCellIsShownCutAndKeptWhole() {
+        const AnsiString line(2 << 20, 'L');
+        fill(3, 3, {{2, 2, "short"}});
+        leftClick(2, 2);
+        QApplication::clipboard()->setText(FromAnsi(line));
+        form().PopupMenu1.PopupComponent = "TStringGrid";
+        window->action(QStringLiteral("Paste1"))->trigger();
+        QTRY_VERIFY(!grid()->isEditing());
+        QCOMPARE(grid()->model()->data(indexOf(2, 2), Qt::DisplayRole).toString().size(), kWidestShownColumn);
+        QCOMPARE(grid()->model()->data(indexOf(2, 2), Qt::EditRole).toString().size(), qsizetype(line.size()));
+        leftClick(1, 1);
+        QTRY_VERIFY(grid()->isEditing());
+        leftClick(2, 2);
+        QVERIFY(!grid()->isEditing());
+        QTest::keyClick(grid(), 'x');
+        QVERIFY(form().StringGrid1.Cell(2, 2) == line);
+        // Cut empties it, and the editor is back.
+        window->action(QStringLiteral("Cut1"))->trigger();
+        QCOMPARE(cell(2, 2), QString());
+        QTRY_VERIFY(grid()->isEditing());
+    }
+
     // A block pasted into the open editor (Ctrl+V, or dropped on it) lands
     // as the menu's paste puts it at that cell; a text without tabs or line
     // ends goes in at the cursor. No tab, CR or LF is left in any cell.
