@@ -61,6 +61,7 @@ MainWindow::MainWindow(Platform& platform, QWidget* parent) : QMainWindow(parent
     grid_ = new GridView(client);
     grid_->setObjectName(QStringLiteral("StringGrid1"));
     grid_->setFont(GridFont());
+    grid_->setAccessibleName(U("CSVデータ"));
     panel_ = new Panel(QStringLiteral("kelvoran!"), client);
     panel_->setObjectName(QStringLiteral("Panel1"));
     panel_->setFixedHeight(kPanelHeight);
@@ -130,6 +131,7 @@ void MainWindow::buildPanel() {
     button4_ = Place(new QPushButton(U("clear"), p), "Button4", 312, 32, 65, 25);
     listBox_ = Place(new DropStrip(p), "ListBox1", 1, 1, 792, 32);
     listBox_->addItem(U("ここに、CSVファイルをドラッグアンドドロップして下さい。"));
+    listBox_->setAccessibleName(U("CSVファイルのドロップ先"));
     checkBox3_ = Place(new QCheckBox(U("BOMなし"), p), "CheckBox3", 120, 40, 65, 17);
     checkBox3_->setToolTip(U("Excel読込はBoMありで保存が必要"));
     edit1_ = Place(new QLineEdit(p), "Edit1", 552, 8, 73, 20, false);

@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPrintDialog>
+#include <QTimer>
 #include <QWidget>
 #include <ctime>
 
@@ -44,7 +45,11 @@ int QtPrinter::TextHeight(const AnsiString&) { return QFontMetrics(font_, &print
 
 void QtPrinter::TextOut(int x, int y, const AnsiString& text) {
     if (!painter_.isActive() || text == "\n") return;
-    painter_.drawText(x, y + painter_.fontMetrics().ascent(), FromAnsi(text));
+    // A tab is a character of the listing like any other and takes one
+    // column; Qt would widen it to the next tab stop and shift the rest.
+    QString shown = FromAnsi(text);
+    shown.replace(QLatin1Char('\t'), QLatin1Char(' '));
+    painter_.drawText(x, y + painter_.fontMetrics().ascent(), shown);
 }
 
 void QtPrinter::SetTitle(const std::string& utf8Title) { printer_.setDocName(QString::fromStdString(utf8Title)); }
@@ -111,7 +116,26 @@ bool QtPlatform::RunPrinterSetupDialog(const PathString& suggestedOutputFile) {
     if (toFile && !suggestedOutputFile.empty()) printer.setOutputFileName(QString::fromStdString(suggestedOutputFile));
     showFormState();
     QPrintDialog dialog(&printer, window_);
-    return dialog.exec() == QDialog::Accepted;
+    // The job prints every page once, in order: the dialog offers no page
+    // range, page set, copies, collation or reverse order, which Qt leaves
+    // to each printer (and the PDF writer ignores).
+    dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
+    // Qt's dialog shows some of them whatever the options say, and again as
+    // it opens: they are hidden by name once it is up.
+    const auto hideUnhonoured = [&dialog] {
+        if (auto* copies = dialog.findChild<QWidget*>(QStringLiteral("copies")); copies && copies->parentWidget())
+            copies->parentWidget()->setVisible(false);
+        for (const char* name : {"gbPrintRange", "pageSetLabel", "pageSetCombo"})
+            if (auto* w = dialog.findChild<QWidget*>(QString::fromLatin1(name))) w->setVisible(false);
+    };
+    hideUnhonoured();
+    QTimer::singleShot(0, &dialog, hideUnhonoured);
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    printer.setPrintRange(QPrinter::AllPages);
+    printer.setCopyCount(1);
+    printer.setCollateCopies(false);
+    printer.setPageOrder(QPrinter::FirstPageFirst);
+    return accepted;
 }
 
 Printer& QtPlatform::CurrentPrinter() {
@@ -120,7 +144,9 @@ Printer& QtPlatform::CurrentPrinter() {
 }
 
 int QtPlatform::PrintBufferTextWidth(const AnsiString& text) {
-    return QFontMetrics(PrintBufferFont()).horizontalAdvance(FromAnsi(text));
+    QString measured = FromAnsi(text);
+    measured.replace(QLatin1Char('\t'), QLatin1Char(' '));  // printed as one column, see TextOut
+    return QFontMetrics(PrintBufferFont()).horizontalAdvance(measured);
 }
 
 std::optional<AnsiString> QtPlatform::ClipboardText() {

@@ -1,5 +1,6 @@
 // The window as the user first sees it: places, captions, menus, fonts.
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -245,6 +246,18 @@ private slots:
         QVERIFY2(box.button(QMessageBox::Yes)->text().contains(QString::fromUtf8("はい")),
                  qPrintable(box.button(QMessageBox::Yes)->text()));
         QVERIFY(box.button(QMessageBox::No)->text().contains(QString::fromUtf8("いいえ")));
+        // The file dialog's sizes and dates follow the default locale.
+        QCOMPARE(QLocale().language(), QLocale::Japanese);
+        QVERIFY(QLocale().toString(QDate(2024, 5, 6), QLocale::LongFormat).contains(QString::fromUtf8("年")));
+    }
+
+    // A screen reader names the grid and the drop strip.
+    void accessibleNames() {
+        for (const char* name : {"StringGrid1", "ListBox1"}) {
+            QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(child(name));
+            QVERIFY(iface);
+            QVERIFY2(!iface->text(QAccessible::Name).isEmpty(), name);
+        }
     }
 
     void fixedHeaderShowsRowZeroAndCannotBeSelected() {
