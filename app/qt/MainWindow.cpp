@@ -303,6 +303,9 @@ void MainWindow::showFormControls() {
     setWindowTitle(FromUtf8(form_.Caption));
     button3_->setText(FromAnsi(form_.Button3.Caption));
     button4_->setText(FromAnsi(form_.Button4.Caption));
+    for (QAbstractButton* b :
+         std::initializer_list<QAbstractButton*>{button3_, button4_, button5_, button6_, checkBox2_, checkBox3_})
+        FitCaption(b);
     syncing_ = true;
     checkBox1_->setChecked(form_.CheckBox1.Checked);
     checkBox2_->setChecked(form_.CheckBox2.Checked);

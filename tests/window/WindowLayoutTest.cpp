@@ -15,6 +15,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 
 #include "WindowTestSupport.h"
@@ -90,6 +92,22 @@ private slots:
         QCOMPARE(w->geometry(), rect);
         QCOMPARE(w->isVisibleTo(window), shown);
         if (auto* b = qobject_cast<QAbstractButton*>(w)) QCOMPARE(b->text(), text);
+    }
+
+    // Each shown caption fits its stored size, in the stored font narrowed
+    // where it must be.
+    void captionsAreReadableInFull() {
+        for (const char* name : {"Button3", "Button4", "Button5", "Button6", "CheckBox2", "CheckBox3"}) {
+            auto* b = child<QAbstractButton>(name);
+            QStyleOptionButton option;
+            option.initFrom(b);
+            const bool box = qobject_cast<QCheckBox*>(b) != nullptr;
+            const QRect room = b->style()->subElementRect(
+                box ? QStyle::SE_CheckBoxContents : QStyle::SE_PushButtonContents, &option, b);
+            QVERIFY2(QFontMetrics(b->font()).horizontalAdvance(b->text()) <= room.width(), name);
+            QCOMPARE(b->font().family(), QString::fromUtf8("ＭＳ Ｐゴシック"));
+            QCOMPARE(b->font().pixelSize(), 12);
+        }
     }
 
     void panelOnTopAndGridFillsTheRest() {
