@@ -105,6 +105,10 @@ public:
     void Cut1Click();
     void Copy1Click();
     void Paste1Click();
+    // The paste itself, at the target cell: the clipboard's text for the
+    // menu, a block pasted or dropped into the open cell editor for the
+    // window. Lines end in CR LF, fields in tabs.
+    void PasteText(const AnsiString& text);
     void gyousonyu1Click();
     void gyoukiritori1Click();
     void gyoukopi1Click();

@@ -31,7 +31,10 @@ void TForm1::Cut1Click() {
 
 void TForm1::Paste1Click() {
     if (!OpenedOnGrid(PopupMenu1)) return;
-    const AnsiString text = platform().ClipboardText().value_or("");
+    PasteText(platform().ClipboardText().value_or(""));
+}
+
+void TForm1::PasteText(const AnsiString& text) {
     // Lines are taken one at a time and only as far as the grid reaches, so
     // a huge clipboard text is never cut up whole.
     ClipboardLineCursor lines(text);

@@ -44,7 +44,9 @@ void PrepareApplication(QApplication& app) {
     InstallFontSubstitutes();
     QApplication::setFont(WindowFont());
     // Every text of the editor is Japanese, so Qt's own buttons and dialogs
-    // speak Japanese too, whatever the locale.
+    // speak Japanese too, whatever the locale: their words, and the sizes
+    // and dates the file dialog shows.
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
     auto* translator = new QTranslator(&app);
     if (translator->load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"), QStringLiteral("_"),
                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))

@@ -11,3 +11,9 @@ void InstallFontSubstitutes();
 QFont WindowFont();
 QFont GridFont();
 QFont PrintBufferFont();
+
+class QAbstractButton;
+// Makes a button's or check box's caption fit the room its stored size
+// leaves for it, by narrowing the same font horizontally; a caption that
+// fits keeps the font as it is.
+void FitCaption(QAbstractButton* button);

@@ -18,7 +18,16 @@ int GridModel::columnCount(const QModelIndex& parent) const {
 
 QVariant GridModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
-    return FromAnsi(form_.StringGrid1.Cell(index.column(), gridRow(index.row())));
+    const AnsiString& cell = form_.StringGrid1.Cell(index.column(), gridRow(index.row()));
+    // The editor gets the whole text; the view only what the widest column
+    // can show, so that a line of megabytes costs no more to draw than a
+    // screenful. A character takes at most two bytes, so a prefix of twice
+    // the shown characters holds them all; a character the byte cut broke
+    // lies past them and is dropped.
+    constexpr size_t kShownBytes = 2 * kWidestShownColumn + 2;
+    if (role == Qt::DisplayRole && cell.size() > kShownBytes)
+        return FromAnsi(cell.substr(0, kShownBytes)).left(kWidestShownColumn);
+    return FromAnsi(cell);
 }
 
 QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -28,24 +37,27 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
 
 Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
     if (!index.isValid()) return Qt::NoItemFlags;
-    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
+    const Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (form_.StringGrid1.Cell(index.column(), gridRow(index.row())).size() > kLongestEditedCell) return flags;
+    return flags | Qt::ItemIsEditable;
 }
 
 bool GridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     if (!index.isValid() || role != Qt::EditRole) return false;
-    setCellFromEditor(index, value.toString());
-    return true;
+    return setCellFromEditor(index, value.toString());
 }
 
-void GridModel::setCellFromEditor(const QModelIndex& index, const QString& text) {
+bool GridModel::setCellFromEditor(const QModelIndex& index, const QString& text) {
     const int col = index.column();
     const int row = gridRow(index.row());
     AnsiString value = ToAnsi(text);
-    if (value == form_.StringGrid1.Cell(col, row)) return;
+    if (value == form_.StringGrid1.Cell(col, row)) return true;
+    if (acceptsEdits && !acceptsEdits()) return false;
     form_.StringGrid1.SetCell(col, row, value);
     revision_ = form_.StringGrid1.Revision();
     form_.StringGrid1SetEditText(col, row, value);
     emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
+    return true;
 }
 
 void GridModel::refresh() {

@@ -1,8 +1,21 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <functional>
 
 #include "app/Form1.h"
+
+// The widest a column is shown, in pixels. A very long text asks for a
+// column millions of pixels wide; the view shows at most a few screens of it.
+// No character is narrower than a pixel, so no cell ever shows more
+// characters than this either.
+constexpr int kWidestShownColumn = 1 << 15;
+
+// The longest cell, in bytes, that opens the in-place editor. A line edit
+// lays out and draws its whole text on every change and every redraw; past
+// this a cell would freeze the window for seconds each time, so it is shown
+// (as much as a column can show) and worked with the menu commands only.
+constexpr size_t kLongestEditedCell = 1 << 16;
 
 // A thin table model over the form's grid. While row 0 is fixed it is not a
 // row of the model but the horizontal header's text, so it can be neither
@@ -24,8 +37,10 @@ public:
     int modelRow(int gridRow) const { return gridRow - fixedRows_; }
 
     // Stores what the user typed in the in-place editor and reports it, as
-    // the grid does on every keystroke.
-    void setCellFromEditor(const QModelIndex& index, const QString& text);
+    // the grid does on every keystroke. False when the window takes no edit
+    // now (a handler is running); the editor then shows the cell again.
+    bool setCellFromEditor(const QModelIndex& index, const QString& text);
+    std::function<bool()> acceptsEdits;
 
     // Brings the views up to date after a handler changed the grid.
     void refresh();

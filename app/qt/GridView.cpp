@@ -8,27 +8,41 @@
 #include <QMouseEvent>
 
 #include "app/StringGrid.h"
+#include "app/qt/CellEditor.h"
 #include "app/qt/GridModel.h"
 
 namespace {
 constexpr int kGrip = 3;  // pixels either side of a grid line that start a resize
 }
 
-QWidget* CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
-                                    const QModelIndex& index) const {
-    QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
-    if (auto* line = qobject_cast<QLineEdit*>(editor)) {
-        line->setFrame(false);
-        // A right click on the open editor is a right click on the grid: it
-        // opens the grid's menu, not the editor's own.
-        line->setContextMenuPolicy(Qt::NoContextMenu);
-        auto* model = const_cast<GridModel*>(qobject_cast<const GridModel*>(index.model()));
-        QPersistentModelIndex cell(index);
-        connect(line, &QLineEdit::textEdited, line, [model, cell](const QString& text) {
-            if (model && cell.isValid()) model->setCellFromEditor(cell, text);
-        });
+QWidget* CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const {
+    // Every cell is text, edited in the grid's own editor.
+    auto* line = new CellEditor(parent);
+    if (auto* view = qobject_cast<GridView*>(this->parent()))
+        connect(line, &CellEditor::blockPasted, view, &GridView::blockPasted);
+    line->setFrame(false);
+    // A right click on the open editor is a right click on the grid: it
+    // opens the grid's menu, not the editor's own.
+    line->setContextMenuPolicy(Qt::NoContextMenu);
+    auto* model = const_cast<GridModel*>(qobject_cast<const GridModel*>(index.model()));
+    QPersistentModelIndex cell(index);
+    connect(line, &QLineEdit::textEdited, line, [model, cell, line](const QString& text) {
+        if (model && cell.isValid() && !model->setCellFromEditor(cell, text))
+            line->setText(cell.data(Qt::EditRole).toString());
+    });
+    return line;
+}
+
+void CellDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
+    QStyledItemDelegate::initStyleOption(option, index);
+    // Laying out a text costs its whole length, however little of it shows:
+    // the cell gets no more characters than its width has pixels.
+    const qsizetype fits = qMax(option->rect.width(), 0) + 1;
+    if (option->text.size() > fits) {
+        qsizetype cut = fits;
+        if (option->text.at(cut - 1).isHighSurrogate()) --cut;
+        option->text.truncate(cut);
     }
-    return editor;
 }
 
 bool CellDelegate::eventFilter(QObject* object, QEvent* event) {
@@ -47,6 +61,11 @@ bool CellDelegate::eventFilter(QObject* object, QEvent* event) {
 }
 
 void CellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+    if (!(index.flags() & Qt::ItemIsEditable)) {
+        // A command made the cell too long to edit in place.
+        emit const_cast<CellDelegate*>(this)->closeEditor(editor, QAbstractItemDelegate::NoHint);
+        return;
+    }
     if (auto* line = qobject_cast<QLineEdit*>(editor)) {
         // Each keystroke stores the cell and comes back here as a change of
         // it; setting the same text again would throw the cursor to the end.
@@ -113,7 +132,7 @@ void GridView::setCurrentCellQuietly(int col, int modelRow) {
     if (currentIndex() != target) {
         setCurrentIndex(target);
     } else if (state() != QAbstractItemView::EditingState) {
-        edit(target);
+        openEditor(target);
     }
     quiet_ = false;
 }
@@ -123,7 +142,7 @@ void GridView::currentChanged(const QModelIndex& current, const QModelIndex& pre
     if (!current.isValid()) return;
     if (!quiet_) emit userMovedCurrent(current.column(), current.row());
     // The editor is always open on the current cell.
-    if (state() != QAbstractItemView::EditingState) edit(current);
+    if (state() != QAbstractItemView::EditingState) openEditor(current);
 }
 
 void GridView::focusInEvent(QFocusEvent* event) {
@@ -134,8 +153,13 @@ void GridView::focusInEvent(QFocusEvent* event) {
     if (state() == QAbstractItemView::EditingState) {
         if (QWidget* editor = indexWidget(currentIndex())) editor->setFocus(event->reason());
     } else if (currentIndex().isValid()) {
-        edit(currentIndex());
+        openEditor(currentIndex());
     }
+}
+
+void GridView::openEditor(const QModelIndex& index) {
+    // A cell too long to edit in place has no editor; it stays current.
+    if (index.flags() & Qt::ItemIsEditable) edit(index);
 }
 
 void GridView::setColumnWidthQuietly(int col, int width) {

@@ -15,6 +15,9 @@ public:
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
     bool eventFilter(QObject* object, QEvent* event) override;
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
 };
 
 // The grid as the user sees it: grid lines, range selection, column and row
@@ -40,6 +43,9 @@ signals:
     void userResizedColumn(int col, int width);
     // The context menu was asked for at a point of the viewport.
     void contextMenuWanted(const QPoint& globalPos);
+    // A block of text was pasted or dropped into the editor of the current
+    // cell: it goes into the grid as the paste command puts it.
+    void blockPasted(const QString& text);
 
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
@@ -50,6 +56,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    void openEditor(const QModelIndex& index);
     // Border of a row or column within reach of the pointer, for sizing by
     // dragging the grid lines.
     int rowBorderAt(const QPoint& pos) const;

@@ -1,6 +1,7 @@
 #include "app/qt/MainWindow.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -9,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -19,6 +21,7 @@
 #include "app/qt/GridModel.h"
 #include "app/qt/GridView.h"
 #include "app/qt/Panel.h"
+#include "app/qt/PastedText.h"
 #include "app/qt/TextCodec.h"
 #include "csv/Encoding.h"
 
@@ -58,6 +61,7 @@ MainWindow::MainWindow(Platform& platform, QWidget* parent) : QMainWindow(parent
     grid_ = new GridView(client);
     grid_->setObjectName(QStringLiteral("StringGrid1"));
     grid_->setFont(GridFont());
+    grid_->setAccessibleName(U("CSVデータ"));
     panel_ = new Panel(QStringLiteral("kelvoran!"), client);
     panel_->setObjectName(QStringLiteral("Panel1"));
     panel_->setFixedHeight(kPanelHeight);
@@ -90,8 +94,11 @@ MainWindow::MainWindow(Platform& platform, QWidget* parent) : QMainWindow(parent
     });
     connect(grid_, &GridView::userResizedColumn, this,
             [this](int col, int width) { form_.StringGrid1.SetColWidth(col, width); });
+    connect(grid_, &GridView::blockPasted, this,
+            [this](const QString& text) { runGuarded([&] { form_.PasteText(PastedText(text)); }); });
+    model_->acceptsEdits = [this] { return !formBusy(); };
     connect(grid_, &GridView::contextMenuWanted, this, [this](const QPoint& pos) {
-        if (!form_.PopupMenu1.AutoPopup) return;
+        if (formBusy() || !form_.PopupMenu1.AutoPopup) return;
         form_.PopupMenu1.PopupComponent = "TStringGrid";
         popup_->exec(pos);
     });
@@ -124,6 +131,7 @@ void MainWindow::buildPanel() {
     button4_ = Place(new QPushButton(U("clear"), p), "Button4", 312, 32, 65, 25);
     listBox_ = Place(new DropStrip(p), "ListBox1", 1, 1, 792, 32);
     listBox_->addItem(U("ここに、CSVファイルをドラッグアンドドロップして下さい。"));
+    listBox_->setAccessibleName(U("CSVファイルのドロップ先"));
     checkBox3_ = Place(new QCheckBox(U("BOMなし"), p), "CheckBox3", 120, 40, 65, 17);
     checkBox3_->setToolTip(U("Excel読込はBoMありで保存が必要"));
     edit1_ = Place(new QLineEdit(p), "Edit1", 552, 8, 73, 20, false);
@@ -137,15 +145,16 @@ void MainWindow::buildPanel() {
         memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     }
 
-    // The check boxes are the form's options: a click changes its state.
-    connect(checkBox1_, &QCheckBox::clicked, this, [this](bool on) { form_.CheckBox1.Checked = on; });
-    connect(checkBox2_, &QCheckBox::clicked, this, [this](bool on) { form_.CheckBox2.Checked = on; });
-    connect(checkBox3_, &QCheckBox::clicked, this, [this](bool on) { form_.CheckBox3.Checked = on; });
-    connect(button1_, &QPushButton::clicked, this, [this] { run(&TForm1::Button1Click); });
-    connect(button3_, &QPushButton::clicked, this, [this] { run(&TForm1::Button3Click); });
-    connect(button4_, &QPushButton::clicked, this, [this] { run(&TForm1::Button4Click); });
-    connect(button5_, &QPushButton::clicked, this, [this] { run(&TForm1::Save1Click); });
-    connect(button6_, &QPushButton::clicked, this, [this] { run(&TForm1::newsave1Click); });
+    // The check boxes are the form's options; the buttons run handlers.
+    bindCheckBox(checkBox1_, form_.CheckBox1);
+    bindCheckBox(checkBox2_, form_.CheckBox2);
+    bindCheckBox(checkBox3_, form_.CheckBox3);
+    bindButton(button1_, &TForm1::Button1Click);
+    bindButton(button2_, &TForm1::Button2Click);
+    bindButton(button3_, &TForm1::Button3Click);
+    bindButton(button4_, &TForm1::Button4Click);
+    bindButton(button5_, &TForm1::Save1Click);
+    bindButton(button6_, &TForm1::newsave1Click);
     // Every message to the strip but a drop of files stays with the list.
     form_.OldListWndProc = [](TMessage&) {};
     listBox_->onFilesDropped = [this](const std::vector<std::string>& paths) {
@@ -156,7 +165,31 @@ void MainWindow::buildPanel() {
             form_.ListBoxWndProc(message);
         });
     };
-    connect(button2_, &QPushButton::clicked, this, [this] { run(&TForm1::Button2Click); });
+    // A hidden control is none of the user's: disabled, it cannot be
+    // pressed, toggled or typed into over the accessibility bus either.
+    for (QWidget* hidden : std::initializer_list<QWidget*>{checkBox1_, button1_, button2_, edit1_, memo1_, memo2_})
+        hidden->setEnabled(false);
+}
+
+void MainWindow::bindCheckBox(QCheckBox* box, TCheckBox& state) {
+    // toggled, not clicked: a screen reader's Toggle changes the box without
+    // a click, and the form must see that change as well.
+    connect(box, &QCheckBox::toggled, this, [this, box, &state](bool on) {
+        if (syncing_) return;
+        if (box->isHidden() || formBusy()) {
+            // Refused: the box goes back to what the form holds.
+            const QSignalBlocker quiet(box);
+            box->setChecked(state.Checked);
+            return;
+        }
+        state.Checked = on;
+    });
+}
+
+void MainWindow::bindButton(QPushButton* button, Handler handler) {
+    connect(button, &QPushButton::clicked, this, [this, button, handler] {
+        if (!button->isHidden()) run(handler);
+    });
 }
 
 void MainWindow::buildHiddenBuffers() {
@@ -175,7 +208,11 @@ void MainWindow::buildMenus() {
             action->setVisible(item.shown);
             if (item.handler) {
                 Handler handler = item.handler;
-                connect(action, &QAction::triggered, this, [this, handler] { run(handler); });
+                // A hidden item stays in the menu's list, where the
+                // accessibility bus can still press it: it runs nothing.
+                connect(action, &QAction::triggered, this, [this, action, handler] {
+                    if (action->isVisible()) run(handler);
+                });
             }
             actions_.insert(action->objectName(), action);
         }
@@ -236,8 +273,17 @@ void MainWindow::setTabOrders() {
     for (size_t i = 0; i + 1 < std::size(chain); ++i) setTabOrder(chain[i], chain[i + 1]);
 }
 
+bool MainWindow::formBusy() const { return running_ > 0 || QApplication::activeModalWidget() != nullptr; }
+
+// The one gate between the window and the form's handlers. Qt's modality
+// stops input events but not accessibility actions, drops or queued clicks:
+// a second handler while one waits in a message box would act on a form
+// that is half-way through the first (a save of a grid a load has not
+// filled yet).
 template <typename Fn>
 void MainWindow::runGuarded(Fn&& fn) {
+    if (formBusy()) return;
+    ++running_;
     try {
         fn();
     } catch (const std::exception& e) {
@@ -245,6 +291,7 @@ void MainWindow::runGuarded(Fn&& fn) {
     } catch (...) {
         form_.platform().ShowMessage(Ansi("予期しないエラーが発生しました"));
     }
+    --running_;
     syncFromForm();
 }
 
@@ -252,19 +299,25 @@ void MainWindow::run(Handler handler) {
     runGuarded([&] { (form_.*handler)(); });
 }
 
-void MainWindow::syncFromForm() {
+void MainWindow::showFormControls() {
     setWindowTitle(FromUtf8(form_.Caption));
     button3_->setText(FromAnsi(form_.Button3.Caption));
     button4_->setText(FromAnsi(form_.Button4.Caption));
+    for (QAbstractButton* b :
+         std::initializer_list<QAbstractButton*>{button3_, button4_, button5_, button6_, checkBox2_, checkBox3_})
+        FitCaption(b);
+    syncing_ = true;
     checkBox1_->setChecked(form_.CheckBox1.Checked);
     checkBox2_->setChecked(form_.CheckBox2.Checked);
     checkBox3_->setChecked(form_.CheckBox3.Checked);
+    syncing_ = false;
     listBox_->setAcceptDrops(form_.ListBoxAcceptsFiles);
+}
+
+void MainWindow::syncFromForm() {
+    showFormControls();
     model_->refresh();
     const TStringGrid& g = form_.StringGrid1;
-    // A very long text asks for a column millions of pixels wide; the view
-    // shows at most a few screens of it, so its sizes stay within range.
-    constexpr int kWidestShownColumn = 1 << 15;
     for (int c = 0; c < g.ColCount(); ++c)
         grid_->setColumnWidthQuietly(c, std::clamp(g.ColWidth(c), 0, kWidestShownColumn));
     grid_->setCurrentCellQuietly(g.Col(), model_->modelRow(g.Row()));

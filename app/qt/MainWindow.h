@@ -19,7 +19,8 @@ class Panel;
 
 // The main window as the layout stores it, over one TForm1. A user action
 // calls the form's handler; afterwards the window shows the form's state
-// again. No editor data lives in the widgets.
+// again. No editor data lives in the widgets: every change of a control
+// reaches the form, whatever caused it.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -37,6 +38,13 @@ public:
     // in a message box and the program runs on; then the window catches up.
     void run(Handler handler);
     void syncFromForm();
+    // Shows the form's caption and controls, but not its cells: the platform
+    // calls it before a modal box opens, so the box is seen under the state
+    // the handler has reached, while the grid still shows what it showed.
+    void showFormControls();
+    // While a handler runs (and so while any of its modal boxes is open),
+    // nothing else reaches the form.
+    bool formBusy() const;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -48,6 +56,8 @@ private:
     void setTabOrders();
     template <typename Fn>
     void runGuarded(Fn&& fn);
+    void bindCheckBox(QCheckBox* box, TCheckBox& state);
+    void bindButton(QPushButton* button, Handler handler);
 
     TForm1 form_;
     GridModel* model_ = nullptr;
@@ -71,4 +81,6 @@ private:
     QMenu* popup_ = nullptr;
     QMap<QString, QAction*> actions_;
     bool framed_ = false;
+    int running_ = 0;
+    bool syncing_ = false;
 };

@@ -7,11 +7,14 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPrintDialog>
+#include <QTimer>
 #include <QWidget>
 #include <ctime>
 
 #include "app/Form1.h"
 #include "app/qt/Fonts.h"
+#include "app/qt/MainWindow.h"
+#include "app/qt/PastedText.h"
 #include "app/qt/TextCodec.h"
 
 namespace {
@@ -42,7 +45,11 @@ int QtPrinter::TextHeight(const AnsiString&) { return QFontMetrics(font_, &print
 
 void QtPrinter::TextOut(int x, int y, const AnsiString& text) {
     if (!painter_.isActive() || text == "\n") return;
-    painter_.drawText(x, y + painter_.fontMetrics().ascent(), FromAnsi(text));
+    // A tab is a character of the listing like any other and takes one
+    // column; Qt would widen it to the next tab stop and shift the rest.
+    QString shown = FromAnsi(text);
+    shown.replace(QLatin1Char('\t'), QLatin1Char(' '));
+    painter_.drawText(x, y + painter_.fontMetrics().ascent(), shown);
 }
 
 void QtPrinter::SetTitle(const std::string& utf8Title) { printer_.setDocName(QString::fromStdString(utf8Title)); }
@@ -64,18 +71,27 @@ QtPlatform::QtPlatform(std::vector<std::string> arguments) : arguments_(std::mov
 
 QtPlatform::~QtPlatform() = default;
 
+void QtPlatform::showFormState() {
+    if (auto* main = qobject_cast<MainWindow*>(window_.data())) main->showFormControls();
+}
+
+int QtPlatform::execMessageBox(QMessageBox& box) { return box.exec(); }
+
 void QtPlatform::ShowMessage(const AnsiString& text) {
+    showFormState();
     QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(ApplicationTitle), FromAnsi(text), QMessageBox::Ok, window_);
-    box.exec();
+    execMessageBox(box);
 }
 
 bool QtPlatform::AskYesNo(const AnsiString& text, const AnsiString& title) {
+    showFormState();
     QMessageBox box(QMessageBox::NoIcon, FromAnsi(title), FromAnsi(text), QMessageBox::Yes | QMessageBox::No, window_);
     box.setDefaultButton(QMessageBox::Yes);
-    return box.exec() == QMessageBox::Yes;
+    return execMessageBox(box) == QMessageBox::Yes;
 }
 
 std::optional<PathString> QtPlatform::RunOpenDialog(const PathString& initialDir, const std::string& filter) {
+    showFormState();
     QFileDialog dialog(window_, QString(), QString::fromStdString(initialDir));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     // Qt's own dialog, also on desktops with a native one: the GTK dialog
@@ -98,8 +114,28 @@ bool QtPlatform::RunPrinterSetupDialog(const PathString& suggestedOutputFile) {
     // before stays chosen.
     const bool toFile = printer.outputFormat() == QPrinter::PdfFormat || printer.printerName().isEmpty();
     if (toFile && !suggestedOutputFile.empty()) printer.setOutputFileName(QString::fromStdString(suggestedOutputFile));
+    showFormState();
     QPrintDialog dialog(&printer, window_);
-    return dialog.exec() == QDialog::Accepted;
+    // The job prints every page once, in order: the dialog offers no page
+    // range, page set, copies, collation or reverse order, which Qt leaves
+    // to each printer (and the PDF writer ignores).
+    dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
+    // Qt's dialog shows some of them whatever the options say, and again as
+    // it opens: they are hidden by name once it is up.
+    const auto hideUnhonoured = [&dialog] {
+        if (auto* copies = dialog.findChild<QWidget*>(QStringLiteral("copies")); copies && copies->parentWidget())
+            copies->parentWidget()->setVisible(false);
+        for (const char* name : {"gbPrintRange", "pageSetLabel", "pageSetCombo"})
+            if (auto* w = dialog.findChild<QWidget*>(QString::fromLatin1(name))) w->setVisible(false);
+    };
+    hideUnhonoured();
+    QTimer::singleShot(0, &dialog, hideUnhonoured);
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    printer.setPrintRange(QPrinter::AllPages);
+    printer.setCopyCount(1);
+    printer.setCollateCopies(false);
+    printer.setPageOrder(QPrinter::FirstPageFirst);
+    return accepted;
 }
 
 Printer& QtPlatform::CurrentPrinter() {
@@ -108,29 +144,15 @@ Printer& QtPlatform::CurrentPrinter() {
 }
 
 int QtPlatform::PrintBufferTextWidth(const AnsiString& text) {
-    return QFontMetrics(PrintBufferFont()).horizontalAdvance(FromAnsi(text));
+    QString measured = FromAnsi(text);
+    measured.replace(QLatin1Char('\t'), QLatin1Char(' '));  // printed as one column, see TextOut
+    return QFontMetrics(PrintBufferFont()).horizontalAdvance(measured);
 }
 
 std::optional<AnsiString> QtPlatform::ClipboardText() {
     const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
     if (!mime || !mime->hasText()) return std::nullopt;
-    // Converted first and mended on the bytes, so that a large text is not
-    // copied once more in UTF-16; CR and LF bytes never occur inside a
-    // double-byte character of the code page.
-    AnsiString ansi = ToAnsi(mime->text());
-    // Lines on a Linux clipboard end in LF alone; the editor splits pasted
-    // blocks at CR LF, so a bare LF becomes CR LF at this boundary.
-    const auto bareLf = [&ansi](size_t i) { return ansi[i] == '\n' && (i == 0 || ansi[i - 1] != '\r'); };
-    size_t bare = 0;
-    for (size_t i = 0; i < ansi.size(); ++i) bare += bareLf(i) ? 1 : 0;
-    if (bare == 0) return ansi;
-    AnsiString normalised;
-    normalised.reserve(ansi.size() + bare);
-    for (size_t i = 0; i < ansi.size(); ++i) {
-        if (bareLf(i)) normalised += '\r';
-        normalised += ansi[i];
-    }
-    return normalised;
+    return PastedText(mime->text());
 }
 
 void QtPlatform::SetClipboardText(const AnsiString& text) { QGuiApplication::clipboard()->setText(FromAnsi(text)); }

@@ -10,6 +10,7 @@
 
 #include "app/Platform.h"
 
+class QMessageBox;
 class QWidget;
 
 // The printer object of the run: the printer chosen in the setup dialog
@@ -57,7 +58,16 @@ public:
     std::tm LocalTime() override;
     std::vector<std::string> Arguments() override;
 
+protected:
+    // Runs a message box and answers the button chosen; a test replaces it
+    // to see the window as it stands while the box is open.
+    virtual int execMessageBox(QMessageBox& box);
+
 private:
+    // Brings the window's caption and controls up to the form's state
+    // before a modal box opens over it.
+    void showFormState();
+
     std::vector<std::string> arguments_;
     QPointer<QWidget> window_;
     std::unique_ptr<QtPrinter> printer_;

@@ -3,6 +3,7 @@ pasted through the grid's menu, and cells and rows copied in the grid are
 read by another program."""
 
 import os
+import time
 
 import driver
 import gridui
@@ -39,6 +40,25 @@ class ClipboardTest(gridui.GridTest):
                     ",,,丙,丁,戊\r\n").encode()
         with open(saved, "rb") as f:
             self.assertEqual(f.read(), expected)
+
+    def test_block_pasted_into_the_open_editor_lands_as_a_block(self):
+        app = self.start()
+        app.set_clipboard("甲\t乙\n丙\t丁\r\n".encode())
+        app.click_cell(1, 2)
+        app.type("x")
+        app.key("ctrl+v")
+        time.sleep(0.3)
+        app.press("Button6")
+        app.answer("kelvoran", text="保存完了")
+
+        with open(app.saved_new_file(), "rb") as f:
+            saved = f.read()
+        self.assertNotIn(b"\t", saved)
+        self.assertNotIn(b"\n", saved.replace(b"\r\n", b""))
+        self.assertNotIn(b"\r", saved.replace(b"\r\n", b""))
+        # The block replaces the typed text at the editor's cell: its
+        # lines reach columns 1 and 2 of rows 2 and 3.
+        self.assertEqual(saved, "\ufeff,,\r\n,,\r\n,甲,乙\r\n,丙,丁\r\n".encode())
 
     def test_copied_cell_row_and_column_are_read_by_another_program(self):
         app = self.start_with_fixture()

@@ -9,6 +9,7 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -20,6 +21,7 @@
 #include "app/qt/GridModel.h"
 #include "app/qt/GridView.h"
 #include "app/qt/MainWindow.h"
+#include "app/qt/PastedText.h"
 #include "app/qt/QtPlatform.h"
 #include "app/qt/TextCodec.h"
 
@@ -447,6 +449,128 @@ private slots:
         QCOMPARE(grid()->columnWidth(1), 72);
         QCOMPARE(grid()->columnWidth(2), 6 * 21 + 12);
         QCOMPARE(grid()->model()->data(indexOf(2, 0)).toString(), QStringLiteral("a much longer heading"));
+    }
+
+    // The editor holds a cell of any length: visited and left, or filled by
+    // a menu paste and left, a cell longer than a line edit's default limit
+    // keeps every byte.
+    void longCellsKeepTheirBytes() {
+        const QString visited = QString(40000, QLatin1Char('v')) + U("末");
+        fill(3, 3, {});
+        form().StringGrid1.SetCell(1, 1, ToAnsi(visited));
+        window->syncFromForm();
+        leftClick(1, 1);
+        QCOMPARE(editor()->text().size(), visited.size());
+        leftClick(2, 2);
+        QCOMPARE(cell(1, 1), visited);
+
+        const QString pasted = QString(40000, QLatin1Char('p'));
+        QApplication::clipboard()->setText(pasted);
+        leftClick(0, 2);
+        form().PopupMenu1.PopupComponent = "TStringGrid";
+        window->action(QStringLiteral("Paste1"))->trigger();
+        QCOMPARE(editor()->text().size(), pasted.size());
+        leftClick(2, 1);
+        QCOMPARE(cell(0, 2), pasted);
+        QCOMPARE(cell(1, 1), visited);
+    }
+
+    // A line of megabytes in a cell is drawn as far as the widest column can
+    // show it, and opens no in-place editor (a line edit would lay out all of
+    // it on every redraw); the menu's commands still work on it, and no byte
+    // of it is lost.
+    void veryLongCellIsShownCutAndKeptWhole() {
+        const AnsiString line(2 << 20, 'L');
+        fill(3, 3, {{2, 2, "short"}});
+        leftClick(2, 2);
+        QApplication::clipboard()->setText(FromAnsi(line));
+        form().PopupMenu1.PopupComponent = "TStringGrid";
+        window->action(QStringLiteral("Paste1"))->trigger();
+        QTRY_VERIFY(!grid()->isEditing());
+        QCOMPARE(grid()->model()->data(indexOf(2, 2), Qt::DisplayRole).toString().size(), kWidestShownColumn);
+        QCOMPARE(grid()->model()->data(indexOf(2, 2), Qt::EditRole).toString().size(), qsizetype(line.size()));
+        leftClick(1, 1);
+        QTRY_VERIFY(grid()->isEditing());
+        leftClick(2, 2);
+        QVERIFY(!grid()->isEditing());
+        QTest::keyClick(grid(), 'x');
+        QVERIFY(form().StringGrid1.Cell(2, 2) == line);
+        // Cut empties it, and the editor is back.
+        window->action(QStringLiteral("Cut1"))->trigger();
+        QCOMPARE(cell(2, 2), QString());
+        QTRY_VERIFY(grid()->isEditing());
+    }
+
+    // A block pasted into the open editor (Ctrl+V, or dropped on it) lands
+    // as the menu's paste puts it at that cell; a text without tabs or line
+    // ends goes in at the cursor. No tab, CR or LF is left in any cell.
+    void pasteIntoTheEditor_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("expected");  // "col,row=text" of the cells the paste touches
+        QTest::newRow("block from a spreadsheet") << QStringLiteral("key") << "a\tb\nc\td\n"
+                                                  << QStringList{"1,2=a", "2,2=b", "1,3=c", "2,3=d"};
+        QTest::newRow("one line with its end") << QStringLiteral("key") << "xyz\n"
+                                               << QStringList{"1,2=xyz", "2,2=k", "1,3=m"};
+        QTest::newRow("CR LF and lone CR")
+            << QStringLiteral("key") << "p\r\nq\rr" << QStringList{"1,2=p", "1,3=q", "1,4=r"};
+        QTest::newRow("tabs only") << QStringLiteral("key") << "s\tt\tu"
+                                   << QStringList{"1,2=s", "2,2=t", "3,2=u", "1,3=m"};
+        QTest::newRow("dropped block") << QStringLiteral("drop") << "d1\td2\ne1"
+                                       << QStringList{"1,2=d1", "2,2=d2", "1,3=e1"};
+        QTest::newRow("plain text at the cursor") << QStringLiteral("key") << "zz" << QStringList{"1,2=jzzo", "2,2=k"};
+    }
+    void pasteIntoTheEditor() {
+        QFETCH(QString, how);
+        QFETCH(QString, text);
+        QFETCH(QStringList, expected);
+        auto start = [&] {
+            fill(3, 4, {{1, 2, "jo"}, {2, 2, "k"}, {1, 3, "m"}});
+            leftClick(1, 2);
+        };
+        auto snapshot = [&] {
+            QStringList cells;
+            for (int r = 0; r < GridRows; ++r)
+                for (int c = 0; c < GridCols; ++c) cells << cell(c, r);
+            return std::make_tuple(cells, form().DataCols, form().DataRows);
+        };
+
+        start();
+        QLineEdit* line = editor();
+        QTest::keyClick(line, Qt::Key_Home);
+        QTest::keyClick(line, Qt::Key_Right);
+        if (how == QLatin1String("drop")) {
+            QMimeData mime;
+            mime.setText(text);
+            const QPointF at = QPointF(line->rect().center());
+            QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(line, &enter);
+            QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(line, &drop);
+        } else {
+            QApplication::clipboard()->setText(text);
+            QTest::keyClick(line, Qt::Key_V, Qt::ControlModifier);
+        }
+        for (const QString& e : expected) {
+            const int eq = e.indexOf(QLatin1Char('='));
+            const QStringList at = e.left(eq).split(QLatin1Char(','));
+            QCOMPARE(cell(at[0].toInt(), at[1].toInt()), e.mid(eq + 1));
+        }
+        const auto byEditor = snapshot();
+        for (const QString& c : std::get<0>(byEditor))
+            for (QChar ch : {QLatin1Char('\t'), QLatin1Char('\r'), QLatin1Char('\n')}) QVERIFY(!c.contains(ch));
+        QCOMPARE(editor()->text(), cell(1, 2));
+        // Leaving the cell keeps what the paste put there.
+        leftClick(5, 10);
+        QVERIFY(std::get<0>(snapshot()) == std::get<0>(byEditor));
+
+        if (!IsBlockText(text)) return;
+        // The menu's paste at the same cell gives the same cells and extent.
+        start();
+        QApplication::clipboard()->setText(text);
+        form().PopupMenu1.PopupComponent = "TStringGrid";
+        window->action(QStringLiteral("Paste1"))->trigger();
+        QVERIFY(snapshot() == byEditor);
     }
 
     // Clear with the editor open empties what it shows as well.

@@ -270,6 +270,15 @@ private slots:
         QVERIFY2(text[8].startsWith(QString::fromUtf8("＜kelvoran簡易印刷＞")), qPrintable(text[8]));
     }
 
+    // A tab in a cell is one character of the listing: the rest of its line
+    // stays in its columns.
+    void tabTakesOneColumn() {
+        open(QStringLiteral("tab.csv"), "code,name\r\n1\t2,yz\r\n");
+        const QList<Page> pages = PdfWords(print(QStringLiteral("tab.pdf")));
+        QCOMPARE(pages.size(), 1);
+        QCOMPARE(placed(pages[0]).mid(0, 5), QStringLiteral("0:0:code 0:13:name 1:0:1 1:2:2 1:13:yz").split(' '));
+    }
+
     // Rows far wider than the page wrap into several buffer lines, and the
     // listing runs over several A4 pages: every page but the last is full,
     // each buffer line is printed once, in order, on its own printed line,
@@ -422,6 +431,15 @@ private slots:
             auto* dialog = qobject_cast<QPrintDialog*>(modal);
             offered =
                 dialog ? dialog->printer()->outputFileName() : QString::fromLatin1(modal->metaObject()->className());
+            // Only what the job honours is offered: no page range, page
+            // set, copies or order.
+            QVERIFY(dialog && !dialog->testOption(QAbstractPrintDialog::PrintPageRange));
+            QVERIFY(!dialog->testOption(QAbstractPrintDialog::PrintCollateCopies));
+            auto* copies = dialog->findChild<QWidget*>(QStringLiteral("copies"));
+            for (QWidget* w : {dialog->findChild<QWidget*>(QStringLiteral("gbPrintRange")),
+                               copies ? copies->parentWidget() : nullptr,
+                               dialog->findChild<QWidget*>(QStringLiteral("pageSetCombo"))})
+                QVERIFY(w && w->isHidden());
             QTest::keyClick(modal, Qt::Key_Return);
         });
         window->run(&TForm1::Print1Click);

@@ -1,5 +1,6 @@
 // The window as the user first sees it: places, captions, menus, fonts.
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -14,6 +15,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 
 #include "WindowTestSupport.h"
@@ -89,6 +92,22 @@ private slots:
         QCOMPARE(w->geometry(), rect);
         QCOMPARE(w->isVisibleTo(window), shown);
         if (auto* b = qobject_cast<QAbstractButton*>(w)) QCOMPARE(b->text(), text);
+    }
+
+    // Each shown caption fits its stored size, in the stored font narrowed
+    // where it must be.
+    void captionsAreReadableInFull() {
+        for (const char* name : {"Button3", "Button4", "Button5", "Button6", "CheckBox2", "CheckBox3"}) {
+            auto* b = child<QAbstractButton>(name);
+            QStyleOptionButton option;
+            option.initFrom(b);
+            const bool box = qobject_cast<QCheckBox*>(b) != nullptr;
+            const QRect room = b->style()->subElementRect(
+                box ? QStyle::SE_CheckBoxContents : QStyle::SE_PushButtonContents, &option, b);
+            QVERIFY2(QFontMetrics(b->font()).horizontalAdvance(b->text()) <= room.width(), name);
+            QCOMPARE(b->font().family(), QString::fromUtf8("ＭＳ Ｐゴシック"));
+            QCOMPARE(b->font().pixelSize(), 12);
+        }
     }
 
     void panelOnTopAndGridFillsTheRest() {
@@ -245,6 +264,18 @@ private slots:
         QVERIFY2(box.button(QMessageBox::Yes)->text().contains(QString::fromUtf8("はい")),
                  qPrintable(box.button(QMessageBox::Yes)->text()));
         QVERIFY(box.button(QMessageBox::No)->text().contains(QString::fromUtf8("いいえ")));
+        // The file dialog's sizes and dates follow the default locale.
+        QCOMPARE(QLocale().language(), QLocale::Japanese);
+        QVERIFY(QLocale().toString(QDate(2024, 5, 6), QLocale::LongFormat).contains(QString::fromUtf8("年")));
+    }
+
+    // A screen reader names the grid and the drop strip.
+    void accessibleNames() {
+        for (const char* name : {"StringGrid1", "ListBox1"}) {
+            QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(child(name));
+            QVERIFY(iface);
+            QVERIFY2(!iface->text(QAccessible::Name).isEmpty(), name);
+        }
     }
 
     void fixedHeaderShowsRowZeroAndCannotBeSelected() {
