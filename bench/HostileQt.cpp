@@ -12,11 +12,11 @@
 #include <string>
 
 #include "app/Form1.h"
-#include "app/qt/Application.h"
-#include "app/qt/MainWindow.h"
-#include "app/qt/QtPlatform.h"
 #include "bench/BenchData.h"
 #include "csv/Encoding.h"
+#include "qt/Application.h"
+#include "qt/MainWindow.h"
+#include "qt/QtPlatform.h"
 
 namespace {
 

@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "app/Form1.h"
-#include "app/qt/Application.h"
-#include "app/qt/GridModel.h"
-#include "app/qt/GridView.h"
-#include "app/qt/MainWindow.h"
-#include "app/qt/QtPlatform.h"
+#include "qt/Application.h"
+#include "qt/GridModel.h"
+#include "qt/GridView.h"
+#include "qt/MainWindow.h"
+#include "qt/QtPlatform.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "app/Form1.h"
-#include "app/qt/Application.h"
-#include "app/qt/MainWindow.h"
-#include "app/qt/QtPlatform.h"
 #include "bench/ShownProbe.h"
+#include "qt/Application.h"
+#include "qt/MainWindow.h"
+#include "qt/QtPlatform.h"
 
 namespace {
 

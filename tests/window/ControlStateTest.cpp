@@ -18,9 +18,9 @@
 #include <functional>
 
 #include "WindowTestSupport.h"
-#include "app/qt/DropStrip.h"
-#include "app/qt/GridView.h"
-#include "app/qt/TextCodec.h"
+#include "qt/DropStrip.h"
+#include "qt/GridView.h"
+#include "qt/TextCodec.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 #include <cstdio>
 
 #include "WindowTestSupport.h"
-#include "app/qt/Application.h"
-#include "app/qt/GridView.h"
-#include "app/qt/MainWindow.h"
-#include "app/qt/QtPlatform.h"
+#include "qt/Application.h"
+#include "qt/GridView.h"
+#include "qt/MainWindow.h"
+#include "qt/QtPlatform.h"
 
 namespace {
 

@@ -17,13 +17,13 @@
 #include <memory>
 
 #include "WindowTestSupport.h"
-#include "app/qt/Application.h"
-#include "app/qt/GridModel.h"
-#include "app/qt/GridView.h"
-#include "app/qt/MainWindow.h"
-#include "app/qt/PastedText.h"
-#include "app/qt/QtPlatform.h"
-#include "app/qt/TextCodec.h"
+#include "qt/Application.h"
+#include "qt/GridModel.h"
+#include "qt/GridView.h"
+#include "qt/MainWindow.h"
+#include "qt/PastedText.h"
+#include "qt/QtPlatform.h"
+#include "qt/TextCodec.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include <functional>
 
 #include "WindowTestSupport.h"
-#include "app/qt/Application.h"
-#include "app/qt/MainWindow.h"
-#include "app/qt/QtPlatform.h"
+#include "qt/Application.h"
+#include "qt/MainWindow.h"
+#include "qt/QtPlatform.h"
 
 namespace {
 

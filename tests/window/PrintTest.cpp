@@ -18,11 +18,11 @@
 #include <tuple>
 
 #include "WindowTestSupport.h"
-#include "app/qt/Application.h"
-#include "app/qt/MainWindow.h"
-#include "app/qt/QtPlatform.h"
-#include "app/qt/TextCodec.h"
 #include "csv/TimeStamp.h"
+#include "qt/Application.h"
+#include "qt/MainWindow.h"
+#include "qt/QtPlatform.h"
+#include "qt/TextCodec.h"
 
 namespace {
 

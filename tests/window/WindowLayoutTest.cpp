@@ -20,12 +20,12 @@
 #include <QTest>
 
 #include "WindowTestSupport.h"
-#include "app/qt/Application.h"
-#include "app/qt/Fonts.h"
-#include "app/qt/GridView.h"
-#include "app/qt/MainWindow.h"
-#include "app/qt/Panel.h"
-#include "app/qt/QtPlatform.h"
+#include "qt/Application.h"
+#include "qt/Fonts.h"
+#include "qt/GridView.h"
+#include "qt/MainWindow.h"
+#include "qt/Panel.h"
+#include "qt/QtPlatform.h"
 
 class WindowLayoutTest : public QObject {
     Q_OBJECT

@@ -13,9 +13,9 @@
 #include <QTest>
 #include <QTimer>
 
-#include "app/qt/Application.h"
-#include "app/qt/MainWindow.h"
-#include "app/qt/QtPlatform.h"
+#include "qt/Application.h"
+#include "qt/MainWindow.h"
+#include "qt/QtPlatform.h"
 
 inline const QByteArray kBom("\xEF\xBB\xBF");
 

@@ -1,6 +1,6 @@
-#include "app/qt/PastedText.h"
+#include "qt/PastedText.h"
 
-#include "app/qt/TextCodec.h"
+#include "qt/TextCodec.h"
 
 AnsiString PastedText(const QString& text) {
     // Converted first and mended on the bytes, so that a large text is not

@@ -1,4 +1,4 @@
-#include "app/qt/Application.h"
+#include "qt/Application.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -9,7 +9,7 @@
 #include <QTranslator>
 
 #include "app/Form1.h"
-#include "app/qt/Fonts.h"
+#include "qt/Fonts.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/qt/CellEditor.h"
+#include "qt/CellEditor.h"
 
 #include <QClipboard>
 #include <QDropEvent>
@@ -8,7 +8,7 @@
 #include <QMouseEvent>
 #include <limits>
 
-#include "app/qt/PastedText.h"
+#include "qt/PastedText.h"
 
 CellEditor::CellEditor(QWidget* parent) : QLineEdit(parent) {
     // A line edit holds 32,767 characters unless told otherwise; a longer

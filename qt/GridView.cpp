@@ -1,4 +1,4 @@
-#include "app/qt/GridView.h"
+#include "qt/GridView.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -8,8 +8,8 @@
 #include <QMouseEvent>
 
 #include "app/StringGrid.h"
-#include "app/qt/CellEditor.h"
-#include "app/qt/GridModel.h"
+#include "qt/CellEditor.h"
+#include "qt/GridModel.h"
 
 namespace {
 constexpr int kGrip = 3;  // pixels either side of a grid line that start a resize

@@ -1,4 +1,4 @@
-#include "app/qt/QtPlatform.h"
+#include "qt/QtPlatform.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -12,10 +12,10 @@
 #include <ctime>
 
 #include "app/Form1.h"
-#include "app/qt/Fonts.h"
-#include "app/qt/MainWindow.h"
-#include "app/qt/PastedText.h"
-#include "app/qt/TextCodec.h"
+#include "qt/Fonts.h"
+#include "qt/MainWindow.h"
+#include "qt/PastedText.h"
+#include "qt/TextCodec.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/qt/Fonts.h"
+#include "qt/Fonts.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

@@ -1,6 +1,6 @@
-#include "app/qt/GridModel.h"
+#include "qt/GridModel.h"
 
-#include "app/qt/TextCodec.h"
+#include "qt/TextCodec.h"
 
 GridModel::GridModel(TForm1& form, QObject* parent)
     : QAbstractTableModel(parent),

@@ -1,4 +1,4 @@
-#include "app/qt/MainWindow.h"
+#include "qt/MainWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -16,14 +16,14 @@
 #include <algorithm>
 #include <exception>
 
-#include "app/qt/DropStrip.h"
-#include "app/qt/Fonts.h"
-#include "app/qt/GridModel.h"
-#include "app/qt/GridView.h"
-#include "app/qt/Panel.h"
-#include "app/qt/PastedText.h"
-#include "app/qt/TextCodec.h"
 #include "csv/Encoding.h"
+#include "qt/DropStrip.h"
+#include "qt/Fonts.h"
+#include "qt/GridModel.h"
+#include "qt/GridView.h"
+#include "qt/Panel.h"
+#include "qt/PastedText.h"
+#include "qt/TextCodec.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "app/Form1.h"
-#include "app/qt/Application.h"
-#include "app/qt/MainWindow.h"
-#include "app/qt/QtPlatform.h"
 #include "csv/SafeFileWriter.h"
+#include "qt/Application.h"
+#include "qt/MainWindow.h"
+#include "qt/QtPlatform.h"
 
 int main(int argc, char* argv[]) {
     // A save or a print that reaches the file size limit fails and says so

@@ -1,4 +1,4 @@
-#include "app/qt/DropStrip.h"
+#include "qt/DropStrip.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>

@@ -1,4 +1,4 @@
-#include "app/qt/Panel.h"
+#include "qt/Panel.h"
 
 #include <QPainter>
 

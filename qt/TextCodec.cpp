@@ -1,4 +1,4 @@
-#include "app/qt/TextCodec.h"
+#include "qt/TextCodec.h"
 
 #include "csv/Encoding.h"
 
