@@ -14,11 +14,16 @@
 namespace {
 
 // The stored buttons are sized for captions with little room around them;
-// the toolkit's wider button margins would cut "clear 20x30".
+// the toolkit's wider button margins would cut "clear 20x30". The context
+// menu keeps its top separator in sight.
 class CompactStyle : public QProxyStyle {
 public:
     int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
         if (metric == PM_ButtonMargin) return 2;
+        // The context menu opens with a separator line, which the toolkit
+        // would draw over the menu's frame where nobody can see it.
+        if (metric == PM_MenuVMargin && widget && widget->objectName() == QLatin1String("PopupMenu1"))
+            return QProxyStyle::pixelMetric(metric, option, widget) + 2;
         return QProxyStyle::pixelMetric(metric, option, widget);
     }
     QRect subElementRect(SubElement element, const QStyleOption* option, const QWidget* widget) const override {

@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -229,6 +230,18 @@ private slots:
         QVERIFY(top.height() > 0 && top.bottom() < cut.top());
         QVERIFY(first.height() > 0 && second.height() > 0);
         QVERIFY(paste.bottom() < first.top() && first.bottom() < second.top() && second.bottom() < insert.top());
+        // Drawn, the top separator is a line of its own, apart from the
+        // menu's frame: down the middle of the menu, the frame's line, then
+        // the menu's background, then the separator's line.
+        const QImage drawn = menu->grab().toImage();
+        const int x = drawn.width() / 2;
+        const QRgb background = drawn.pixel(x, (cut.top() + cut.bottom()) / 2 - cut.height() / 3);
+        QStringList column;
+        for (int y = 0; y <= cut.top(); ++y) column << QString::number(drawn.pixel(x, y) == background ? 0 : 1);
+        const QString pattern = column.join(QString());
+        QVERIFY2(
+            pattern.contains(QRegularExpression(QStringLiteral("^1+0+1+0"))),
+            qPrintable(pattern + QStringLiteral(" top %1,%2 cut %3").arg(top.top()).arg(top.height()).arg(cut.top())));
         menu->hide();
     }
 
