@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -26,6 +27,14 @@
 #include "qt/MainWindow.h"
 #include "qt/Panel.h"
 #include "qt/QtPlatform.h"
+
+// The family a stored font is asked for by: its stored name where a font of
+// that name is installed, its IPA substitute's name otherwise. It draws in
+// the substitute either way.
+QString RequestedFamily(const char* stored, const char* substitute) {
+    const QString name = QString::fromUtf8(stored);
+    return QFontDatabase::hasFamily(name) ? name : QString::fromLatin1(substitute);
+}
 
 class WindowLayoutTest : public QObject {
     Q_OBJECT
@@ -105,7 +114,7 @@ private slots:
             const QRect room = b->style()->subElementRect(
                 box ? QStyle::SE_CheckBoxContents : QStyle::SE_PushButtonContents, &option, b);
             QVERIFY2(QFontMetrics(b->font()).horizontalAdvance(b->text()) <= room.width(), name);
-            QCOMPARE(b->font().family(), QString::fromUtf8("ＭＳ Ｐゴシック"));
+            QCOMPARE(b->font().family(), RequestedFamily("ＭＳ Ｐゴシック", "IPAPGothic"));
             QCOMPARE(b->font().pixelSize(), 12);
         }
     }
@@ -244,10 +253,11 @@ private slots:
         QCOMPARE(QFontInfo(child("StringGrid1")->font()).family(), QStringLiteral("IPAGothic"));
         QCOMPARE(QFontInfo(child("Memo3")->font()).family(), QStringLiteral("IPAGothic"));
         QCOMPARE(QFontInfo(window->font()).family(), QStringLiteral("IPAPGothic"));
-        QCOMPARE(child("StringGrid1")->font().family(), QString::fromUtf8("ＭＳ ゴシック"));
+        QCOMPARE(child("StringGrid1")->font().family(), RequestedFamily("ＭＳ ゴシック", "IPAGothic"));
+        QCOMPARE(child("Memo3")->font().family(), RequestedFamily("ＭＳ ゴシック", "IPAGothic"));
         QCOMPARE(child("StringGrid1")->font().pixelSize(), 12);
         QCOMPARE(child("Memo3")->font().pixelSize(), 16);
-        QCOMPARE(window->font().family(), QString::fromUtf8("ＭＳ Ｐゴシック"));
+        QCOMPARE(window->font().family(), RequestedFamily("ＭＳ Ｐゴシック", "IPAPGothic"));
         QCOMPARE(window->font().pixelSize(), 12);
         // The width rules count bytes: a double-byte character is exactly two
         // single-byte ones wide in the grid's and the print buffer's fonts.
