@@ -19,6 +19,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTest>
+#include <QToolButton>
 
 #include "WindowTestSupport.h"
 #include "qt/Application.h"
@@ -148,6 +149,22 @@ private slots:
         QTRY_COMPARE(window->size(), before);
     }
 
+    // The menu bar's overflow button gets its icon only as it first shows,
+    // which a window too narrow for the two menus makes it do.
+    void narrowWindowShowsTheMenuOverflowButtonWithItsIcon() {
+        auto* button = window->menuBar()->findChild<QToolButton*>(QStringLiteral("qt_menubar_ext_button"));
+        QVERIFY(button);
+        const QSize before = window->size();
+        window->resize(60, before.height());
+        QTRY_VERIFY(button->isVisible());
+        const QIcon wanted = QApplication::style()->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton);
+        QVERIFY(!wanted.isNull() && !button->icon().isNull());
+        QCOMPARE(button->icon().pixmap(16).toImage(), wanted.pixmap(16).toImage());
+        window->resize(before);
+        QTRY_COMPARE(window->size(), before);
+        QTRY_VERIFY(!button->isVisible());
+    }
+
     void onlyTheTwoCheckBoxesHaveHints() {
         QCOMPARE(child("CheckBox2")->toolTip(), QString::fromUtf8("sjisはチェックを外して下さい"));
         QCOMPARE(child("CheckBox3")->toolTip(), QString::fromUtf8("Excel読込はBoMありで保存が必要"));
@@ -250,6 +267,8 @@ private slots:
     }
 
     void fontsAreTheStoredOnesOnTheirSubstitutes() {
+        // The print buffer takes its font when printing first measures.
+        platform->PrintBufferTextWidth("a");
         QCOMPARE(QFontInfo(child("StringGrid1")->font()).family(), QStringLiteral("IPAGothic"));
         QCOMPARE(QFontInfo(child("Memo3")->font()).family(), QStringLiteral("IPAGothic"));
         QCOMPARE(QFontInfo(window->font()).family(), QStringLiteral("IPAPGothic"));
