@@ -1,8 +1,9 @@
 #include "qt/Fonts.h"
 
+#include <fontconfig/fontconfig.h>
+
 #include <QAbstractButton>
 #include <QCheckBox>
-#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -12,14 +13,29 @@ namespace {
 const char* const kGothic = "ＭＳ ゴシック";
 const char* const kPGothic = "ＭＳ Ｐゴシック";
 
+// Whether an installed font has the family name, in any of its languages.
+// Fontconfig is asked directly: Qt's own answer passes the name through
+// fontconfig's substitution rules, which costs more than the look-up it
+// would save.
+bool Installed(const char* family) {
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
+    FcFontSet* fonts = FcFontList(nullptr, pattern, objects);
+    const bool found = fonts && fonts->nfont > 0;
+    if (fonts) FcFontSetDestroy(fonts);
+    FcObjectSetDestroy(objects);
+    FcPatternDestroy(pattern);
+    return found;
+}
+
 // Qt looks for a family fontconfig does not have through fontconfig's whole
 // fallback list, on every size and stretch, before it takes the substitute:
 // where no font of the stored name is installed, the substitute is asked
 // for by its own name. It is the font the stored name would draw with, down
 // to its fallbacks for characters it lacks.
 QString Family(const char* stored, const char* substitute) {
-    const QString name = QString::fromUtf8(stored);
-    return QFontDatabase::hasFamily(name) ? name : QString::fromLatin1(substitute);
+    return Installed(stored) ? QString::fromUtf8(stored) : QString::fromLatin1(substitute);
 }
 
 const QString& GothicFamily() {

@@ -17,7 +17,20 @@
 
 namespace {
 constexpr int kGrip = 3;  // pixels either side of a grid line that start a resize
-}
+
+// The column header at a fixed height. The table asks its header for a size
+// hint on every change of its geometry and keeps only the height, which is
+// fixed; Qt would measure every column's caption for it, in a bold variant
+// of the font that nothing draws.
+class FixedHeightHeader : public QHeaderView {
+public:
+    using QHeaderView::QHeaderView;
+    QSize sizeHint() const override {
+        if (minimumHeight() != maximumHeight()) return QHeaderView::sizeHint();
+        return QSize(0, maximumHeight());
+    }
+};
+}  // namespace
 
 QWidget* CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const {
     // Every cell is text, edited in the grid's own editor.
@@ -158,6 +171,7 @@ void CellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, cons
 }
 
 GridView::GridView(QWidget* parent) : QTableView(parent) {
+    setHorizontalHeader(new FixedHeightHeader(Qt::Horizontal, this));
     setItemDelegate(new CellDelegate(this));
     setShowGrid(true);
     setSelectionMode(QAbstractItemView::ContiguousSelection);
