@@ -1,13 +1,15 @@
 #!/usr/bin/python3
 """Start-up figures: time from process start to the window shown, and peak
-resident memory, of the editor against the bare Qt floor.
+resident memory, of the editor against two floors: the bare Qt window and
+the Japanese-text floor (the same window showing Japanese in the two IPA
+fonts). Each figure is printed with the number of installed fonts.
 
   startup.py probe LAUNCHER FLOOR FLOOR_TEXT PROGRAM TYPICAL_CSV FULL_CSV RUNS LABEL
       Runs the bench programs RUNS times each, interleaved, through the
       launcher (kelvoran_measure), on the platform QT_QPA_PLATFORM names; each
       prints "shown <ns>" when its window has been painted. Prints the
       medians and the ratios.
-  startup.py mapped FLOOR PROGRAM CSV RUNS
+  startup.py mapped FLOOR FLOOR_TEXT PROGRAM CSV RUNS
       Cross-check under X from outside, for the shipped program as it is:
       time until the X server maps the 804 x 492 window of each, read with
       python3-xlib. The program is ended once its window is mapped.
@@ -17,6 +19,7 @@ import os
 import select
 import signal
 import statistics
+import subprocess
 import sys
 import time
 
@@ -60,8 +63,18 @@ def summarise(samples):
     return shown, exited, rss, min(s[0] for s in samples), max(s[0] for s in samples)
 
 
+def font_count():
+    """Installed fonts, as `fc-list | wc -l` counts them: every start-up
+    figure moves with it."""
+    try:
+        out = subprocess.run(["fc-list"], capture_output=True, text=True, check=True).stdout
+    except (OSError, subprocess.CalledProcessError):
+        return "?"
+    return str(len(out.splitlines()))
+
+
 def probe(launcher, floor, floor_text, program, files, runs, label):
-    cases = {"floor": [floor], "floor+text": [floor_text]}
+    cases = {"bare floor": [floor], "Japanese-text floor": [floor_text]}
     for name, path in files.items():
         cases[name] = [program, path]
     samples = {name: [] for name in cases}
@@ -73,17 +86,19 @@ def probe(launcher, floor, floor_text, program, files, runs, label):
                 samples[name].append(result)
                 notes.setdefault(name, set()).update(result[3])
     s = {name: summarise(samples[name]) for name in cases}
-    f = s["floor"]
-    print(f"Start-up, {label}: median of {runs} runs each (after {WARMUP} warm-up runs), ms from process start")
-    print(f"  {'':28} {'shown':>7} {'min':>7} {'max':>7} {'exit':>7} {'peak RSS MB':>12} {'time ratio':>11} {'memory ratio':>13}")
+    bare = s["bare floor"]
+    text = s["Japanese-text floor"]
+    print(f"Start-up, {label}, {font_count()} fonts installed: median of {runs} runs each"
+          f" (after {WARMUP} warm-up runs), ms from process start")
+    print(f"  {'':28} {'shown':>7} {'min':>7} {'max':>7} {'exit':>7} {'peak RSS MB':>12}"
+          f" {'time / bare':>12} {'time / text':>12} {'RSS - text MB':>14}")
     for name, v in s.items():
         print(f"  {name:28} {v[0]:7.1f} {v[3]:7.1f} {v[4]:7.1f} {v[1]:7.1f} {v[2] / 1024:12.1f}"
-              f" {v[0] / f[0]:10.2f}x {v[2] / f[2]:12.2f}x")
-    mem_goal = f[2] * 1.15 + 5 * 1024
+              f" {v[0] / bare[0]:11.2f}x {v[0] / text[0]:11.2f}x {(v[2] - text[2]) / 1024:+14.1f}")
     for name in files:
         v = s[name]
-        print(f"  {name}: time goal 1.15 x floor: {'met' if v[0] <= 1.15 * f[0] else 'MISSED'};"
-              f" memory goal {mem_goal / 1024:.1f} MB (1.15 x floor + 5 MB): {'met' if v[2] <= mem_goal else 'MISSED'}")
+        print(f"  {name}: time goal 1.15 x the Japanese-text floor: {'met' if v[0] <= 1.15 * text[0] else 'MISSED'};"
+              f" memory goal the Japanese-text floor + 3 MB: {'met' if v[2] <= text[2] + 3 * 1024 else 'MISSED'}")
     print("  steps, median ms from process start:")
     for name in cases:
         order = list(samples[name][0][4])
@@ -94,7 +109,7 @@ def probe(launcher, floor, floor_text, program, files, runs, label):
             print(f"  {name} said: {note}")
 
 
-def mapped(floor, program, csv, runs):
+def mapped(floor, floor_text, program, csv, runs):
     from Xlib import X, display
 
     d = display.Display()
@@ -130,25 +145,27 @@ def mapped(floor, program, csv, runs):
         _, _, usage = os.wait4(pid, 0)
         return at, usage.ru_maxrss
 
-    cases = {"floor": [floor], "kelvoran": [program, csv]}
+    cases = {"bare floor": [floor], "Japanese-text floor": [floor_text], "kelvoran": [program, csv]}
     samples = {name: [] for name in cases}
     for i in range(WARMUP + runs):
         for name, argv in cases.items():
             result = one(argv)
             if i >= WARMUP:
                 samples[name].append(result)
-    f = statistics.median(s[0] for s in samples["floor"])
-    k = statistics.median(s[0] for s in samples["kelvoran"])
-    print(f"Cross-check under Xvfb from outside (shipped binary): median ms to the window's MapNotify, {runs} runs")
-    print(f"  floor {f:.1f}   kelvoran {k:.1f}   ratio {k / f:.2f} x")
+    at = {name: statistics.median(s[0] for s in samples[name]) for name in cases}
+    bare, text = at["bare floor"], at["Japanese-text floor"]
+    print(f"Cross-check under Xvfb from outside (shipped binary), {font_count()} fonts installed:"
+          f" median ms to the window's MapNotify, {runs} runs")
+    for name, v in at.items():
+        print(f"  {name:28} {v:7.1f}   {v / bare:.2f} x bare   {v / text:.2f} x text")
 
 
 def main():
     if len(sys.argv) == 10 and sys.argv[1] == "probe":
         files = {"kelvoran, typical 30 x 20": sys.argv[6], "kelvoran, 30 x 20 of 1 KB": sys.argv[7]}
         probe(*sys.argv[2:6], files, int(sys.argv[8]), sys.argv[9])
-    elif len(sys.argv) == 6 and sys.argv[1] == "mapped":
-        mapped(sys.argv[2], sys.argv[3], sys.argv[4], int(sys.argv[5]))
+    elif len(sys.argv) == 7 and sys.argv[1] == "mapped":
+        mapped(*sys.argv[2:6], int(sys.argv[6]))
     else:
         sys.exit(__doc__)
 

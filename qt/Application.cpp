@@ -3,9 +3,11 @@
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QMenuBar>
 #include <QProxyStyle>
 #include <QSettings>
 #include <QStyleOption>
+#include <QToolButton>
 #include <QTranslator>
 
 #include "app/Form1.h"
@@ -29,6 +31,32 @@ public:
     QRect subElementRect(SubElement element, const QStyleOption* option, const QWidget* widget) const override {
         if (element == SE_PushButtonContents) return option->rect.adjusted(2, 2, -2, -2);
         return QProxyStyle::subElementRect(element, option, widget);
+    }
+
+    // The menu bar makes its overflow button as it is made, and that
+    // button's icon loads every image format plugin, while the two menus fit
+    // any but a very narrow window: the button gets its icon as it first
+    // shows instead.
+    QIcon standardIcon(StandardPixmap icon, const QStyleOption* option, const QWidget* widget) const override {
+        if (icon == SP_ToolBarHorizontalExtensionButton && qobject_cast<const QMenuBar*>(widget)) {
+            if (auto* button = widget->findChild<QToolButton*>(QStringLiteral("qt_menubar_ext_button"),
+                                                               Qt::FindDirectChildrenOnly);
+                button && !button->isVisible()) {
+                button->installEventFilter(const_cast<CompactStyle*>(this));
+                return QIcon();
+            }
+        }
+        return QProxyStyle::standardIcon(icon, option, widget);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* button = qobject_cast<QToolButton*>(watched);
+        if (button && event->type() == QEvent::Show) {
+            button->removeEventFilter(this);
+            button->setIcon(
+                QProxyStyle::standardIcon(SP_ToolBarHorizontalExtensionButton, nullptr, button->parentWidget()));
+        }
+        return QProxyStyle::eventFilter(watched, event);
     }
 };
 

@@ -1,5 +1,7 @@
 #include "qt/Fonts.h"
 
+#include <fontconfig/fontconfig.h>
+
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QFontMetrics>
@@ -11,8 +13,43 @@ namespace {
 const char* const kGothic = "ＭＳ ゴシック";
 const char* const kPGothic = "ＭＳ Ｐゴシック";
 
-QFont Stored(const char* family, int pixels) {
-    QFont font(QString::fromUtf8(family));
+// Whether an installed font has the family name, in any of its languages.
+// Fontconfig is asked directly: Qt's own answer passes the name through
+// fontconfig's substitution rules, which costs more than the look-up it
+// would save.
+bool Installed(const char* family) {
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
+    FcFontSet* fonts = FcFontList(nullptr, pattern, objects);
+    const bool found = fonts && fonts->nfont > 0;
+    if (fonts) FcFontSetDestroy(fonts);
+    FcObjectSetDestroy(objects);
+    FcPatternDestroy(pattern);
+    return found;
+}
+
+// Qt looks for a family fontconfig does not have through fontconfig's whole
+// fallback list, on every size and stretch, before it takes the substitute:
+// where no font of the stored name is installed, the substitute is asked
+// for by its own name. It is the font the stored name would draw with, down
+// to its fallbacks for characters it lacks.
+QString Family(const char* stored, const char* substitute) {
+    return Installed(stored) ? QString::fromUtf8(stored) : QString::fromLatin1(substitute);
+}
+
+const QString& GothicFamily() {
+    static const QString family = Family(kGothic, "IPAGothic");
+    return family;
+}
+
+const QString& PGothicFamily() {
+    static const QString family = Family(kPGothic, "IPAPGothic");
+    return family;
+}
+
+QFont Stored(const QString& family, int pixels) {
+    QFont font(family);
     font.setPixelSize(pixels);
     font.setStyleHint(QFont::AnyStyle, QFont::PreferMatch);
     return font;
@@ -26,9 +63,9 @@ void InstallFontSubstitutes() {
         QFont::insertSubstitution(QString::fromUtf8(name), QStringLiteral("IPAPGothic"));
 }
 
-QFont WindowFont() { return Stored(kPGothic, 12); }
-QFont GridFont() { return Stored(kGothic, 12); }
-QFont PrintBufferFont() { return Stored(kGothic, 16); }
+QFont WindowFont() { return Stored(PGothicFamily(), 12); }
+QFont GridFont() { return Stored(GothicFamily(), 12); }
+QFont PrintBufferFont() { return Stored(GothicFamily(), 16); }
 
 void FitCaption(QAbstractButton* button) {
     QStyleOptionButton option;

@@ -7,7 +7,9 @@
 void InstallFontSubstitutes();
 
 // The stored fonts: the window's proportional 12-pixel font, the grid's
-// fixed-pitch 12-pixel font and the print buffer's 16-pixel one.
+// fixed-pitch 12-pixel font and the print buffer's 16-pixel one. Each is
+// asked for by its stored name where a font of that name is installed, and
+// by the name of its IPA substitute otherwise.
 QFont WindowFont();
 QFont GridFont();
 QFont PrintBufferFont();

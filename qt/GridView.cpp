@@ -6,6 +6,10 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QProxyStyle>
+#include <QTextLayout>
+#include <optional>
 
 #include "app/StringGrid.h"
 #include "qt/CellEditor.h"
@@ -13,7 +17,20 @@
 
 namespace {
 constexpr int kGrip = 3;  // pixels either side of a grid line that start a resize
-}
+
+// The column header at a fixed height. The table asks its header for a size
+// hint on every change of its geometry and keeps only the height, which is
+// fixed; Qt would measure every column's caption for it, in a bold variant
+// of the font that nothing draws.
+class FixedHeightHeader : public QHeaderView {
+public:
+    using QHeaderView::QHeaderView;
+    QSize sizeHint() const override {
+        if (minimumHeight() != maximumHeight()) return QHeaderView::sizeHint();
+        return QSize(0, maximumHeight());
+    }
+};
+}  // namespace
 
 QWidget* CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const {
     // Every cell is text, edited in the grid's own editor.
@@ -43,6 +60,75 @@ void CellDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelInd
         if (option->text.at(cut - 1).isHighSurrogate()) --cut;
         option->text.truncate(cut);
     }
+}
+
+namespace {
+
+// Whether cells are drawn by the style the fast path below follows.
+bool DrawnByFusion(const QStyle* style) {
+    if (auto* proxy = qobject_cast<const QProxyStyle*>(style)) style = proxy->baseStyle();
+    return style && style->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
+
+// The style lays out and measures a cell's text four times before it draws
+// it. A cell of one line of text, neither current nor being edited, is drawn
+// here with the style's own steps and a single layout of its text, so its
+// pixels are the style's; every other cell is left to the style.
+void CellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    const QWidget* widget = option.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    const bool plain = DrawnByFusion(style) && opt.showDecorationSelected && opt.direction == Qt::LeftToRight &&
+                       opt.textElideMode == Qt::ElideNone && opt.decorationPosition == QStyleOptionViewItem::Left &&
+                       !(opt.features & (QStyleOptionViewItem::WrapText | QStyleOptionViewItem::HasCheckIndicator |
+                                         QStyleOptionViewItem::HasDecoration)) &&
+                       !(opt.state & (QStyle::State_HasFocus | QStyle::State_Editing));
+    if (!plain) {
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+        return;
+    }
+    // The text's room: the cell less the style's margin either side.
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    const QRect textRect = opt.rect.adjusted(margin, 0, -margin, 0);
+    std::optional<QTextLayout> layout;
+    if (!opt.text.isEmpty()) {
+        QTextOption textOption;
+        textOption.setWrapMode(QTextOption::ManualWrap);
+        textOption.setTextDirection(opt.direction);
+        textOption.setAlignment(QStyle::visualAlignment(opt.direction, opt.displayAlignment));
+        layout.emplace(opt.text, opt.font);
+        layout->setTextOption(textOption);
+        layout->beginLayout();
+        for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+            line.setLineWidth(textRect.width());
+            line.setPosition(QPointF(0, 0));
+        }
+        layout->endLayout();
+        // Text of several lines is placed line by line by the style.
+        if (layout->lineCount() != 1) {
+            style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+            return;
+        }
+    }
+    painter->save();
+    painter->setClipRect(opt.rect);
+    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, widget);
+    if (layout) {
+        QPalette::ColorGroup group = opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+        if (group == QPalette::Normal && !(opt.state & QStyle::State_Active)) group = QPalette::Inactive;
+        painter->setPen(
+            opt.palette.color(group, opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
+        // Placed as the style places its one line: centred on the text's
+        // height, drawn at the room's left edge.
+        const QRect placed = QStyle::alignedRect(Qt::LayoutDirectionAuto, opt.displayAlignment,
+                                                 layout->boundingRect().size().toSize(), textRect);
+        if (layout->lineAt(0).height() + placed.top() > textRect.top())
+            layout->draw(painter, QPointF(textRect.x(), placed.top()));
+    }
+    painter->restore();
 }
 
 bool CellDelegate::eventFilter(QObject* object, QEvent* event) {
@@ -85,6 +171,7 @@ void CellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, cons
 }
 
 GridView::GridView(QWidget* parent) : QTableView(parent) {
+    setHorizontalHeader(new FixedHeightHeader(Qt::Horizontal, this));
     setItemDelegate(new CellDelegate(this));
     setShowGrid(true);
     setSelectionMode(QAbstractItemView::ContiguousSelection);

@@ -194,8 +194,14 @@ void MainWindow::bindButton(QPushButton* button, Handler handler) {
 
 void MainWindow::buildHiddenBuffers() {
     // The print buffer: never shown, but its font and size are those the
-    // listing is measured in.
+    // listing is measured in. It takes that font when printing first needs
+    // it, which spares every start the font's look-up.
     memo3_ = Place(new QPlainTextEdit(centralWidget()), "Memo3", 128, 152, 90, 193, false);
+}
+
+void MainWindow::preparePrintBuffer() {
+    if (printBufferReady_) return;
+    printBufferReady_ = true;
     memo3_->setFont(PrintBufferFont());
 }
 

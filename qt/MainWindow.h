@@ -45,6 +45,9 @@ public:
     // While a handler runs (and so while any of its modal boxes is open),
     // nothing else reaches the form.
     bool formBusy() const;
+    // Gives the hidden print buffer its font; printing calls it before it
+    // first measures or prints.
+    void preparePrintBuffer();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -81,6 +84,7 @@ private:
     QMenu* popup_ = nullptr;
     QMap<QString, QAction*> actions_;
     bool framed_ = false;
+    bool printBufferReady_ = false;
     int running_ = 0;
     bool syncing_ = false;
 };

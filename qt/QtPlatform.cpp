@@ -33,6 +33,12 @@ QStringList NameFilters(const std::string& filter) {
     return filters;
 }
 
+// The window's hidden print buffer takes its font when printing first needs
+// it, not at start.
+void PreparePrintBuffer(QWidget* window) {
+    if (auto* main = qobject_cast<MainWindow*>(window)) main->preparePrintBuffer();
+}
+
 }  // namespace
 
 QtPrinter::QtPrinter() : printer_(QPrinter::ScreenResolution), font_(PrintBufferFont()) {}
@@ -139,11 +145,13 @@ bool QtPlatform::RunPrinterSetupDialog(const PathString& suggestedOutputFile) {
 }
 
 Printer& QtPlatform::CurrentPrinter() {
+    PreparePrintBuffer(window_);
     if (!printer_) printer_ = std::make_unique<QtPrinter>();
     return *printer_;
 }
 
 int QtPlatform::PrintBufferTextWidth(const AnsiString& text) {
+    PreparePrintBuffer(window_);
     QString measured = FromAnsi(text);
     measured.replace(QLatin1Char('\t'), QLatin1Char(' '));  // printed as one column, see TextOut
     return QFontMetrics(PrintBufferFont()).horizontalAdvance(measured);

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -19,6 +20,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTest>
+#include <QToolButton>
 
 #include "WindowTestSupport.h"
 #include "qt/Application.h"
@@ -27,6 +29,14 @@
 #include "qt/MainWindow.h"
 #include "qt/Panel.h"
 #include "qt/QtPlatform.h"
+
+// The family a stored font is asked for by: its stored name where a font of
+// that name is installed, its IPA substitute's name otherwise. It draws in
+// the substitute either way.
+QString RequestedFamily(const char* stored, const char* substitute) {
+    const QString name = QString::fromUtf8(stored);
+    return QFontDatabase::hasFamily(name) ? name : QString::fromLatin1(substitute);
+}
 
 class WindowLayoutTest : public QObject {
     Q_OBJECT
@@ -106,7 +116,7 @@ private slots:
             const QRect room = b->style()->subElementRect(
                 box ? QStyle::SE_CheckBoxContents : QStyle::SE_PushButtonContents, &option, b);
             QVERIFY2(QFontMetrics(b->font()).horizontalAdvance(b->text()) <= room.width(), name);
-            QCOMPARE(b->font().family(), QString::fromUtf8("ＭＳ Ｐゴシック"));
+            QCOMPARE(b->font().family(), RequestedFamily("ＭＳ Ｐゴシック", "IPAPGothic"));
             QCOMPARE(b->font().pixelSize(), 12);
         }
     }
@@ -138,6 +148,22 @@ private slots:
         QCOMPARE(child("Button4")->geometry(), QRect(312, 32, 65, 25));
         window->resize(before);
         QTRY_COMPARE(window->size(), before);
+    }
+
+    // The menu bar's overflow button gets its icon only as it first shows,
+    // which a window too narrow for the two menus makes it do.
+    void narrowWindowShowsTheMenuOverflowButtonWithItsIcon() {
+        auto* button = window->menuBar()->findChild<QToolButton*>(QStringLiteral("qt_menubar_ext_button"));
+        QVERIFY(button);
+        const QSize before = window->size();
+        window->resize(60, before.height());
+        QTRY_VERIFY(button->isVisible());
+        const QIcon wanted = QApplication::style()->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton);
+        QVERIFY(!wanted.isNull() && !button->icon().isNull());
+        QCOMPARE(button->icon().pixmap(16).toImage(), wanted.pixmap(16).toImage());
+        window->resize(before);
+        QTRY_COMPARE(window->size(), before);
+        QTRY_VERIFY(!button->isVisible());
     }
 
     void onlyTheTwoCheckBoxesHaveHints() {
@@ -254,13 +280,16 @@ private slots:
     }
 
     void fontsAreTheStoredOnesOnTheirSubstitutes() {
+        // The print buffer takes its font when printing first measures.
+        platform->PrintBufferTextWidth("a");
         QCOMPARE(QFontInfo(child("StringGrid1")->font()).family(), QStringLiteral("IPAGothic"));
         QCOMPARE(QFontInfo(child("Memo3")->font()).family(), QStringLiteral("IPAGothic"));
         QCOMPARE(QFontInfo(window->font()).family(), QStringLiteral("IPAPGothic"));
-        QCOMPARE(child("StringGrid1")->font().family(), QString::fromUtf8("ＭＳ ゴシック"));
+        QCOMPARE(child("StringGrid1")->font().family(), RequestedFamily("ＭＳ ゴシック", "IPAGothic"));
+        QCOMPARE(child("Memo3")->font().family(), RequestedFamily("ＭＳ ゴシック", "IPAGothic"));
         QCOMPARE(child("StringGrid1")->font().pixelSize(), 12);
         QCOMPARE(child("Memo3")->font().pixelSize(), 16);
-        QCOMPARE(window->font().family(), QString::fromUtf8("ＭＳ Ｐゴシック"));
+        QCOMPARE(window->font().family(), RequestedFamily("ＭＳ Ｐゴシック", "IPAPGothic"));
         QCOMPARE(window->font().pixelSize(), 12);
         // The width rules count bytes: a double-byte character is exactly two
         // single-byte ones wide in the grid's and the print buffer's fonts.
