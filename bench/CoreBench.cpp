@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "app/Encoding.h"
 #include "app/Form1.h"
 #include "bench/BenchData.h"
-#include "csv/Encoding.h"
 #include "tests/core/FakePlatform.h"
 
 namespace {

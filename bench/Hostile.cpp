@@ -15,9 +15,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/Encoding.h"
 #include "app/Form1.h"
 #include "bench/BenchData.h"
-#include "csv/Encoding.h"
 #include "tests/core/FakePlatform.h"
 
 namespace {

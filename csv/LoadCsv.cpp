@@ -1,10 +1,10 @@
 #include <algorithm>
 #include <string>
 
+#include "app/Encoding.h"
 #include "app/Form1.h"
 #include "csv/ColumnWidth.h"
 #include "csv/CsvReader.h"
-#include "csv/Encoding.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include <optional>
 
+#include "app/Encoding.h"
+#include "app/FilePaths.h"
 #include "app/Form1.h"
-#include "csv/Encoding.h"
-#include "csv/FilePaths.h"
 
 namespace {
 

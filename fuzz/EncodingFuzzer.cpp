@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "csv/Encoding.h"
+#include "app/Encoding.h"
 #include "fuzz/FuzzSupport.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "csv/Encoding.h"
+#include "app/Encoding.h"
 #include "fuzz/FuzzSupport.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "FileFixtures.h"
-#include "csv/Encoding.h"
+#include "app/Encoding.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include "FakePlatform.h"
 #include "FileFixtures.h"
+#include "app/FilePaths.h"
 #include "app/Form1.h"
-#include "csv/FilePaths.h"
 
 namespace {
 

@@ -19,8 +19,8 @@
 #include "FakePlatform.h"
 #include "FileFixtures.h"
 #include "SaveMessages.h"
+#include "app/FilePaths.h"
 #include "app/Form1.h"
-#include "csv/FilePaths.h"
 
 // Saves that fail part way: the file size limit, a full disk, the folder
 // taken away while the save waits on a message box. Whatever happens, the

@@ -1,4 +1,4 @@
-#include "csv/Encoding.h"
+#include "app/Encoding.h"
 
 #include <iconv.h>
 

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+#include "app/Texts.h"
+
+// The ANSI code page of the program: Shift-JIS as Windows has it.
+inline constexpr const char* AnsiCodePage = "CP932";
+
+// Whole-text conversions between UTF-8 and the ANSI code page. They never
+// fail and never shorten the rest of the text: a byte sequence that is not
+// valid in the source, or a character the target cannot hold, becomes "?" in
+// ANSI output and U+FFFD in UTF-8 output. `replaced`, when given, is set to
+// whether that happened.
+AnsiString Utf8ToAnsi(const std::string& utf8, bool* replaced = nullptr);
+std::string AnsiToUtf8(const AnsiString& ansi, bool* replaced = nullptr);
