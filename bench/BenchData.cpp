@@ -1,4 +1,4 @@
-#include "bench/BenchData.h"
+#include "BenchData.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "BenchData.h"
+#include "FakePlatform.h"
 #include "app/Encoding.h"
 #include "app/Form1.h"
-#include "bench/BenchData.h"
-#include "tests/core/FakePlatform.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <QFont>
 #include <QLabel>
 
-#include "bench/ShownProbe.h"
+#include "ShownProbe.h"
 
 int main(int argc, char* argv[]) {
     MarkPhase("main");

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "FuzzSupport.h"
 #include "app/Encoding.h"
-#include "fuzz/FuzzSupport.h"
 
 namespace {
 

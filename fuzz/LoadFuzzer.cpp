@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "FuzzSupport.h"
 #include "app/Encoding.h"
-#include "fuzz/FuzzSupport.h"
 
 namespace {
 
