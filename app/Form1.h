@@ -78,6 +78,11 @@ public:
 
     // ---- main window (app/) ----
     void FormCreate();
+    // The grid's current cell and the commands' target cell together; a row
+    // inside the fixed header leaves the grid's current row where it was.
+    void MoveTarget(int col, int row);
+    // Every cell of the grid to "", the fixed ones included.
+    void EmptyCells();
     void ResetClipBuffers();
     void Exit1Click();
     void FormShow();

@@ -37,10 +37,7 @@ int TForm1::LoadCsv(const PathString& path, int utf8) {
     ColClipValid = 0;
     RowClipValid = 0;
     ResetClipBuffers();
-    StringGrid1.SetCol(0);
-    StringGrid1.SetRow(StringGrid1.FixedRows());
-    CurCol = 0;
-    CurRow = StringGrid1.FixedRows();
+    MoveTarget(0, StringGrid1.FixedRows());
     StringGrid1.SetFocus();
 
     BomFlag = table.bom ? 1 : 0;
