@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "GridTestSupport.h"
+#include "edit/ClipboardText.h"
 
 namespace gridtest {
 namespace {
@@ -98,6 +99,39 @@ INSTANTIATE_TEST_SUITE_P(
         PasteCase{"NoTextAtColumn19", 19, 29, 0, 0, std::nullopt, {{19, 29, ""}}, 20, 29}),
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
+
+// ---- a pasted or dropped text: every line end becomes CR LF ----
+
+TEST(PastedLineEndsTest, LoneCrAndLfBecomeCrLfAndNothingElseChanges) {
+    const struct {
+        std::string in, out;
+    } cases[] = {
+        {"", ""},
+        {"a\tb", "a\tb"},
+        {"a\r\nb\r\n", "a\r\nb\r\n"},
+        {"a\nb\n", "a\r\nb\r\n"},
+        {"a\rb\r", "a\r\nb\r\n"},
+        {"a\n\rb", "a\r\n\r\nb"},  // LF then CR: two line ends, not one
+        {"a\r\r\nb", "a\r\n\r\nb"},
+        {"\n", "\r\n"},
+        {"a\r\nb\nc\rd", "a\r\nb\r\nc\r\nd"},
+        {Ansi("表\n予定"), Ansi("表\r\n予定")},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.out, WithCrLfLineEnds(c.in)) << "in: " << ::testing::PrintToString(c.in);
+}
+
+// The grid takes an LF-ended text from another program as lines, not as one
+// cell holding line breaks.
+TEST_F(GridTest, PasteOfLfEndedLinesFillsOneRowPerLine) {
+    form.CurCol = 1;
+    form.CurRow = 1;
+    form.PasteText(WithCrLfLineEnds("a\tb\nc\n"));
+    EXPECT_EQ("a", form.StringGrid1.Cell(1, 1));
+    EXPECT_EQ("b", form.StringGrid1.Cell(2, 1));
+    EXPECT_EQ("c", form.StringGrid1.Cell(1, 2));
+    EXPECT_EQ(2, form.DataCols);
+    EXPECT_EQ(3, form.DataRows);
+}
 
 // ---- copy and cut: one cell ----
 
