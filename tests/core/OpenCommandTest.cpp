@@ -8,6 +8,7 @@
 #include "FileFixtures.h"
 #include "app/FilePaths.h"
 #include "app/Form1.h"
+#include "csv/OpenCommand.h"
 
 namespace {
 
@@ -118,3 +119,17 @@ TEST_F(OpenCommandTest, FolderChosenIsReportedAndNothingChanges) {
 }
 
 }  // namespace
+
+// ---- the dialog's file types, from the form's filter string ----
+
+TEST(DialogFileTypesTest, PairsDescriptionsWithPatterns) {
+    EXPECT_EQ(DialogFileTypes("Csv files (*.csv)|*.CSV|Text files (*.txt)|*.TXT|All files (*.*)|*.*"),
+              (std::vector<std::string>{"Csv files (*.csv)", "Text files (*.txt)", "All files (*.*)"}));
+    // Without parentheses the dialog would see no pattern at all.
+    EXPECT_EQ(DialogFileTypes("Csv files|*.CSV|Text (*.txt)|*.TXT"),
+              (std::vector<std::string>{"Csv files (*.CSV)", "Text (*.txt)"}));
+    EXPECT_EQ(DialogFileTypes("Csv files|*.CSV|Dangling"), (std::vector<std::string>{"Csv files (*.CSV)"}));
+    EXPECT_EQ(DialogFileTypes("|"), (std::vector<std::string>{" ()"}));
+    EXPECT_TRUE(DialogFileTypes("").empty());
+    EXPECT_TRUE(DialogFileTypes("Csv files (*.csv)").empty());
+}
