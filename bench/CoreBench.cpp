@@ -173,5 +173,19 @@ int main(int argc, char* argv[]) {
         Report("print job (text build + fake printer)", t);
         std::printf("    (%d pages)\n", e.platform.printer.Pages());
     }
+
+    // Why the conversions keep look-up tables: iconv refuses every one of
+    // these characters, and handing each refusal back to it costs minutes
+    // for a file of this size; with the tables each is one look-up.
+    {
+        std::string lacking;
+        for (int i = 0; i < 15 * 1024 * 1024 / 2; ++i) lacking += "\xC3\xA9";  // é
+        const auto start = Clock::now();
+        bool replaced = false;
+        const AnsiString converted = Utf8ToAnsi(lacking, &replaced);
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        Check(replaced && converted == std::string(lacking.size() / 2, '?'), "every lacking character replaced");
+        std::printf("\nUTF-8 to code page 932, 15 MB of a character the code page lacks (é): %.0f ms\n", ms);
+    }
     return failed ? 1 : 0;
 }
