@@ -71,12 +71,12 @@ INSTANTIATE_TEST_SUITE_P(
         // Lines a⇥b, c⇥d⇥e and f. Only the last line, f, counts for the
         // width: 1 + 1 is not more than 2, so (2, 1), (2, 2) and (3, 2) hold
         // text outside the extent.
-        PasteCase{"WorkedExampleOnlyTheLastLineWidens", 1, 1, 2, 2, "a\tb\r\nc\td\te\r\nf",
+        PasteCase{"ThreeLinesOnlyTheLastLineWidens", 1, 1, 2, 2, "a\tb\r\nc\td\te\r\nf",
                   {{1, 1, "a"}, {2, 1, "b"}, {1, 2, "c"}, {2, 2, "d"}, {3, 2, "e"}, {1, 3, "f"}}, 2, 4},
         PasteCase{"LastLineWiderThanTheExtentWidens", 0, 0, 1, 1, "a\r\nb\tc\td", {{0, 0, "a"}, {0, 1, "b"},
                   {1, 1, "c"}, {2, 1, "d"}}, 3, 2},
         // r falls beyond column 19; line t⇥u⇥v⇥w would go to row 30.
-        PasteCase{"WorkedExampleAtTheGridsEdges", 18, 28, 3, 5, "p\tq\tr\r\ns\r\nt\tu\tv\tw\r\n",
+        PasteCase{"ThreeLinesCutAtTheGridsEdges", 18, 28, 3, 5, "p\tq\tr\r\ns\r\nt\tu\tv\tw\r\n",
                   {{18, 28, "p"}, {19, 28, "q"}, {18, 29, "s"}}, 20, 30},
         PasteCase{"PlainTextFillsTheTargetCell", 4, 6, 2, 3, "hello", {{4, 6, "hello"}}, 5, 7},
         PasteCase{"PlainTextInsideTheExtent", 1, 1, 5, 5, "hello", {{1, 1, "hello"}}, 5, 5},

@@ -60,7 +60,7 @@ TEST(NextTokenTest, DoesNotSkipDelimitersAndKeepsEmptyFields) {
     }
 }
 
-TEST_F(LoadCsvTest, WorkedExampleUtf8WithMark) {
+TEST_F(LoadCsvTest, Utf8FileWithMarkQuotesAndJapaneseFillsTheGrid) {
     FillWithEarlierWork(form);
     ASSERT_FALSE(form.CheckBox3.Checked);
     const int result = Load(

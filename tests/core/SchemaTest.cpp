@@ -36,7 +36,7 @@ protected:
     void SetUp() override { form.FormCreate(); }
 };
 
-TEST_F(SchemaTest, WorkedExampleAndNothingElseChanges) {
+TEST_F(SchemaTest, ThreeFieldsGetTheirWidthsAndNothingElseChanges) {
     WriteBytes(dir / "items.csv", "ID,Name,Price\r\n1,pen,100\r\n");
     FillWithEarlierWork(form);
     const FormState before = Snapshot(form);
