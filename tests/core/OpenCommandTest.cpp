@@ -6,20 +6,17 @@
 
 #include "FakePlatform.h"
 #include "FileFixtures.h"
+#include "FormFixture.h"
 #include "app/FilePaths.h"
 #include "app/Form1.h"
 #include "csv/OpenCommand.h"
 
 namespace {
 
-class OpenCommandTest : public ::testing::Test {
+class OpenCommandTest : public FormInTempDir {
 protected:
-    FakePlatform platform;
-    TForm1 form{platform};
-    TempDir dir;
-
     void SetUp() override {
-        form.FormCreate();
+        FormInTempDir::SetUp();
         form.OpenDialogInitialDir = "/start/here";
         form.OpenDialogFilter = "Csv files (*.csv)|*.CSV";
         FillWithEarlierWork(form);

@@ -10,6 +10,7 @@
 
 #include "FakePlatform.h"
 #include "FileFixtures.h"
+#include "FormFixture.h"
 #include "SaveMessages.h"
 #include "app/Form1.h"
 
@@ -17,14 +18,10 @@ namespace {
 
 using namespace savemessages;
 
-class SaveCsvTest : public ::testing::Test {
+class SaveCsvTest : public FormInTempDir {
 protected:
-    FakePlatform platform;
-    TForm1 form{platform};
-    TempDir dir;
-
     void SetUp() override {
-        form.FormCreate();
+        FormInTempDir::SetUp();
         form.ExeDir = dir.path() + "/";
         // a  b
         // c  (empty)
