@@ -104,7 +104,7 @@ TEST_F(OpenCommandTest, SchemaModeWritesTheSchemaAndKeepsTheGrid) {
 
 // A refused path does not stay current, so that no overwrite can replace it
 // with the grid (a fixed fault: it used to become the overwrite target).
-TEST_F(OpenCommandTest, FolderChosenIsReportedAndNothingChanges) {
+TEST_F(OpenCommandTest, FixedFaultFolderChosenIsReportedAndDoesNotBecomeCurrent) {
     ASSERT_EQ(mkdir((dir / "folder.csv").c_str(), 0755), 0);
     const FormState before = Snapshot(form);
     platform.openDialogAnswers = {dir / "folder.csv"};

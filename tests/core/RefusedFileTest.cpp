@@ -123,7 +123,7 @@ protected:
     }
 };
 
-TEST_P(RefusedFileTest, ReturnsAtOnceWithTheMessageAndNothingBecomesCurrent) {
+TEST_P(RefusedFileTest, FixedFaultReturnsAtOnceWithTheMessageAndNothingBecomesCurrent) {
     const auto& [c, way] = GetParam();
     const std::string path = c.make(dir);
     // Earlier work that a later overwrite save would write.

@@ -130,7 +130,7 @@ TEST_F(SaveCsvTest, NewSaveIsNamedFromTheClockInTheProgramsFolder) {
 // A new save never replaces a file, not even the one the previous new save
 // made in the same second (a fixed fault: the name can be guessed, so
 // anybody could have put something there).
-TEST_F(SaveCsvTest, SecondNewSaveInTheSameSecondReplacesNothing) {
+TEST_F(SaveCsvTest, FixedFaultSecondNewSaveInTheSameSecondReplacesNothing) {
     form.newsave1Click();
     const std::string first = ReadBytes(NewFileName());
     form.StringGrid1.SetCell(1, 0, "B");
