@@ -4,8 +4,10 @@
 //
 //   kelvoran_core_bench DISK_DIR [TMPFS_DIR]
 
+#include <iconv.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -61,6 +63,32 @@ void Check(bool ok, const char* what) {
 void Report(const char* name, const Timing& t) {
     std::printf("  %-44s %10.1f %10.1f %10.1f %6d   %s\n", name, t.median, t.fastest, t.p90, t.runs,
                 t.median < 1000 ? "yes" : "NO");
+}
+
+// Milliseconds that iconv alone takes over `text`, a run of the two-byte
+// character é, which code page 932 lacks: each refusal is passed over and
+// iconv called again for the rest, as the conversion would without its
+// tables.
+double IconvAloneMs(const std::string& text) {
+    iconv_t cd = iconv_open(AnsiCodePage, "UTF-8");
+    if (cd == reinterpret_cast<iconv_t>(-1)) return -1;
+    std::string in = text;
+    std::string out(in.size(), '\0');
+    char* src = in.data();
+    size_t left = in.size();
+    char* dst = out.data();
+    size_t room = out.size();
+    const auto start = Clock::now();
+    while (left > 0) {
+        if (iconv(cd, &src, &left, &dst, &room) != static_cast<size_t>(-1) || errno != EILSEQ) break;
+        src += 2;
+        left -= 2;
+        *dst++ = '?';
+        --room;
+    }
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    iconv_close(cd);
+    return ms;
 }
 
 long FileSize(const std::string& path) {
@@ -176,7 +204,8 @@ int main(int argc, char* argv[]) {
 
     // Why the conversions keep look-up tables: iconv refuses every one of
     // these characters, and handing each refusal back to it costs minutes
-    // for a file of this size; with the tables each is one look-up.
+    // for a file of this size (timed on a slice and scaled); with the tables
+    // each is one look-up.
     {
         std::string lacking;
         for (int i = 0; i < 15 * 1024 * 1024 / 2; ++i) lacking += "\xC3\xA9";  // é
@@ -185,7 +214,11 @@ int main(int argc, char* argv[]) {
         const AnsiString converted = Utf8ToAnsi(lacking, &replaced);
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         Check(replaced && converted == std::string(lacking.size() / 2, '?'), "every lacking character replaced");
-        std::printf("\nUTF-8 to code page 932, 15 MB of a character the code page lacks (é): %.0f ms\n", ms);
+        const size_t slice = 64 * 1024;
+        const double iconvMs = IconvAloneMs(lacking.substr(0, slice)) * static_cast<double>(lacking.size() / slice);
+        std::printf("\nUTF-8 to code page 932, 15 MB of a character the code page lacks (é):\n");
+        std::printf("  %-36s %10.0f ms\n", "with the look-up tables", ms);
+        std::printf("  %-36s %10.0f ms\n", "iconv alone (64 KB timed, scaled)", iconvMs);
     }
     return failed ? 1 : 0;
 }
