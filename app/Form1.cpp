@@ -26,17 +26,13 @@ void TForm1::FormCreate() {
     Button3.Caption = Ansi("ヘッダ解除");
     PopupMenu1.AutoPopup = true;
 
-    CurCol = 0;
-    CurRow = StringGrid1.FixedRows();
-    StringGrid1.SetCol(CurCol);
-    StringGrid1.SetRow(CurRow);
+    MoveTarget(0, StringGrid1.FixedRows());
 
     StringGrid1.SetColCount(GridCols);
     StringGrid1.SetRowCount(GridRows);
     // The header row has to be released while every cell is emptied.
     StringGrid1.SetFixedRows(0);
-    for (int c = 0; c < StringGrid1.ColCount(); ++c)
-        for (int r = 0; r < StringGrid1.RowCount(); ++r) StringGrid1.SetCell(c, r, "");
+    EmptyCells();
     StringGrid1.SetFixedRows(CurRow);
 
     BomFlag = 0;
@@ -51,6 +47,18 @@ void TForm1::FormCreate() {
     // The drop strip takes dropped files from here on; the window routes
     // its messages through ListBoxWndProc.
     ListBoxAcceptsFiles = true;
+}
+
+void TForm1::MoveTarget(int col, int row) {
+    StringGrid1.SetCol(col);
+    StringGrid1.SetRow(row);
+    CurCol = col;
+    CurRow = row;
+}
+
+void TForm1::EmptyCells() {
+    for (int c = 0; c < StringGrid1.ColCount(); ++c)
+        for (int r = 0; r < StringGrid1.RowCount(); ++r) StringGrid1.SetCell(c, r, "");
 }
 
 void TForm1::ResetClipBuffers() {

@@ -78,6 +78,11 @@ public:
 
     // ---- main window (app/) ----
     void FormCreate();
+    // The grid's current cell and the commands' target cell together; a row
+    // inside the fixed header leaves the grid's current row where it was.
+    void MoveTarget(int col, int row);
+    // Every cell of the grid to "", the fixed ones included.
+    void EmptyCells();
     void ResetClipBuffers();
     void Exit1Click();
     void FormShow();
@@ -90,11 +95,11 @@ public:
     // Makes the path the current file, with its caption, and loads it with
     // the "utf8" box's encoding.
     void LoadAsCurrentFile(const PathString& path);
-    void OPENUTF81Click();
-    void Save1Click();
-    void newsave1Click();
+    void OPENUTF81Click();  // 開く: choose a file and make it current
+    void Save1Click();      // 上書保存: save over the current file
+    void newsave1Click();   // 新規保存: save as a new file in the program's folder
     void WriteSchemaFile(const PathString& path);
-    void Open1Click();
+    void Open1Click();  // 開く（sch作成）: hidden, does nothing
 
     // ---- grid editing (edit/) ----
     void StringGrid1Click();
@@ -109,15 +114,15 @@ public:
     // menu, a block pasted or dropped into the open cell editor for the
     // window. Lines end in CR LF, fields in tabs.
     void PasteText(const AnsiString& text);
-    void gyousonyu1Click();
-    void gyoukiritori1Click();
-    void gyoukopi1Click();
-    void gyouharituke1Click();
-    void retusonyu1Click();
-    void retukiritori1Click();
-    void retukopi1Click();
-    void retuharituke1Click();
-    void returenban1Click();
+    void gyousonyu1Click();     // 行挿入: insert an empty row at the target
+    void gyoukiritori1Click();  // 行切り取り: cut the target row, the rows below move up
+    void gyoukopi1Click();      // 行コピー: copy the target row, also to the clipboard
+    void gyouharituke1Click();  // 行貼り付け: paste the copied row over the target row
+    void retusonyu1Click();     // 列挿入: insert an empty column at the target
+    void retukiritori1Click();  // 列切り取り: cut the target column, the columns right of it move left
+    void retukopi1Click();      // 列コピー: copy the target column, also to the clipboard
+    void retuharituke1Click();  // 列貼り付け: paste the copied column over the target column
+    void returenban1Click();    // 列連番入力: number the target column's rows from 0
     void RefitColumnWidths();
     // The refusals the grid commands share: each shows its message and
     // answers true when the command must stop. The header guard refuses while

@@ -1,5 +1,5 @@
 #include "app/Texts.h"
 
-#include "csv/Encoding.h"
+#include "app/Encoding.h"
 
 AnsiString Ansi(std::string_view utf8) { return Utf8ToAnsi(std::string(utf8)); }

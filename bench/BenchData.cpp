@@ -1,12 +1,12 @@
-#include "bench/BenchData.h"
+#include "BenchData.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <stdexcept>
 
+#include "app/Encoding.h"
 #include "app/Form1.h"
-#include "csv/Encoding.h"
 
 namespace {
 constexpr std::size_t kCellBytes = 1024;

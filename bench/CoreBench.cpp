@@ -4,18 +4,20 @@
 //
 //   kelvoran_core_bench DISK_DIR [TMPFS_DIR]
 
+#include <iconv.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "BenchData.h"
+#include "FakePlatform.h"
+#include "app/Encoding.h"
 #include "app/Form1.h"
-#include "bench/BenchData.h"
-#include "csv/Encoding.h"
-#include "tests/core/FakePlatform.h"
 
 namespace {
 
@@ -61,6 +63,32 @@ void Check(bool ok, const char* what) {
 void Report(const char* name, const Timing& t) {
     std::printf("  %-44s %10.1f %10.1f %10.1f %6d   %s\n", name, t.median, t.fastest, t.p90, t.runs,
                 t.median < 1000 ? "yes" : "NO");
+}
+
+// Milliseconds that iconv alone takes over `text`, a run of the two-byte
+// character é, which code page 932 lacks: each refusal is passed over and
+// iconv called again for the rest, as the conversion would without its
+// tables.
+double IconvAloneMs(const std::string& text) {
+    iconv_t cd = iconv_open(AnsiCodePage, "UTF-8");
+    if (cd == reinterpret_cast<iconv_t>(-1)) return -1;
+    std::string in = text;
+    std::string out(in.size(), '\0');
+    char* src = in.data();
+    size_t left = in.size();
+    char* dst = out.data();
+    size_t room = out.size();
+    const auto start = Clock::now();
+    while (left > 0) {
+        if (iconv(cd, &src, &left, &dst, &room) != static_cast<size_t>(-1) || errno != EILSEQ) break;
+        src += 2;
+        left -= 2;
+        *dst++ = '?';
+        --room;
+    }
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    iconv_close(cd);
+    return ms;
 }
 
 long FileSize(const std::string& path) {
@@ -172,6 +200,25 @@ int main(int argc, char* argv[]) {
         Check(e.platform.printer.Pages() > 0 && e.platform.messages.empty(), "print job printed");
         Report("print job (text build + fake printer)", t);
         std::printf("    (%d pages)\n", e.platform.printer.Pages());
+    }
+
+    // Why the conversions keep look-up tables: iconv refuses every one of
+    // these characters, and handing each refusal back to it costs minutes
+    // for a file of this size (timed on a slice and scaled); with the tables
+    // each is one look-up.
+    {
+        std::string lacking;
+        for (int i = 0; i < 15 * 1024 * 1024 / 2; ++i) lacking += "\xC3\xA9";  // é
+        const auto start = Clock::now();
+        bool replaced = false;
+        const AnsiString converted = Utf8ToAnsi(lacking, &replaced);
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        Check(replaced && converted == std::string(lacking.size() / 2, '?'), "every lacking character replaced");
+        const size_t slice = 64 * 1024;
+        const double iconvMs = IconvAloneMs(lacking.substr(0, slice)) * static_cast<double>(lacking.size() / slice);
+        std::printf("\nUTF-8 to code page 932, 15 MB of a character the code page lacks (é):\n");
+        std::printf("  %-36s %10.0f ms\n", "with the look-up tables", ms);
+        std::printf("  %-36s %10.0f ms\n", "iconv alone (64 KB timed, scaled)", iconvMs);
     }
     return failed ? 1 : 0;
 }

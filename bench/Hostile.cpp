@@ -15,10 +15,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "BenchData.h"
+#include "FakePlatform.h"
+#include "app/Encoding.h"
 #include "app/Form1.h"
-#include "bench/BenchData.h"
-#include "csv/Encoding.h"
-#include "tests/core/FakePlatform.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "BenchData.h"
+#include "app/Encoding.h"
 #include "app/Form1.h"
-#include "bench/BenchData.h"
-#include "csv/Encoding.h"
 #include "qt/Application.h"
 #include "qt/MainWindow.h"
 #include "qt/QtPlatform.h"

@@ -1,4 +1,4 @@
-#include "bench/ShownProbe.h"
+#include "ShownProbe.h"
 
 #include <QTimer>
 #include <QWidget>

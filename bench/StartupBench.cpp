@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "ShownProbe.h"
 #include "app/Form1.h"
-#include "bench/ShownProbe.h"
 #include "qt/Application.h"
 #include "qt/MainWindow.h"
 #include "qt/QtPlatform.h"

@@ -3,7 +3,7 @@
 
 #include <QWidget>
 
-#include "bench/ShownProbe.h"
+#include "ShownProbe.h"
 
 int main(int argc, char* argv[]) {
     MarkPhase("main");

@@ -7,7 +7,7 @@
 #include <QLabel>
 #include <QWidget>
 
-#include "bench/ShownProbe.h"
+#include "ShownProbe.h"
 
 namespace {
 QLabel* Label(QWidget* parent, const char* text, const char* family, int top) {

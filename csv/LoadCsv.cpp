@@ -1,10 +1,10 @@
 #include <algorithm>
 #include <string>
 
+#include "app/Encoding.h"
 #include "app/Form1.h"
 #include "csv/ColumnWidth.h"
 #include "csv/CsvReader.h"
-#include "csv/Encoding.h"
 
 namespace {
 
@@ -14,72 +14,95 @@ const std::string& FieldAt(const CsvTable& table, size_t row, size_t col) {
     return table.rows[row][col];
 }
 
-}  // namespace
-
-int TForm1::LoadCsv(const PathString& path, int utf8) {
-    // The whole file is read before anything changes, so a refused file
-    // leaves the grid and the state as they were.
-    CsvTable table;
-    switch (ReadCsvFile(path, StringGrid1.RowCount(), StringGrid1.ColCount(), table)) {
+// Reads the whole file into `table`: LoadCsvRead, or what LoadCsv answers
+// when nothing may change.
+int ReadWhole(TForm1& form, const PathString& path, CsvTable& table) {
+    switch (ReadCsvFile(path, form.StringGrid1.RowCount(), form.StringGrid1.ColCount(), table)) {
         case CsvReadStatus::Read:
             break;
         case CsvReadStatus::Missing:
             // Quietly: an overwrite save can create the file at this path.
             return LoadCsvMissing;
         case CsvReadStatus::Unreadable:
-            ShowMessage(Ansi("ファイルを読み込めません"));
+            form.platform().ShowMessage(Ansi("ファイルを読み込めません"));
             return LoadCsvRefused;
         case CsvReadStatus::TooLarge:
-            ShowMessage(Ansi("ファイルが大きすぎるため読み込めません"));
+            form.platform().ShowMessage(Ansi("ファイルが大きすぎるため読み込めません"));
             return LoadCsvRefused;
     }
+    return LoadCsvRead;
+}
+
+// The BOMなし box follows the file, so that a save keeps its mark or its
+// lack of one.
+void FollowTheFilesMark(TForm1& form, const CsvTable& table) {
+    form.BomFlag = table.bom ? 1 : 0;
+    if (table.rows.empty()) return;
+    if (table.bom && form.CheckBox3.Checked) {
+        form.platform().ShowMessage(Ansi("BOMありファイルです"));
+        form.CheckBox3.Checked = false;
+    } else if (!table.bom && !form.CheckBox3.Checked) {
+        form.platform().ShowMessage(Ansi("BOMなしファイルです"));
+        form.CheckBox3.Checked = true;
+    }
+}
+
+// The used extent is the file's, and a file that fills the grid is said to
+// have been cut.
+void TakeTheExtent(TForm1& form, const CsvTable& table) {
+    form.DataCols = 0;
+    for (const auto& row : table.rows) form.DataCols = std::max(form.DataCols, static_cast<int>(row.size()));
+    form.DataRows = static_cast<int>(table.rows.size());
+    if (form.DataCols >= GridCols)
+        form.platform().ShowMessage(Ansi("読込ファイル列数が上限です。以降のデータはカットされています"));
+    if (form.DataRows >= GridRows)
+        form.platform().ShowMessage(Ansi("読込ファイル行数が上限です。以降のデータはカットされています"));
+}
+
+// Every cell from the file, or emptied where the file has none; answers
+// whether a character had to be replaced.
+bool FillEveryCell(TForm1& form, const CsvTable& table, int utf8) {
+    bool anyReplaced = false;
+    for (int j = 0; j < form.StringGrid1.RowCount(); ++j) {
+        for (int k = 0; k < form.StringGrid1.ColCount(); ++k) {
+            const std::string& field = FieldAt(table, j, k);
+            if (utf8 == 1) {
+                bool replaced = false;
+                form.StringGrid1.SetCell(k, j, Utf8ToAnsi(field, &replaced));
+                anyReplaced = anyReplaced || replaced;
+            } else {
+                form.StringGrid1.SetCell(k, j, field);
+            }
+        }
+    }
+    return anyReplaced;
+}
+
+// Widths are measured on the file's own bytes of rows 0 and 1.
+void FitWidthsToTheFirstRows(TForm1& form, const CsvTable& table) {
+    for (int k = 0; k < form.StringGrid1.ColCount(); ++k)
+        form.StringGrid1.SetColWidth(
+            k, std::max(FittedColumnWidth(FieldAt(table, 0, k)), FittedColumnWidth(FieldAt(table, 1, k))));
+}
+
+}  // namespace
+
+int TForm1::LoadCsv(const PathString& path, int utf8) {
+    // The whole file is read before anything changes, so a refused file
+    // leaves the grid and the state as they were.
+    CsvTable table;
+    if (const int status = ReadWhole(*this, path, table); status != LoadCsvRead) return status;
 
     ColClipValid = 0;
     RowClipValid = 0;
     ResetClipBuffers();
-    StringGrid1.SetCol(0);
-    StringGrid1.SetRow(StringGrid1.FixedRows());
-    CurCol = 0;
-    CurRow = StringGrid1.FixedRows();
+    MoveTarget(0, StringGrid1.FixedRows());
     StringGrid1.SetFocus();
 
-    BomFlag = table.bom ? 1 : 0;
-    if (!table.rows.empty()) {
-        // The BOMなし box follows the file, so that a save keeps its mark or
-        // its lack of one.
-        if (table.bom && CheckBox3.Checked) {
-            ShowMessage(Ansi("BOMありファイルです"));
-            CheckBox3.Checked = false;
-        } else if (!table.bom && !CheckBox3.Checked) {
-            ShowMessage(Ansi("BOMなしファイルです"));
-            CheckBox3.Checked = true;
-        }
-    }
-
-    DataCols = 0;
-    for (const auto& row : table.rows) DataCols = std::max(DataCols, static_cast<int>(row.size()));
-    DataRows = static_cast<int>(table.rows.size());
-    if (DataCols >= GridCols) ShowMessage(Ansi("読込ファイル列数が上限です。以降のデータはカットされています"));
-    if (DataRows >= GridRows) ShowMessage(Ansi("読込ファイル行数が上限です。以降のデータはカットされています"));
-
-    bool anyReplaced = false;
-    for (int j = 0; j < StringGrid1.RowCount(); ++j) {
-        for (int k = 0; k < StringGrid1.ColCount(); ++k) {
-            const std::string& field = FieldAt(table, j, k);
-            if (utf8 == 1) {
-                bool replaced = false;
-                StringGrid1.SetCell(k, j, Utf8ToAnsi(field, &replaced));
-                anyReplaced = anyReplaced || replaced;
-            } else {
-                StringGrid1.SetCell(k, j, field);
-            }
-        }
-    }
-    // Widths are measured on the file's own bytes of rows 0 and 1.
-    for (int k = 0; k < StringGrid1.ColCount(); ++k)
-        StringGrid1.SetColWidth(
-            k, std::max(FittedColumnWidth(FieldAt(table, 0, k)), FittedColumnWidth(FieldAt(table, 1, k))));
-
+    FollowTheFilesMark(*this, table);
+    TakeTheExtent(*this, table);
+    const bool anyReplaced = FillEveryCell(*this, table, utf8);
+    FitWidthsToTheFirstRows(*this, table);
     // Said once, so that nobody saves over the file unaware of the loss.
     if (anyReplaced) ShowMessage(Ansi("変換できない文字を?に置き換えました"));
     return LoadCsvRead;

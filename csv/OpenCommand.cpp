@@ -1,8 +1,10 @@
+#include "csv/OpenCommand.h"
+
 #include <optional>
 
+#include "app/Encoding.h"
+#include "app/FilePaths.h"
 #include "app/Form1.h"
-#include "csv/Encoding.h"
-#include "csv/FilePaths.h"
 
 namespace {
 
@@ -20,6 +22,23 @@ std::optional<PathString> ShiftJisSpelling(const PathString& path) {
 }
 
 }  // namespace
+
+std::vector<std::string> DialogFileTypes(const std::string& filter) {
+    std::vector<std::string> parts;
+    for (size_t start = 0;;) {
+        const size_t bar = filter.find('|', start);
+        parts.push_back(filter.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
+        if (bar == std::string::npos) break;
+        start = bar + 1;
+    }
+    std::vector<std::string> types;
+    for (size_t i = 0; i + 1 < parts.size(); i += 2) {
+        std::string description = parts[i];
+        if (description.find('(') == std::string::npos) description += " (" + parts[i + 1] + ")";
+        types.push_back(std::move(description));
+    }
+    return types;
+}
 
 void TForm1::OPENUTF81Click() {
     const auto chosen = platform().RunOpenDialog(OpenDialogInitialDir, OpenDialogFilter);

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "csv/FilePaths.h"
+#include "app/FilePaths.h"
 #include "csv/WriterCalls.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include <string>
 
+#include "app/Encoding.h"
 #include "app/Form1.h"
-#include "csv/Encoding.h"
 #include "csv/SafeFileWriter.h"
 #include "csv/TimeStamp.h"
 

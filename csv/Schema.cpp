@@ -5,9 +5,9 @@
 #include <cerrno>
 #include <string>
 
+#include "app/Encoding.h"
+#include "app/FilePaths.h"
 #include "app/Form1.h"
-#include "csv/Encoding.h"
-#include "csv/FilePaths.h"
 #include "csv/SafeFileWriter.h"
 
 namespace {

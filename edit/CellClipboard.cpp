@@ -63,8 +63,9 @@ void TForm1::PasteText(const AnsiString& text) {
         ++written;
         if (!lines.Next(line)) break;
     }
-    // Only the last line taken widens the extent; an earlier, wider line
-    // can leave text outside it, as users of the grid have always seen.
+    // Only the last line taken widens the extent: the paste measures the
+    // width where it stops. An earlier, wider line can therefore leave text
+    // outside the extent, which a save does not write.
     DataCols = std::min(GridCols, std::max(DataCols, CurCol + lastFields));
     DataRows = std::min(GridRows, std::max(DataRows, CurRow + written));
 }

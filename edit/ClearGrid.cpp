@@ -7,8 +7,7 @@
 // stay as they are.
 void TForm1::Button4Click() {
     if (HeaderGuardRefuses()) return;
-    for (int c = 0; c < StringGrid1.ColCount(); ++c)
-        for (int r = 0; r < StringGrid1.RowCount(); ++r) StringGrid1.SetCell(c, r, "");
+    EmptyCells();
     BomFlag = 0;
     DataRows = 0;
     DataCols = 0;
@@ -18,9 +17,6 @@ void TForm1::Button4Click() {
     ColClipValid = 0;
     RowClipValid = 0;
     ResetClipBuffers();
-    StringGrid1.SetCol(0);
-    StringGrid1.SetRow(0);
-    CurCol = 0;
-    CurRow = 0;
+    MoveTarget(0, 0);
     StringGrid1.SetFocus();
 }

@@ -38,3 +38,28 @@ AnsiString JoinTexts(const std::vector<AnsiString>& texts, std::string_view sepa
     }
     return joined;
 }
+
+AnsiString WithCrLfLineEnds(AnsiString text) {
+    size_t lone = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            ++i;
+        else if (text[i] == '\r' || text[i] == '\n')
+            ++lone;
+    }
+    if (lone == 0) return text;
+    AnsiString mended;
+    mended.reserve(text.size() + lone);
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+            mended += "\r\n";
+            ++i;
+        } else if (c == '\r' || c == '\n') {
+            mended += "\r\n";
+        } else {
+            mended += c;
+        }
+    }
+    return mended;
+}

@@ -31,4 +31,12 @@ private:
 // line of millions of tabs costs no more than `limit`.
 std::vector<std::string_view> FirstTabFields(std::string_view line, size_t limit);
 
+// A text pasted or dropped into the grid, with every line end made CR LF.
+// Lines from other programs end in LF alone (or, from old files, CR alone);
+// the grid splits pasted blocks at CR LF only, so a lone CR or LF would
+// otherwise stay inside a cell. CR and LF bytes never occur inside a
+// double-byte character of the code page, so the work is done on bytes. A
+// text with no lone CR or LF is handed back as it came, without a copy.
+AnsiString WithCrLfLineEnds(AnsiString text);
+
 AnsiString JoinTexts(const std::vector<AnsiString>& texts, std::string_view separator);

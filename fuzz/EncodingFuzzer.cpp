@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "csv/Encoding.h"
-#include "fuzz/FuzzSupport.h"
+#include "FuzzSupport.h"
+#include "app/Encoding.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "FakePlatform.h"
+#include "FormState.h"
 #include "app/Form1.h"
-#include "tests/core/FakePlatform.h"
-#include "tests/core/FormState.h"
 
 inline std::vector<std::string> NamesIn(const std::string& folder) {
     std::vector<std::string> names;

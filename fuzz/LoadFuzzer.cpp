@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "csv/Encoding.h"
-#include "fuzz/FuzzSupport.h"
+#include "FuzzSupport.h"
+#include "app/Encoding.h"
 
 namespace {
 

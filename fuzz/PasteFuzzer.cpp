@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "fuzz/FuzzSupport.h"
+#include "FuzzSupport.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "fuzz/FuzzSupport.h"
+#include "FuzzSupport.h"
 
 namespace {
 

@@ -62,6 +62,64 @@ private:
     std::vector<std::size_t> ends_;
 };
 
+// The most whole characters from the walk's start that `fits` (a text's
+// width against the control's) accepts, 0 when not even one does. Widths
+// only grow with the text, so the count is bracketed by steps that double
+// from a guess and then halved: a few measurements a line, none much longer
+// than what fits on it or on the line before. The guess is the bytes that
+// fitted on the line before, since the buffer's font is fixed pitch, with a
+// double-byte character as wide as two single bytes; 0 for none.
+template <typename Fits>
+std::size_t WidestFit(Characters& chars, std::size_t guessBytes, Fits fits) {
+    std::size_t fit = 0, tooMany = 0;  // `fit` characters fit, `tooMany` do not
+    std::size_t count = guessBytes == 0 ? chars.Available(1) : chars.Within(guessBytes);
+    if (fits(count)) {
+        fit = count;
+        for (std::size_t step = 1;; step *= 2) {
+            count = chars.Available(fit + step);
+            if (count == fit) return fit;  // the whole rest fits
+            if (!fits(count)) {
+                tooMany = count;
+                break;
+            }
+            fit = count;
+        }
+    } else {
+        tooMany = count;
+        for (std::size_t step = 1; step < tooMany; step *= 2) {
+            count = tooMany - step;
+            if (fits(count)) {
+                fit = count;
+                break;
+            }
+            tooMany = count;
+        }
+    }
+    while (tooMany - fit > 1) {
+        const std::size_t mid = fit + (tooMany - fit) / 2;
+        if (fits(mid))
+            fit = mid;
+        else
+            tooMany = mid;
+    }
+    return fit;
+}
+
+// Moves a break at byte `cut` of a line whose piece starts at `pos` to where
+// a word-wrapping control puts it: after the spaces when it falls on them
+// (they hang at the end of the upper line), else just after the last space
+// of the piece, if there is one.
+std::size_t BreakAtSpaces(const AnsiString& line, std::size_t pos, std::size_t cut) {
+    if (line[cut] == ' ') {
+        while (cut < line.size() && line[cut] == ' ') ++cut;
+        return cut;
+    }
+    // A space byte is never the second byte of a Shift-JIS character.
+    for (std::size_t after = cut; after > pos; --after)
+        if (line[after - 1] == ' ') return after;
+    return cut;
+}
+
 }  // namespace
 
 std::vector<AnsiString> WrapPrintLine(const AnsiString& line, int width,
@@ -70,78 +128,22 @@ std::vector<AnsiString> WrapPrintLine(const AnsiString& line, int width,
     if (line.empty()) return {line};
 
     std::vector<AnsiString> pieces;
-    AnsiString measured;  // one buffer for every measurement
-    // The bytes that fitted on the line before: the next line likely holds
-    // about as many, so the search starts there (the buffer's font is fixed
-    // pitch, with a double-byte character as wide as two single bytes).
-    std::size_t guessBytes = 0;
+    AnsiString measured;         // one buffer for every measurement
+    std::size_t guessBytes = 0;  // the bytes that fitted on the line before
     Characters chars(line);
     for (std::size_t pos = 0; pos < line.size();) {
         chars.StartAt(pos);
-        const auto fits = [&](std::size_t count) {
+        const std::size_t fit = WidestFit(chars, guessBytes, [&](std::size_t count) {
             measured.assign(line, pos, chars.End(count) - pos);
             return textWidth(measured) <= width;
-        };
-
-        // The widest run of whole characters that fits. Widths only grow
-        // with the text, so the count is bracketed by steps that double from
-        // the guess and then halved: a few measurements a line, none much
-        // longer than what fits on it or on the line before.
-        std::size_t fit = 0, tooMany = 0;  // `fit` characters fit, `tooMany` do not (0: none found yet)
-        std::size_t count = guessBytes == 0 ? chars.Available(1) : chars.Within(guessBytes);
-        if (fits(count)) {
-            fit = count;
-            for (std::size_t step = 1;; step *= 2) {
-                count = chars.Available(fit + step);
-                if (count == fit) break;  // no character is left
-                if (!fits(count)) {
-                    tooMany = count;
-                    break;
-                }
-                fit = count;
-            }
-            if (tooMany == 0) {
-                // The whole rest fits.
-                pieces.push_back(line.substr(pos));
-                break;
-            }
-        } else {
-            tooMany = count;
-            for (std::size_t step = 1; step < tooMany; step *= 2) {
-                count = tooMany - step;
-                if (fits(count)) {
-                    fit = count;
-                    break;
-                }
-                tooMany = count;
-            }
-        }
-        while (tooMany - fit > 1) {
-            const std::size_t mid = fit + (tooMany - fit) / 2;
-            if (fits(mid))
-                fit = mid;
-            else
-                tooMany = mid;
-        }
+        });
         std::size_t cut = chars.End(std::max<std::size_t>(fit, 1));  // one character even when none fits
         guessBytes = cut - pos;
         if (cut >= line.size()) {
             pieces.push_back(line.substr(pos));
             break;
         }
-        if (line[cut] == ' ') {
-            // The break falls on spaces: they hang at the end of this line.
-            while (cut < line.size() && line[cut] == ' ') ++cut;
-        } else {
-            // Inside a word: go back to just after the last space, if any.
-            // A space byte is never the second byte of a Shift-JIS character.
-            for (std::size_t after = cut; after > pos; --after) {
-                if (line[after - 1] == ' ') {
-                    cut = after;
-                    break;
-                }
-            }
-        }
+        cut = BreakAtSpaces(line, pos, cut);
         pieces.push_back(line.substr(pos, cut - pos));
         pos = cut;
     }

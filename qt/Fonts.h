@@ -2,8 +2,9 @@
 
 #include <QFont>
 
-// The layout names the Windows fonts; IPA's free fonts are their metric
-// twins, and fontconfig knows no alias for them, so we register our own.
+// The layout names its fonts "ＭＳ ゴシック" and "ＭＳ Ｐゴシック"; the IPA fonts
+// have the same metrics, and fontconfig knows no alias between them, so the
+// program registers its own.
 void InstallFontSubstitutes();
 
 // The stored fonts: the window's proportional 12-pixel font, the grid's

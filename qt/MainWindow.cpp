@@ -16,7 +16,7 @@
 #include <algorithm>
 #include <exception>
 
-#include "csv/Encoding.h"
+#include "app/Encoding.h"
 #include "qt/DropStrip.h"
 #include "qt/Fonts.h"
 #include "qt/GridModel.h"

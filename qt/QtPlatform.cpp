@@ -12,6 +12,7 @@
 #include <ctime>
 
 #include "app/Form1.h"
+#include "csv/OpenCommand.h"
 #include "qt/Fonts.h"
 #include "qt/MainWindow.h"
 #include "qt/PastedText.h"
@@ -19,17 +20,12 @@
 
 namespace {
 
-// "Csv files (*.csv)|*.CSV|..." into the dialog's name filters. The dialog
-// reads its patterns from the description's parentheses and matches them
-// without regard to case, as the file names of the original system were.
+// The open dialog's name filters. Qt's dialog matches them without regard to
+// case, so "*.CSV" offers both "a.csv" and "A.CSV": CSV files from other
+// systems often carry upper-case extensions.
 QStringList NameFilters(const std::string& filter) {
-    const QStringList parts = QString::fromStdString(filter).split(QLatin1Char('|'));
     QStringList filters;
-    for (int i = 0; i + 1 < parts.size(); i += 2) {
-        QString description = parts[i];
-        if (!description.contains(QLatin1Char('('))) description += QStringLiteral(" (%1)").arg(parts[i + 1]);
-        filters << description;
-    }
+    for (const std::string& type : DialogFileTypes(filter)) filters << QString::fromStdString(type);
     return filters;
 }
 
@@ -103,8 +99,8 @@ std::optional<PathString> QtPlatform::RunOpenDialog(const PathString& initialDir
     // Qt's own dialog, also on desktops with a native one: the GTK dialog
     // matches the file types case-sensitively and would hide "A.CSV".
     dialog.setOption(QFileDialog::DontUseNativeDialog);
-    // A typed name of a file that does not exist is accepted, as the
-    // original dialog did; the command then only remembers it.
+    // A typed name of a file that does not exist is accepted: the command
+    // then makes it the current file, and the next overwrite save creates it.
     dialog.setFileMode(QFileDialog::AnyFile);
     const QStringList filters = NameFilters(filter);
     if (!filters.isEmpty()) dialog.setNameFilters(filters);

@@ -1,6 +1,6 @@
 #include "qt/TextCodec.h"
 
-#include "csv/Encoding.h"
+#include "app/Encoding.h"
 
 QString FromAnsi(const AnsiString& text) { return QString::fromStdString(AnsiToUtf8(text)); }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "GridTestSupport.h"
+#include "edit/ClipboardText.h"
 
 namespace gridtest {
 namespace {
@@ -70,12 +71,12 @@ INSTANTIATE_TEST_SUITE_P(
         // Lines a⇥b, c⇥d⇥e and f. Only the last line, f, counts for the
         // width: 1 + 1 is not more than 2, so (2, 1), (2, 2) and (3, 2) hold
         // text outside the extent.
-        PasteCase{"WorkedExampleOnlyTheLastLineWidens", 1, 1, 2, 2, "a\tb\r\nc\td\te\r\nf",
+        PasteCase{"ThreeLinesOnlyTheLastLineWidens", 1, 1, 2, 2, "a\tb\r\nc\td\te\r\nf",
                   {{1, 1, "a"}, {2, 1, "b"}, {1, 2, "c"}, {2, 2, "d"}, {3, 2, "e"}, {1, 3, "f"}}, 2, 4},
         PasteCase{"LastLineWiderThanTheExtentWidens", 0, 0, 1, 1, "a\r\nb\tc\td", {{0, 0, "a"}, {0, 1, "b"},
                   {1, 1, "c"}, {2, 1, "d"}}, 3, 2},
         // r falls beyond column 19; line t⇥u⇥v⇥w would go to row 30.
-        PasteCase{"WorkedExampleAtTheGridsEdges", 18, 28, 3, 5, "p\tq\tr\r\ns\r\nt\tu\tv\tw\r\n",
+        PasteCase{"ThreeLinesCutAtTheGridsEdges", 18, 28, 3, 5, "p\tq\tr\r\ns\r\nt\tu\tv\tw\r\n",
                   {{18, 28, "p"}, {19, 28, "q"}, {18, 29, "s"}}, 20, 30},
         PasteCase{"PlainTextFillsTheTargetCell", 4, 6, 2, 3, "hello", {{4, 6, "hello"}}, 5, 7},
         PasteCase{"PlainTextInsideTheExtent", 1, 1, 5, 5, "hello", {{1, 1, "hello"}}, 5, 5},
@@ -98,6 +99,39 @@ INSTANTIATE_TEST_SUITE_P(
         PasteCase{"NoTextAtColumn19", 19, 29, 0, 0, std::nullopt, {{19, 29, ""}}, 20, 29}),
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
+
+// ---- a pasted or dropped text: every line end becomes CR LF ----
+
+TEST(PastedLineEndsTest, LoneCrAndLfBecomeCrLfAndNothingElseChanges) {
+    const struct {
+        std::string in, out;
+    } cases[] = {
+        {"", ""},
+        {"a\tb", "a\tb"},
+        {"a\r\nb\r\n", "a\r\nb\r\n"},
+        {"a\nb\n", "a\r\nb\r\n"},
+        {"a\rb\r", "a\r\nb\r\n"},
+        {"a\n\rb", "a\r\n\r\nb"},  // LF then CR: two line ends, not one
+        {"a\r\r\nb", "a\r\n\r\nb"},
+        {"\n", "\r\n"},
+        {"a\r\nb\nc\rd", "a\r\nb\r\nc\r\nd"},
+        {Ansi("表\n予定"), Ansi("表\r\n予定")},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.out, WithCrLfLineEnds(c.in)) << "in: " << ::testing::PrintToString(c.in);
+}
+
+// The grid takes an LF-ended text from another program as lines, not as one
+// cell holding line breaks.
+TEST_F(GridTest, PasteOfLfEndedLinesFillsOneRowPerLine) {
+    form.CurCol = 1;
+    form.CurRow = 1;
+    form.PasteText(WithCrLfLineEnds("a\tb\nc\n"));
+    EXPECT_EQ("a", form.StringGrid1.Cell(1, 1));
+    EXPECT_EQ("b", form.StringGrid1.Cell(2, 1));
+    EXPECT_EQ("c", form.StringGrid1.Cell(1, 2));
+    EXPECT_EQ(2, form.DataCols);
+    EXPECT_EQ(3, form.DataRows);
+}
 
 // ---- copy and cut: one cell ----
 

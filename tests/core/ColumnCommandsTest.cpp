@@ -12,7 +12,7 @@ namespace {
 
 using Command = void (TForm1::*)();
 
-// ---- the worked example: three data columns of three rows, target column 1 ----
+// ---- each command on three data columns of three rows, target column 1 ----
 
 struct ColumnCase {
     const char* name;
@@ -27,9 +27,9 @@ struct ColumnCase {
 
 void PrintTo(const ColumnCase& c, std::ostream* os) { *os << c.name; }
 
-class ColumnExampleTest : public GridTest, public ::testing::WithParamInterface<ColumnCase> {};
+class ColumnOnThreeColumnsTest : public GridTest, public ::testing::WithParamInterface<ColumnCase> {};
 
-TEST_P(ColumnExampleTest, MatchesTheWorkedExample) {
+TEST_P(ColumnOnThreeColumnsTest, MovesOnlyTheDataRowsOfTheTargetColumn) {
     const ColumnCase& c = GetParam();
     ReleaseHeader();
     // Row 3 and column 4 lie outside the data and must never move.
@@ -56,7 +56,7 @@ const std::vector<AnsiString> kColumn2{"h2", "a2", "b2"};
 const std::vector<int> kStartWidths{72, 64, 64, 64, 64};
 
 INSTANTIATE_TEST_SUITE_P(
-    ColumnCommands, ColumnExampleTest,
+    ColumnCommands, ColumnOnThreeColumnsTest,
     ::testing::Values(ColumnCase{"Insert",
                                  [](TForm1& f) { f.retusonyu1Click(); },
                                  {"h1||h2|h3|y0", "a1||a2|a3|y1", "b1||b2|b3|y2", "z0|z1|z2|z3|z4"},

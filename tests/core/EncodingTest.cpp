@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "FileFixtures.h"
-#include "csv/Encoding.h"
+#include "app/Encoding.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ TEST(EncodingTest, WholeTextsConvertBothWays) {
         {kSundayUtf8, kSundayAnsi},
         {"a," + kSundayUtf8 + ",\"q\"\r\n", "a," + kSundayAnsi + ",\"q\"\r\n"},
         // The two characters whose mapping differs between the Shift-JIS
-        // tables: Windows' wave dash and minus.
+        // tables: code page 932's wave dash and minus.
         {"\xEF\xBD\x9E\xEF\xBC\x8D", "\x81\x60\x81\x7C"},
     };
     for (const auto& c : cases) {

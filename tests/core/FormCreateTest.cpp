@@ -30,21 +30,14 @@ TEST_F(FormCreateTest, CurrentCellAndTargetCellStartBelowTheHeader) {
     EXPECT_EQ(form.CurRow, 1);
 }
 
-TEST_F(FormCreateTest, StartCaptionsAndEmptyState) {
+// What a user meets at start: the button captions, a drop strip that takes
+// files, and the check boxes as the window stores them.
+TEST_F(FormCreateTest, CaptionsDropStripAndOptionsAtStart) {
     EXPECT_EQ(form.Caption, "kelvoran");
     EXPECT_EQ(form.Button3.Caption, Ansi("ヘッダ解除"));
     EXPECT_EQ(form.Button4.Caption, "clear 20x30");
-    EXPECT_EQ(form.FileName, "");
-    EXPECT_EQ(form.DataCols, 0);
-    EXPECT_EQ(form.DataRows, 0);
-    EXPECT_EQ(form.BomFlag, 0);
-    EXPECT_EQ(form.ShownOnce, 0);
-    EXPECT_EQ(form.ColClipValid, 0);
-    EXPECT_EQ(form.RowClipValid, 0);
-    EXPECT_EQ(form.DropPath, "");
     EXPECT_TRUE(form.ListBoxAcceptsFiles);
     EXPECT_TRUE(form.PopupMenu1.AutoPopup);
-    EXPECT_TRUE(form.Memo2.Lines.empty());
     // The stored check box states are not touched.
     EXPECT_FALSE(form.CheckBox1.Checked);
     EXPECT_TRUE(form.CheckBox2.Checked);

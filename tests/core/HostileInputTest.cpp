@@ -14,6 +14,7 @@
 
 #include "FakePlatform.h"
 #include "FileFixtures.h"
+#include "FormFixture.h"
 #include "GridTestSupport.h"
 #include "app/Form1.h"
 #include "csv/CsvReader.h"
@@ -78,14 +79,10 @@ private:
     std::size_t size_ = 0;
 };
 
-class HostileInputTest : public ::testing::Test {
+class HostileInputTest : public FormInTempDir {
 protected:
-    FakePlatform platform;
-    TForm1 form{platform};
-    TempDir dir;
-
     void SetUp() override {
-        form.FormCreate();
+        FormInTempDir::SetUp();
         // The box already matches a file without the mark, so only the
         // messages about the file's size and text are said.
         form.CheckBox3.Checked = true;

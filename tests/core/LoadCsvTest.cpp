@@ -7,6 +7,7 @@
 
 #include "FakePlatform.h"
 #include "FileFixtures.h"
+#include "FormFixture.h"
 #include "app/Form1.h"
 #include "csv/CsvReader.h"
 #include "csv/NextToken.h"
@@ -15,14 +16,8 @@ namespace {
 
 using Rows = std::vector<std::vector<std::string>>;
 
-class LoadCsvTest : public ::testing::Test {
+class LoadCsvTest : public FormInTempDir {
 protected:
-    FakePlatform platform;
-    TForm1 form{platform};
-    TempDir dir;
-
-    void SetUp() override { form.FormCreate(); }
-
     int Load(const std::string& bytes, int utf8) {
         WriteBytes(dir / "in.csv", bytes);
         return form.LoadCsv(dir / "in.csv", utf8);
@@ -60,7 +55,7 @@ TEST(NextTokenTest, DoesNotSkipDelimitersAndKeepsEmptyFields) {
     }
 }
 
-TEST_F(LoadCsvTest, WorkedExampleUtf8WithMark) {
+TEST_F(LoadCsvTest, Utf8FileWithMarkQuotesAndJapaneseFillsTheGrid) {
     FillWithEarlierWork(form);
     ASSERT_FALSE(form.CheckBox3.Checked);
     const int result = Load(

@@ -6,19 +6,17 @@
 
 #include "FakePlatform.h"
 #include "FileFixtures.h"
+#include "FormFixture.h"
+#include "app/FilePaths.h"
 #include "app/Form1.h"
-#include "csv/FilePaths.h"
+#include "csv/OpenCommand.h"
 
 namespace {
 
-class OpenCommandTest : public ::testing::Test {
+class OpenCommandTest : public FormInTempDir {
 protected:
-    FakePlatform platform;
-    TForm1 form{platform};
-    TempDir dir;
-
     void SetUp() override {
-        form.FormCreate();
+        FormInTempDir::SetUp();
         form.OpenDialogInitialDir = "/start/here";
         form.OpenDialogFilter = "Csv files (*.csv)|*.CSV";
         FillWithEarlierWork(form);
@@ -106,7 +104,7 @@ TEST_F(OpenCommandTest, SchemaModeWritesTheSchemaAndKeepsTheGrid) {
 
 // A refused path does not stay current, so that no overwrite can replace it
 // with the grid (a fixed fault: it used to become the overwrite target).
-TEST_F(OpenCommandTest, FolderChosenIsReportedAndNothingChanges) {
+TEST_F(OpenCommandTest, FixedFaultFolderChosenIsReportedAndDoesNotBecomeCurrent) {
     ASSERT_EQ(mkdir((dir / "folder.csv").c_str(), 0755), 0);
     const FormState before = Snapshot(form);
     platform.openDialogAnswers = {dir / "folder.csv"};
@@ -118,3 +116,17 @@ TEST_F(OpenCommandTest, FolderChosenIsReportedAndNothingChanges) {
 }
 
 }  // namespace
+
+// ---- the dialog's file types, from the form's filter string ----
+
+TEST(DialogFileTypesTest, PairsDescriptionsWithPatterns) {
+    EXPECT_EQ(DialogFileTypes("Csv files (*.csv)|*.CSV|Text files (*.txt)|*.TXT|All files (*.*)|*.*"),
+              (std::vector<std::string>{"Csv files (*.csv)", "Text files (*.txt)", "All files (*.*)"}));
+    // Without parentheses the dialog would see no pattern at all.
+    EXPECT_EQ(DialogFileTypes("Csv files|*.CSV|Text (*.txt)|*.TXT"),
+              (std::vector<std::string>{"Csv files (*.CSV)", "Text (*.txt)"}));
+    EXPECT_EQ(DialogFileTypes("Csv files|*.CSV|Dangling"), (std::vector<std::string>{"Csv files (*.CSV)"}));
+    EXPECT_EQ(DialogFileTypes("|"), (std::vector<std::string>{" ()"}));
+    EXPECT_TRUE(DialogFileTypes("").empty());
+    EXPECT_TRUE(DialogFileTypes("Csv files (*.csv)").empty());
+}

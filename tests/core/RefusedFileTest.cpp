@@ -12,6 +12,7 @@
 
 #include "FakePlatform.h"
 #include "FileFixtures.h"
+#include "FormFixture.h"
 #include "FormState.h"
 #include "app/Form1.h"
 #include "csv/CsvReader.h"
@@ -92,15 +93,12 @@ std::string MakeTooLarge(const TempDir& dir) {
     return path;
 }
 
-class RefusedFileTest : public ::testing::TestWithParam<std::tuple<RefusedCase, Way>> {
+class RefusedFileTest : public FormInTempDir, public ::testing::WithParamInterface<std::tuple<RefusedCase, Way>> {
 protected:
-    FakePlatform platform;
-    TForm1 form{platform};
-    TempDir dir;
     CurrentDirGuard keepCwd;
 
     void SetUp() override {
-        form.FormCreate();
+        FormInTempDir::SetUp();
         platform.arguments = {dir / "kelvoran"};
     }
 
@@ -125,7 +123,7 @@ protected:
     }
 };
 
-TEST_P(RefusedFileTest, ReturnsAtOnceWithTheMessageAndNothingBecomesCurrent) {
+TEST_P(RefusedFileTest, FixedFaultReturnsAtOnceWithTheMessageAndNothingBecomesCurrent) {
     const auto& [c, way] = GetParam();
     const std::string path = c.make(dir);
     // Earlier work that a later overwrite save would write.

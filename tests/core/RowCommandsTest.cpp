@@ -12,7 +12,7 @@ namespace {
 
 using Command = void (TForm1::*)();
 
-// ---- the worked example: four data rows of three columns, target row 1 ----
+// ---- each command on four data rows of three columns, target row 1, header fixed ----
 
 struct RowCase {
     const char* name;
@@ -26,9 +26,9 @@ struct RowCase {
 
 void PrintTo(const RowCase& c, std::ostream* os) { *os << c.name; }
 
-class RowExampleTest : public GridTest, public ::testing::WithParamInterface<RowCase> {};
+class RowOnFourRowsTest : public GridTest, public ::testing::WithParamInterface<RowCase> {};
 
-TEST_P(RowExampleTest, MatchesTheWorkedExample) {
+TEST_P(RowOnFourRowsTest, MovesOnlyTheDataColumnsOfTheTargetRow) {
     const RowCase& c = GetParam();
     // Column 3 lies outside the data columns and must never move.
     FillRows(form, {"h1|h2|h3|z0", "a1|a2|a3|z1", "b1|b2|b3|z2", "c1|c2|c3|z3", "|||z4"});
@@ -51,7 +51,7 @@ const std::vector<AnsiString> kNoClip{"", "", ""};
 const std::vector<AnsiString> kRowA{"a1", "a2", "a3"};
 
 INSTANTIATE_TEST_SUITE_P(
-    RowCommands, RowExampleTest,
+    RowCommands, RowOnFourRowsTest,
     ::testing::Values(RowCase{"Insert",
                               [](TForm1& f) { f.gyousonyu1Click(); },
                               {"h1|h2|h3|z0", "|||z1", "a1|a2|a3|z2", "b1|b2|b3|z3", "c1|c2|c3|z4", "|||"},

@@ -10,6 +10,7 @@
 
 #include "FakePlatform.h"
 #include "FileFixtures.h"
+#include "FormFixture.h"
 #include "SaveMessages.h"
 #include "app/Form1.h"
 
@@ -17,14 +18,10 @@ namespace {
 
 using namespace savemessages;
 
-class SaveCsvTest : public ::testing::Test {
+class SaveCsvTest : public FormInTempDir {
 protected:
-    FakePlatform platform;
-    TForm1 form{platform};
-    TempDir dir;
-
     void SetUp() override {
-        form.FormCreate();
+        FormInTempDir::SetUp();
         form.ExeDir = dir.path() + "/";
         // a  b
         // c  (empty)
@@ -133,7 +130,7 @@ TEST_F(SaveCsvTest, NewSaveIsNamedFromTheClockInTheProgramsFolder) {
 // A new save never replaces a file, not even the one the previous new save
 // made in the same second (a fixed fault: the name can be guessed, so
 // anybody could have put something there).
-TEST_F(SaveCsvTest, SecondNewSaveInTheSameSecondReplacesNothing) {
+TEST_F(SaveCsvTest, FixedFaultSecondNewSaveInTheSameSecondReplacesNothing) {
     form.newsave1Click();
     const std::string first = ReadBytes(NewFileName());
     form.StringGrid1.SetCell(1, 0, "B");

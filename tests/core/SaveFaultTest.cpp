@@ -18,9 +18,10 @@
 
 #include "FakePlatform.h"
 #include "FileFixtures.h"
+#include "FormFixture.h"
 #include "SaveMessages.h"
+#include "app/FilePaths.h"
 #include "app/Form1.h"
-#include "csv/FilePaths.h"
 
 // Saves that fail part way: the file size limit, a full disk, the folder
 // taken away while the save waits on a message box. Whatever happens, the
@@ -207,14 +208,10 @@ struct FaultCase {
 
 void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
 
-class SaveFaultTest : public ::testing::Test {
+class SaveFaultTest : public FormInTempDir {
 protected:
-    FakePlatform platform;
-    TForm1 form{platform};
-    TempDir dir;
-
     void SetUp() override {
-        form.FormCreate();
+        FormInTempDir::SetUp();
         FillGrid(form);
     }
 };

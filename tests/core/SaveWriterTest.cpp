@@ -10,8 +10,8 @@
 #include "FakePlatform.h"
 #include "FileFixtures.h"
 #include "SaveMessages.h"
+#include "app/FilePaths.h"
 #include "app/Form1.h"
-#include "csv/FilePaths.h"
 #include "csv/SafeFileWriter.h"
 #include "csv/WriterCalls.h"
 

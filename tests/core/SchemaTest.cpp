@@ -7,8 +7,9 @@
 
 #include "FakePlatform.h"
 #include "FileFixtures.h"
+#include "FormFixture.h"
+#include "app/FilePaths.h"
 #include "app/Form1.h"
-#include "csv/FilePaths.h"
 
 namespace {
 
@@ -28,15 +29,9 @@ std::string Fields(const std::vector<std::string>& fields) {
     return out;
 }
 
-class SchemaTest : public ::testing::Test {
-protected:
-    FakePlatform platform;
-    TForm1 form{platform};
-    TempDir dir;
-    void SetUp() override { form.FormCreate(); }
-};
+class SchemaTest : public FormInTempDir {};
 
-TEST_F(SchemaTest, WorkedExampleAndNothingElseChanges) {
+TEST_F(SchemaTest, ThreeFieldsGetTheirWidthsAndNothingElseChanges) {
     WriteBytes(dir / "items.csv", "ID,Name,Price\r\n1,pen,100\r\n");
     FillWithEarlierWork(form);
     const FormState before = Snapshot(form);

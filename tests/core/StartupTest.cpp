@@ -7,8 +7,8 @@
 
 #include "FakePlatform.h"
 #include "FileFixtures.h"
+#include "app/FilePaths.h"
 #include "app/Form1.h"
-#include "csv/FilePaths.h"
 
 namespace {
 
@@ -177,7 +177,7 @@ TEST_F(DropTest, ReadsInTheEncodingOfTheUtf8Box) {
 
 // A refused path does not become current (a fixed fault: an overwrite
 // could then replace it with the grid).
-TEST_F(DropTest, FolderDroppedIsReportedAndOnlyTheDropPathChanges) {
+TEST_F(DropTest, FixedFaultFolderDroppedIsReportedAndOnlyTheDropPathChanges) {
     ASSERT_EQ(mkdir((dir / "folder").c_str(), 0755), 0);
     FillWithEarlierWork(form);
     form.FileName = dir / "earlier.csv";

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "FakePlatform.h"
-#include "csv/Encoding.h"
+#include "app/Encoding.h"
 #include "csv/TimeStamp.h"
 
 namespace {

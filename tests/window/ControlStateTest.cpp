@@ -77,21 +77,9 @@ QAccessibleActionInterface* MenuItemActions(QMenu* menu, QAction* action) {
 
 }  // namespace
 
-class ControlStateTest : public QObject {
+class ControlStateTest : public QObject, public WindowFixture<WatchingPlatform> {
     Q_OBJECT
 
-    QTemporaryDir dir;
-    WatchingPlatform* platform = nullptr;
-    MainWindow* window = nullptr;
-
-    TForm1& form() { return window->form(); }
-    template <typename T = QWidget>
-    T* child(const char* name) {
-        T* w = window->findChild<T*>(QString::fromLatin1(name));
-        if (!w) qFatal("no control %s", name);
-        return w;
-    }
-    QString path(const char* name) { return dir.filePath(QString::fromLatin1(name)); }
     QStringList texts() {
         QStringList out;
         for (const auto& s : platform->seen) out << s.text;
@@ -117,15 +105,13 @@ class ControlStateTest : public QObject {
 private slots:
     void init() {
         QVERIFY(dir.isValid());
-        platform = new WatchingPlatform(std::vector<std::string>{path("kelvoran").toStdString()});
-        window = ShowMainWindow(*platform);
+        openWindow(path("kelvoran"));
         platform->main = window;
         QVERIFY(QTest::qWaitForWindowExposed(window));
         QTRY_VERIFY(!form().OpenDialogFilter.empty());  // the first showing has run
     }
     void cleanup() {
-        delete window;
-        delete platform;
+        closeWindow();
         for (const QString& name : QDir(dir.path()).entryList(QDir::Files)) QFile::remove(dir.filePath(name));
     }
 

@@ -56,15 +56,11 @@ DropResult DragAndDrop(QWidget* target, const QMimeData& mime) {
 
 }  // namespace
 
-class DropTest : public QObject {
+class DropTest : public QObject, public WindowFixture<> {
     Q_OBJECT
 
-    QTemporaryDir dir;
-    QtPlatform* platform = nullptr;
-    MainWindow* window = nullptr;
     MessageBoxCatcher* boxes = nullptr;
 
-    QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
     QWidget* strip() const { return window->findChild<QWidget*>(QStringLiteral("ListBox1")); }
 
 private slots:
@@ -76,14 +72,12 @@ private slots:
         WriteFile(path("two.csv"), kBom + "second,file\r\n");
         WriteFile(path("three.csv"), kBom + "third,file\r\n");
         boxes = new MessageBoxCatcher;
-        platform = new QtPlatform({dir.filePath(QStringLiteral("kelvoran")).toStdString()});
-        window = ShowMainWindow(*platform);
+        openWindow(path("kelvoran"));
         QVERIFY(QTest::qWaitForWindowExposed(window));
         QTRY_COMPARE(window->form().ShownOnce, 1);
     }
     void cleanup() {
-        delete window;
-        delete platform;
+        closeWindow();
         delete boxes;
     }
 

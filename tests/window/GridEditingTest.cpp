@@ -44,13 +44,9 @@ QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
 }  // namespace
 
-class GridEditingTest : public QObject {
+class GridEditingTest : public QObject, public WindowFixture<RecordingPlatform> {
     Q_OBJECT
 
-    RecordingPlatform* platform = nullptr;
-    MainWindow* window = nullptr;
-
-    TForm1& form() { return window->form(); }
     GridView* grid() { return window->grid(); }
     QWidget* viewport() { return grid()->viewport(); }
 
@@ -125,19 +121,13 @@ class GridEditingTest : public QObject {
 
 private slots:
     void init() {
-        platform = new RecordingPlatform(std::vector<std::string>{"/tmp/kelvoran"});
-        window = ShowMainWindow(*platform);
+        openWindow(QStringLiteral("/tmp/kelvoran"));
         QVERIFY(QTest::qWaitForWindowExposed(window));
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window));
         QTRY_VERIFY(grid()->isEditing());
     }
-    void cleanup() {
-        delete window;
-        delete platform;
-        window = nullptr;
-        platform = nullptr;
-    }
+    void cleanup() { closeWindow(); }
 
     // Each keystroke that changes the editor's text reaches the form at
     // once: the cell holds the text and the extent covers it while the

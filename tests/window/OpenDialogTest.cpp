@@ -39,12 +39,9 @@ QStringList Listing(QFileDialog* dialog) {
 
 }  // namespace
 
-class OpenDialogTest : public QObject {
+class OpenDialogTest : public QObject, public WindowFixture<> {
     Q_OBJECT
 
-    QTemporaryDir dir;
-    QtPlatform* platform = nullptr;
-    MainWindow* window = nullptr;
     MessageBoxCatcher* boxes = nullptr;
 
     // Chooses 開く; `inside` gets the dialog while it is open and must close it.
@@ -79,14 +76,12 @@ private slots:
         QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("sub")));
         boxes = new MessageBoxCatcher;
         // The program lives in the temporary folder, so the dialog starts there.
-        platform = new QtPlatform({dir.filePath(QStringLiteral("kelvoran")).toStdString()});
-        window = ShowMainWindow(*platform);
+        openWindow(path("kelvoran"));
         QVERIFY(QTest::qWaitForWindowExposed(window));
         QTRY_COMPARE(window->form().ShownOnce, 1);
     }
     void cleanup() {
-        delete window;
-        delete platform;
+        closeWindow();
         delete boxes;
     }
 

@@ -110,14 +110,9 @@ QList<Page> PdfWords(const QString& pdf) {
 
 }  // namespace
 
-class PrintTest : public QObject {
+class PrintTest : public QObject, public WindowFixture<PdfPlatform> {
     Q_OBJECT
 
-    QTemporaryDir dir;
-    PdfPlatform* platform = nullptr;
-    MainWindow* window = nullptr;
-
-    TForm1& form() { return window->form(); }
     QPrinter& device() { return static_cast<QtPrinter&>(platform->CurrentPrinter()).device(); }
 
     // A UTF-8 CSV with the mark, made current and loaded the way the open
@@ -187,14 +182,10 @@ class PrintTest : public QObject {
 private slots:
     void initTestCase() {
         QVERIFY(dir.isValid());
-        platform = new PdfPlatform({dir.filePath(QStringLiteral("kelvoran")).toStdString()});
-        window = ShowMainWindow(*platform);
+        openWindow(path("kelvoran"));
         QVERIFY(QTest::qWaitForWindowExposed(window));
     }
-    void cleanupTestCase() {
-        delete window;
-        delete platform;
-    }
+    void cleanupTestCase() { closeWindow(); }
     void init() {
         platform->messages.clear();
         platform->chooseInDialog = [](QPrinter& printer) {

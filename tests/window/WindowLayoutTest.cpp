@@ -38,29 +38,15 @@ QString RequestedFamily(const char* stored, const char* substitute) {
     return QFontDatabase::hasFamily(name) ? name : QString::fromLatin1(substitute);
 }
 
-class WindowLayoutTest : public QObject {
+class WindowLayoutTest : public QObject, public WindowFixture<> {
     Q_OBJECT
-
-    QtPlatform* platform = nullptr;
-    MainWindow* window = nullptr;
-
-    template <typename T = QWidget>
-    T* child(const char* name) {
-        T* w = window->findChild<T*>(QString::fromLatin1(name));
-        if (!w) qFatal("no control %s", name);
-        return w;
-    }
 
 private slots:
     void initTestCase() {
-        platform = new QtPlatform({"/tmp/kelvoran"});
-        window = ShowMainWindow(*platform);
+        openWindow(QStringLiteral("/tmp/kelvoran"));
         QVERIFY(QTest::qWaitForWindowExposed(window));
     }
-    void cleanupTestCase() {
-        delete window;
-        delete platform;
-    }
+    void cleanupTestCase() { closeWindow(); }
 
     void windowPlaceSizeAndCaption() {
         QCOMPARE(window->frameGeometry().topLeft(), QPoint(192, 107));

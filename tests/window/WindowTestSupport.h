@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -32,6 +33,41 @@ inline MainWindow* ShowMainWindow(QtPlatform& platform) {
     window->show();
     return window;
 }
+
+// What every window test holds: a temporary folder, the platform (Qt's or a
+// test's subclass of it) and the main window over it. A test class derives
+// from QObject first and from this second; its init() or initTestCase()
+// calls openWindow() and waits for the window to be exposed, its cleanup()
+// or cleanupTestCase() calls closeWindow().
+template <typename PlatformType = QtPlatform>
+class WindowFixture {
+protected:
+    QTemporaryDir dir;
+    PlatformType* platform = nullptr;
+    MainWindow* window = nullptr;
+
+    // The platform with `program` as the program's path, and the window
+    // shown over it.
+    void openWindow(const QString& program) {
+        platform = new PlatformType(std::vector<std::string>{program.toStdString()});
+        window = ShowMainWindow(*platform);
+    }
+    void closeWindow() {
+        delete window;
+        delete platform;
+        window = nullptr;
+        platform = nullptr;
+    }
+
+    TForm1& form() { return window->form(); }
+    QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+    template <typename T = QWidget>
+    T* child(const char* name) const {
+        T* w = window->findChild<T*>(QString::fromLatin1(name));
+        if (!w) qFatal("no control %s", name);
+        return w;
+    }
+};
 
 #define KELVORAN_WINDOW_TEST_MAIN(TestClass)    \
     int main(int argc, char** argv) {           \

@@ -1,4 +1,4 @@
-#include "csv/FilePaths.h"
+#include "app/FilePaths.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,9 +1,8 @@
-#include "csv/Encoding.h"
+#include "app/Encoding.h"
 
 #include <iconv.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <stdexcept>
@@ -139,8 +138,8 @@ const std::string Utf8Replacement = "\xEF\xBF\xBD";
 // a text. Its answers are learnt the first time a character is met and kept
 // for the run: a large file costs one table look-up per character instead
 // of a walk through iconv's layers, and the mapping stays iconv's own. The
-// tables are small so that a first load touches few fresh pages. Relaxed
-// atomics, since two threads can only ever store the same answer.
+// tables are small so that a first load touches few fresh pages. They and
+// the two converters are plain statics: the program converts on one thread.
 
 // UTF-8 to the code page, by code point from U+0080 to U+FFFF:
 //   0              not learnt yet
@@ -148,7 +147,7 @@ const std::string Utf8Replacement = "\xEF\xBF\xBD";
 //   8000 to FFFF   two bytes, a lead byte first
 //   Refused        iconv refuses the character: "?"
 //   Unusual        anything else: iconv converts it every time
-std::atomic<uint16_t> AnsiOf[0x10000];
+uint16_t AnsiOf[0x10000];
 constexpr uint16_t Refused = 0x100;
 constexpr uint16_t Unusual = 0x101;
 
@@ -158,18 +157,18 @@ constexpr uint16_t Unusual = 0x101;
 constexpr uint16_t NeedsSecond = 0xD800;  // a lead byte: look the pair up
 constexpr uint16_t RefusedByte = 0xD801;  // U+FFFD for the first byte alone
 constexpr uint16_t UnusualByte = 0xD802;  // iconv converts the rest every time
-std::atomic<uint16_t> CharOfByte[0x80];
-std::atomic<uint16_t> CharOfPair[0x8000];
+uint16_t CharOfByte[0x80];
+uint16_t CharOfPair[0x8000];
 
 bool IsMarker(uint16_t v) { return v >= NeedsSecond && v <= 0xDFFF; }
 
 Converter& ToAnsiConverter() {
-    thread_local Converter converter(AnsiCodePage, "UTF-8");
+    static Converter converter(AnsiCodePage, "UTF-8");
     return converter;
 }
 
 Converter& ToUtf8Converter() {
-    thread_local Converter converter("UTF-8", AnsiCodePage);
+    static Converter converter("UTF-8", AnsiCodePage);
     return converter;
 }
 
@@ -192,13 +191,13 @@ Converter& ToUtf8Converter() {
         case Converter::Verdict::Other:
             break;
     }
-    AnsiOf[codePoint].store(v, std::memory_order_relaxed);
+    AnsiOf[codePoint] = v;
     return v;
 }
 
 // One byte of the code page, or a lead byte and the next, as iconv takes
 // them on their own.
-[[gnu::noinline]] uint16_t LearnCharOf(std::atomic<uint16_t>& slot, const char* in, size_t n) {
+[[gnu::noinline]] uint16_t LearnCharOf(uint16_t& slot, const char* in, size_t n) {
     std::string out;
     uint16_t v = UnusualByte;
     switch (ToUtf8Converter().Try(in, n, out)) {
@@ -223,7 +222,7 @@ Converter& ToUtf8Converter() {
         case Converter::Verdict::Other:
             break;
     }
-    slot.store(v, std::memory_order_relaxed);
+    slot = v;
     return v;
 }
 
@@ -281,7 +280,7 @@ Progress ConvertLearntUtf8(const unsigned char* in, size_t size, Progress p) {
         size_t len = 0;
         const uint32_t codePoint = ShortCodePoint(in + i, size - i, len);
         if (codePoint == 0) break;
-        const uint16_t v = AnsiOf[codePoint].load(std::memory_order_relaxed);
+        const uint16_t v = AnsiOf[codePoint];
         if (v >= 0x8000) {
             at[0] = static_cast<char>(v >> 8);
             at[1] = static_cast<char>(v);
@@ -307,10 +306,10 @@ Progress ConvertLearntAnsi(const unsigned char* in, size_t size, Progress p, con
             ++i;
             continue;
         }
-        uint16_t v = CharOfByte[b - 0x80].load(std::memory_order_relaxed);
+        uint16_t v = CharOfByte[b - 0x80];
         size_t used = 1;
         if (v == NeedsSecond && i + 1 < size) {
-            v = CharOfPair[(b - 0x80) << 8 | in[i + 1]].load(std::memory_order_relaxed);
+            v = CharOfPair[(b - 0x80) << 8 | in[i + 1]];
             used = 2;
         }
         if (v == 0 || IsMarker(v)) break;
@@ -346,7 +345,7 @@ AnsiString Utf8ToAnsi(const std::string& utf8, bool* replaced) {
         if (i >= size) break;
         size_t len = 0;
         if (const uint32_t codePoint = ShortCodePoint(in + i, size - i, len)) {
-            uint16_t v = AnsiOf[codePoint].load(std::memory_order_relaxed);
+            uint16_t v = AnsiOf[codePoint];
             if (v == 0) v = LearnAnsiOf(codePoint, utf8.data() + i, len);
             if (v == Refused) {
                 *p.at++ = '?';
@@ -397,11 +396,11 @@ std::string AnsiToUtf8(const AnsiString& ansi, bool* replaced) {
         p.at = Room(buffer, p.at, 3);
         const unsigned b = in[i];
         if (b < 0x80) continue;
-        uint16_t v = CharOfByte[b - 0x80].load(std::memory_order_relaxed);
+        uint16_t v = CharOfByte[b - 0x80];
         if (v == 0) v = LearnCharOf(CharOfByte[b - 0x80], ansi.data() + i, 1);
         if (v == NeedsSecond && i + 1 < size) {
-            std::atomic<uint16_t>& pair = CharOfPair[(b - 0x80) << 8 | in[i + 1]];
-            v = pair.load(std::memory_order_relaxed);
+            uint16_t& pair = CharOfPair[(b - 0x80) << 8 | in[i + 1]];
+            v = pair;
             if (v == 0) v = LearnCharOf(pair, ansi.data() + i, 2);
         } else if (v == NeedsSecond) {
             v = RefusedByte;  // a lead byte at the very end

@@ -4,7 +4,8 @@
 
 #include "app/Texts.h"
 
-// The ANSI code page of the program: Shift-JIS as Windows has it.
+// The ANSI code page of the program: code page 932, the Shift-JIS with
+// vendor extensions that Japanese CSV files are commonly written in.
 inline constexpr const char* AnsiCodePage = "CP932";
 
 // Whole-text conversions between UTF-8 and the ANSI code page. They never
