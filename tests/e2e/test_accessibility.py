@@ -1,0 +1,119 @@
+"""A screen reader's way in: the controls worked through their actions on
+the accessibility bus (Toggle, Press), which reach a widget without a click
+and even while a message box is open."""
+
+import os
+import shutil
+import tempfile
+import threading
+import time
+
+import driver
+
+SAVED = "保存完了"
+SJIS_NOTICE = "sjisはBOMなし保存となります"
+NO_BOM = "BOMなしファイルです"
+
+
+def fixture(name):
+    with open(os.path.join(driver.FIXTURES, name), "rb") as f:
+        return f.read()
+
+
+class AccessibilityTest(driver.E2ETest):
+    def folder(self):
+        path = tempfile.mkdtemp(prefix="kelvoran-a11y-")
+        self.addCleanup(shutil.rmtree, path, True)
+        return path
+
+    def control(self, app, role, name, timeout=15):
+        """The program's control with this role and name in the tree."""
+        atspi = app.server.atspi
+        end = time.time() + timeout
+        while time.time() < end:
+            root = atspi.application(app.proc.pid)
+            found = self.find(root, role, name) if root is not None else None
+            if found is not None:
+                return found
+            time.sleep(0.1)
+        self.fail("no %s named %r in the accessibility tree" % (role, name))
+
+    def find(self, node, role, name, depth=0):
+        for i in range(node.get_child_count()):
+            child = node.get_child_at_index(i)
+            if child is None:
+                continue
+            if child.get_role_name() == role and child.get_name() == name:
+                return child
+            # The grid's cells are many and never what is looked for.
+            if depth < 6 and child.get_role_name() != "table":
+                found = self.find(child, role, name, depth + 1)
+                if found is not None:
+                    return found
+        return None
+
+    def act(self, control, action):
+        """Does the action as a screen reader does, without waiting: an action
+        that opens a box answers only when the box closes."""
+        iface = control.get_action_iface()
+        names = [iface.get_action_name(i) for i in range(iface.get_n_actions())]
+        self.assertIn(action, names)
+        worker = threading.Thread(target=iface.do_action, args=(names.index(action),), daemon=True)
+        worker.start()
+        return worker
+
+    def checked(self, app, control):
+        control.clear_cache()
+        return control.get_state_set().contains(app.server.atspi.Atspi.StateType.CHECKED)
+
+    def test_toggling_utf8_reaches_the_saves(self):
+        source = os.path.join(self.folder(), "u.csv")
+        with open(source, "wb") as f:
+            f.write(fixture("utf8_bom.csv"))
+        app = self.start(source)
+        app.wait_window(lambda name: name == "Open-" + source)
+        self.assertTrue(app.no_dialog())
+
+        utf8 = self.control(app, "check box", "utf8")
+        self.assertTrue(self.checked(app, utf8))
+        self.act(utf8, "Toggle").join(10)
+        end = time.time() + 10
+        while self.checked(app, utf8) and time.time() < end:
+            time.sleep(0.1)
+        self.assertFalse(self.checked(app, utf8))
+
+        # The new file is written in Shift-JIS: the box did reach the form.
+        self.act(self.control(app, "push button", "新規保存"), "Press")
+        app.answer("kelvoran", "Return", SJIS_NOTICE)
+        app.answer("kelvoran", "Return", SAVED)
+        names = [n for n in os.listdir(app.home) if n.startswith("newcsvfile")]
+        self.assertEqual(len(names), 1, names)
+        with open(os.path.join(app.home, names[0]), "rb") as f:
+            self.assertEqual(f.read(), fixture("sjis.csv"))
+
+    def test_press_while_a_box_is_open_does_nothing(self):
+        source = os.path.join(self.folder(), "n.csv")
+        data = fixture("utf8_nobom.csv")
+        with open(source, "wb") as f:
+            f.write(data)
+        os.utime(source, (946684800, 946684800))
+        app = self.start(source)
+        for window in app.visible_windows():
+            if app.geometry(window)[2] >= 700:
+                app.window = window
+        # The load's notice is up; a press on 上書保存 must not save the grid
+        # behind it.
+        app.wait_dialog("kelvoran")
+        self.assertEqual(app.message_text("kelvoran"), NO_BOM)
+        worker = self.act(self.control(app, "push button", "上書保存"), "Press")
+        worker.join(10)
+        self.assertFalse(worker.is_alive(), "the press waited on a box")
+        app.answer("kelvoran", "Return", NO_BOM)
+        self.assertTrue(app.no_dialog(1.0), "a box opened after the refused press")
+        self.assertEqual(os.stat(source).st_mtime, 946684800)
+        with open(source, "rb") as f:
+            self.assertEqual(f.read(), data)
+
+
+if __name__ == "__main__":
+    driver.main()
