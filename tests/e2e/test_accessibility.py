@@ -55,10 +55,9 @@ class AccessibilityTest(driver.E2ETest):
     def act(self, control, action):
         """Does the action as a screen reader does, without waiting: an action
         that opens a box answers only when the box closes."""
-        iface = control.get_action_iface()
-        names = [iface.get_action_name(i) for i in range(iface.get_n_actions())]
+        names = [control.get_action_name(i) for i in range(control.get_n_actions())]
         self.assertIn(action, names)
-        worker = threading.Thread(target=iface.do_action, args=(names.index(action),), daemon=True)
+        worker = threading.Thread(target=control.do_action, args=(names.index(action),), daemon=True)
         worker.start()
         return worker
 
