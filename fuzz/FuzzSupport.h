@@ -17,26 +17,14 @@
 #include <vector>
 
 #include "FakePlatform.h"
+#include "FileFixtures.h"
 #include "FormState.h"
 #include "app/Form1.h"
-
-inline std::vector<std::string> NamesIn(const std::string& folder) {
-    std::vector<std::string> names;
-    if (DIR* d = opendir(folder.c_str())) {
-        while (const dirent* e = readdir(d)) {
-            const std::string name = e->d_name;
-            if (name != "." && name != "..") names.push_back(name);
-        }
-        closedir(d);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 const std::string& TempFolder();
 
 inline void RemoveTempFolder() {
-    for (const std::string& name : NamesIn(TempFolder())) unlink((TempFolder() + "/" + name).c_str());
+    for (const std::string& name : ListDir(TempFolder())) unlink((TempFolder() + "/" + name).c_str());
     rmdir(TempFolder().c_str());
 }
 

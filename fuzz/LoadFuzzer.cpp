@@ -154,7 +154,7 @@ void LoadSaveLoad(const std::string& bytes, const FileAsRead& file, int utf8, bo
     Require(platform.questions.size() == 1, "an overwrite save asks once");
     Require(!platform.messages.empty() && platform.messages.back() == Ansi("保存完了"), "the save succeeds");
     Require(Snapshot(form, platform) == loaded, "a save changes nothing in the editor");
-    Require(NamesIn(TempFolder()) == std::vector<std::string>{"in.csv", "saved.csv"},
+    Require(ListDir(TempFolder()) == std::vector<std::string>{"in.csv", "saved.csv"},
             "a save leaves no temporary file behind");
     const std::string saved = ReadFile(TempPath("saved.csv"));
 

@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Require(Snapshot(form, platform) == before, "writing a schema changes nothing in the editor");
     RequireExtentInvariants(form);
     Require(ReadFile(source) == bytes, "the CSV file is not changed");
-    Require(NamesIn(TempFolder()) == std::vector<std::string>{"items.v2.csv", "items.v2.sch"},
+    Require(ListDir(TempFolder()) == std::vector<std::string>{"items.v2.csv", "items.v2.sch"},
             "the schema goes beside the file, named after it, and nothing else is left");
     Require(ReadFile(TempPath("items.v2.sch")) == SchemaFor("items.v2", bytes),
             "the schema names every field of the first line that a comma or CR ends, with its width and offset");

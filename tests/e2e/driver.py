@@ -259,6 +259,18 @@ class Kelvoran:
     def caption(self):
         return self.name_of(self.window)
 
+    def find_main_window(self, timeout=15):
+        """The editor's own window, told from a box of the same name by its
+        size: a box may already be up when the program is found."""
+        end = time.time() + timeout
+        while time.time() < end:
+            for window in self.visible_windows():
+                if self.geometry(window)[2] >= 700:
+                    self.window = window
+                    return window
+            time.sleep(0.05)
+        raise AssertionError("the main window did not show")
+
     def geometry(self, window=None):
         out = self.server.xdotool("getwindowgeometry", "--shell", window or self.window)
         values = dict(line.split("=", 1) for line in out.splitlines())
@@ -382,11 +394,23 @@ class Kelvoran:
         shutil.rmtree(self.home, ignore_errors=True)
 
 
+def fixture(name):
+    """The bytes of a file of tests/fixtures."""
+    with open(os.path.join(FIXTURES, name), "rb") as f:
+        return f.read()
+
+
 class E2ETest(unittest.TestCase):
     def start(self, *args, **kw):
         app = Kelvoran(*args, **kw)
         self.addCleanup(app.kill)
         return app
+
+    def folder(self):
+        """A folder of the test's own, removed afterwards."""
+        path = tempfile.mkdtemp(prefix="kelvoran-%s-" % type(self).__name__)
+        self.addCleanup(shutil.rmtree, path, True)
+        return path
 
 
 def main():

@@ -3,8 +3,6 @@ the accessibility bus (Toggle, Press), which reach a widget without a click
 and even while a message box is open."""
 
 import os
-import shutil
-import tempfile
 import threading
 import time
 
@@ -15,17 +13,10 @@ SJIS_NOTICE = "sjisはBOMなし保存となります"
 NO_BOM = "BOMなしファイルです"
 
 
-def fixture(name):
-    with open(os.path.join(driver.FIXTURES, name), "rb") as f:
-        return f.read()
+fixture = driver.fixture
 
 
 class AccessibilityTest(driver.E2ETest):
-    def folder(self):
-        path = tempfile.mkdtemp(prefix="kelvoran-a11y-")
-        self.addCleanup(shutil.rmtree, path, True)
-        return path
-
     def control(self, app, role, name, timeout=15):
         """The program's control with this role and name in the tree."""
         atspi = app.server.atspi
@@ -97,9 +88,7 @@ class AccessibilityTest(driver.E2ETest):
             f.write(data)
         os.utime(source, (946684800, 946684800))
         app = self.start(source)
-        for window in app.visible_windows():
-            if app.geometry(window)[2] >= 700:
-                app.window = window
+        app.find_main_window()
         # The load's notice is up; a press on 上書保存 must not save the grid
         # behind it.
         app.wait_dialog("kelvoran")

@@ -4,7 +4,6 @@ that saving leaves behind."""
 
 import os
 import shutil
-import tempfile
 import time
 
 import driver
@@ -22,9 +21,7 @@ class EditingTest(gridui.GridTest):
         self.assertEqual(app.caption(), expected)
 
     def test_load_insert_a_row_type_cut_a_column_and_save_over_the_file(self):
-        folder = tempfile.mkdtemp(prefix="kelvoran-edit-")
-        self.addCleanup(shutil.rmtree, folder, ignore_errors=True)
-        path = os.path.join(folder, "shops.csv")
+        path = os.path.join(self.folder(), "shops.csv")
         shutil.copy(os.path.join(driver.FIXTURES, "utf8_bom.csv"), path)
 
         # code,name,note / 1,"red, green",東京 / 2,大阪,"a,b" / 3,,

@@ -5,9 +5,7 @@ import datetime
 import os
 import re
 import select
-import shutil
 import subprocess
-import tempfile
 import time
 
 import driver
@@ -23,17 +21,10 @@ NO_BOM = "BOMなしファイルです"
 OVERWRITE = "本当に上書き保存してよろしいですか？"
 
 
-def fixture(name):
-    with open(os.path.join(driver.FIXTURES, name), "rb") as f:
-        return f.read()
+fixture = driver.fixture
 
 
 class FilesTest(driver.E2ETest):
-    def folder(self):
-        path = tempfile.mkdtemp(prefix="kelvoran-files-")
-        self.addCleanup(shutil.rmtree, path, True)
-        return path
-
     def put(self, folder, name, data, old=False):
         path = os.path.join(folder, name)
         with open(path, "wb") as f:

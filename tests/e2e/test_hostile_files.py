@@ -4,9 +4,6 @@ back to the same bytes, and the file size limit must fail a save with a
 message instead of ending the program."""
 
 import os
-import shutil
-import tempfile
-import time
 
 import driver
 
@@ -17,23 +14,6 @@ SAVE_FAILED = "保存に失敗しました。ファイルは変更されてい�
 
 
 class HostileFilesTest(driver.E2ETest):
-    def folder(self):
-        path = tempfile.mkdtemp(prefix="kelvoran-hostile-")
-        self.addCleanup(shutil.rmtree, path, True)
-        return path
-
-    def main_window(self, app, timeout=15):
-        """The editor's own window, told from a box of the same name by its
-        size: a box may already be up when the program is found."""
-        end = time.time() + timeout
-        while time.time() < end:
-            for window in app.visible_windows():
-                if app.geometry(window)[2] >= 700:
-                    app.window = window
-                    return window
-            time.sleep(0.05)
-        self.fail("the main window did not show")
-
     def quit(self, app):
         app.file_menu(4)  # 開く, 上書保存, 新規保存, 終了
         self.assertEqual(app.wait_exit(), 0)
@@ -42,7 +22,7 @@ class HostileFilesTest(driver.E2ETest):
         pipe = os.path.join(self.folder(), "pipe.csv")
         os.mkfifo(pipe)
         app = self.start(pipe)
-        self.main_window(app)
+        app.find_main_window()
         app.answer("kelvoran", "Return", UNREADABLE)
         self.assertTrue(app.no_dialog())
         # Not loaded, so not the file an overwrite would replace.
@@ -58,7 +38,7 @@ class HostileFilesTest(driver.E2ETest):
             f.write(data)
         os.utime(path, (946684800, 946684800))
         app = self.start(path)
-        self.main_window(app)
+        app.find_main_window()
         self.assertTrue(app.no_dialog())
 
         app.press("Button5")
@@ -77,7 +57,7 @@ class HostileFilesTest(driver.E2ETest):
         with open(path, "wb") as f:
             f.write(data)
         app = self.start(path, file_size_limit=1024)
-        self.main_window(app)
+        app.find_main_window()
         self.assertTrue(app.no_dialog())
 
         app.press("Button5")

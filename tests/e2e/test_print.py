@@ -3,9 +3,7 @@ and the cases that print nothing."""
 
 import os
 import re
-import shutil
 import subprocess
-import tempfile
 import time
 
 import driver
@@ -34,11 +32,6 @@ def pdf_info(path, field):
 
 
 class PrintTest(driver.E2ETest):
-    def folder(self):
-        path = tempfile.mkdtemp(prefix="kelvoran-print-")
-        self.addCleanup(shutil.rmtree, path, ignore_errors=True)
-        return path
-
     def csv(self, rows, name="shops.csv"):
         """A UTF-8 CSV with the mark, in a folder of its own."""
         path = os.path.join(self.folder(), name)

@@ -83,7 +83,9 @@ inline std::vector<std::string> ListDir(const std::string& path) {
     return names;
 }
 
+#ifdef KELVORAN_FIXTURES
 inline std::string FixturePath(const std::string& name) { return std::string(KELVORAN_FIXTURES) + "/" + name; }
+#endif
 
 // Bytes as hex pairs, so a failed comparison shows where the files differ.
 inline std::string Hex(const std::string& bytes) {
