@@ -44,13 +44,17 @@ void TForm1::OPENUTF81Click() {
     const auto chosen = platform().RunOpenDialog(OpenDialogInitialDir, OpenDialogFilter);
     if (!chosen) return;
     PathString path = *chosen;
-    if (!PathExists(path)) path = ShiftJisSpelling(path).value_or(path);
-    // A typed name of a file that does not exist only becomes the current
-    // file; the next overwrite save creates it. Anything that exists goes
-    // on, so that a folder or a closed file is reported by the load.
     if (!PathExists(path)) {
-        FileName = path;
-        return;
+        const auto stored = ShiftJisSpelling(path);
+        // A typed name of a file that does not exist only becomes the
+        // current file; the next overwrite save creates it. Anything that
+        // exists goes on, so that a folder or a closed file is reported by
+        // the load.
+        if (!stored) {
+            FileName = path;
+            return;
+        }
+        path = *stored;
     }
     if (CheckBox1.Checked) {
         FileName = path;

@@ -176,7 +176,7 @@ void MainWindow::bindCheckBox(QCheckBox* box, TCheckBox& state) {
     // a click, and the form must see that change as well.
     connect(box, &QCheckBox::toggled, this, [this, box, &state](bool on) {
         if (syncing_) return;
-        if (box->isHidden() || formBusy()) {
+        if (formBusy()) {
             // Refused: the box goes back to what the form holds.
             const QSignalBlocker quiet(box);
             box->setChecked(state.Checked);
@@ -187,9 +187,7 @@ void MainWindow::bindCheckBox(QCheckBox* box, TCheckBox& state) {
 }
 
 void MainWindow::bindButton(QPushButton* button, Handler handler) {
-    connect(button, &QPushButton::clicked, this, [this, button, handler] {
-        if (!button->isHidden()) run(handler);
-    });
+    connect(button, &QPushButton::clicked, this, [this, handler] { run(handler); });
 }
 
 void MainWindow::buildHiddenBuffers() {
@@ -215,10 +213,10 @@ void MainWindow::buildMenus() {
             if (item.handler) {
                 Handler handler = item.handler;
                 // A hidden item stays in the menu's list, where the
-                // accessibility bus can still press it: it runs nothing.
-                connect(action, &QAction::triggered, this, [this, action, handler] {
-                    if (action->isVisible()) run(handler);
-                });
+                // accessibility bus can still press it: disabled, it runs
+                // nothing, as a hidden control does.
+                action->setEnabled(item.shown);
+                connect(action, &QAction::triggered, this, [this, handler] { run(handler); });
             }
             actions_.insert(action->objectName(), action);
         }

@@ -8,6 +8,7 @@
 
 #include "FakePlatform.h"
 #include "FileFixtures.h"
+#include "HookedWriterCalls.h"
 #include "app/FilePaths.h"
 #include "app/Form1.h"
 #include "csv/SafeFileWriter.h"
@@ -24,52 +25,26 @@ const char* const NewName = "newcsvfile20240308070509金曜.csv";
 
 // Kills the process just before the writer's call number `killAt`, or, with
 // `midWrite`, half way through that call when it writes.
-class KillingCalls : public WriterCalls {
+class KillingCalls : public HookedWriterCalls {
 public:
     int killAt = 0;
     bool midWrite = false;
 
-    int OpenAt(int dirFd, const char* name, int flags, mode_t mode) override {
-        Step();
-        return WriterCalls::OpenAt(dirFd, name, flags, mode);
-    }
     ssize_t Write(int fd, const void* data, size_t size) override {
         if (midWrite && count_ == killAt) {
             (void)WriterCalls::Write(fd, data, size / 2);
             raise(SIGKILL);
         }
-        Step();
-        return WriterCalls::Write(fd, data, size);
+        return HookedWriterCalls::Write(fd, data, size);
     }
-    int ChangeMode(int fd, mode_t mode) override {
-        Step();
-        return WriterCalls::ChangeMode(fd, mode);
-    }
-    int ChangeOwner(int fd, uid_t owner, gid_t group) override {
-        Step();
-        return WriterCalls::ChangeOwner(fd, owner, group);
-    }
-    int Flush(int fd) override {
-        Step();
-        return WriterCalls::Flush(fd);
-    }
-    int Close(int fd) override {
-        Step();
-        return WriterCalls::Close(fd);
-    }
-    int Rename(int dirFd, const char* from, const char* to, bool noReplace) override {
-        Step();
-        return WriterCalls::Rename(dirFd, from, to, noReplace);
-    }
-    int Unlink(int dirFd, const char* name) override {
-        Step();
-        return WriterCalls::Unlink(dirFd, name);
+
+protected:
+    bool Allow(const std::string&) override {
+        if (count_++ == killAt && !midWrite) raise(SIGKILL);
+        return true;
     }
 
 private:
-    void Step() {
-        if (count_++ == killAt && !midWrite) raise(SIGKILL);
-    }
     int count_ = 0;
 };
 

@@ -9,6 +9,7 @@
 
 #include "FakePlatform.h"
 #include "FileFixtures.h"
+#include "HookedWriterCalls.h"
 #include "SaveMessages.h"
 #include "app/FilePaths.h"
 #include "app/Form1.h"
@@ -38,7 +39,7 @@ public:
     }
 };
 
-class RecordingCalls : public WriterCalls {
+class RecordingCalls : public HookedWriterCalls {
 public:
     std::vector<std::string> log;
     // Calls made to fail, by their name in the log, with the error given.
@@ -46,47 +47,17 @@ public:
     // Permissions of each file as it was created.
     std::vector<mode_t> createdModes;
 
-    int OpenAt(int dirFd, const char* name, int flags, mode_t mode) override {
-        if (Fails("create")) return -1;
-        const int fd = WriterCalls::OpenAt(dirFd, name, flags, mode);
-        struct stat st;
-        if (fd >= 0 && fstat(fd, &st) == 0) createdModes.push_back(st.st_mode & 07777);
-        return fd;
-    }
-    ssize_t Write(int fd, const void* data, size_t size) override {
-        if (Fails("write")) return -1;
-        return WriterCalls::Write(fd, data, size);
-    }
-    int ChangeMode(int fd, mode_t mode) override {
-        if (Fails("mode")) return -1;
-        return WriterCalls::ChangeMode(fd, mode);
-    }
-    int Flush(int fd) override {
-        struct stat st;
-        const bool folder = fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
-        if (Fails(folder ? "flush folder" : "flush file")) return -1;
-        return WriterCalls::Flush(fd);
-    }
-    int Close(int fd) override {
-        log.push_back("close");
-        return WriterCalls::Close(fd);
-    }
-    int Rename(int dirFd, const char* from, const char* to, bool noReplace) override {
-        if (Fails(noReplace ? "rename new" : "rename")) return -1;
-        return WriterCalls::Rename(dirFd, from, to, noReplace);
-    }
-    int Unlink(int dirFd, const char* name) override {
-        log.push_back("unlink");
-        return WriterCalls::Unlink(dirFd, name);
-    }
-
-private:
-    bool Fails(const std::string& call) {
+protected:
+    bool Allow(const std::string& call) override {
         log.push_back(call);
         const auto failure = failures.find(call);
-        if (failure == failures.end()) return false;
+        if (failure == failures.end()) return true;
         errno = failure->second;
-        return true;
+        return false;
+    }
+    void Created(int fd) override {
+        struct stat st;
+        if (fstat(fd, &st) == 0) createdModes.push_back(st.st_mode & 07777);
     }
 };
 
