@@ -101,6 +101,9 @@ void CellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
         textOption.setAlignment(QStyle::visualAlignment(opt.direction, opt.displayAlignment));
         layout.emplace(opt.text, opt.font);
         layout->setTextOption(textOption);
+        // Kept from the layout for the drawing, which would shape the text
+        // all over again.
+        layout->setCacheEnabled(true);
         layout->beginLayout();
         for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
             line.setLineWidth(textRect.width());
