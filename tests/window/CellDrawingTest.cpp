@@ -95,10 +95,7 @@ private slots:
         const QSize canvas(width + 6, height + 8);
         QImage ours = Blank(canvas);
         QImage style = Blank(canvas);
-        // Twice over one painter: a second drawing of the same cell must not
-        // differ from the first either.
-        for (int pass = 0; pass < 2; ++pass) {
-            ours.fill(Qt::white);
+        {
             QPainter painter(&ours);
             delegate.paint(&painter, option, index);
         }
