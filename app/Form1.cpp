@@ -37,6 +37,7 @@ void TForm1::FormCreate() {
 
     BomFlag = 0;
     FileName.clear();
+    FileOnDisk = FileIdentity();
     DataCols = 0;
     DataRows = 0;
     ColClipValid = 0;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/Controls.h"
+#include "app/FileIdentity.h"
 #include "app/Platform.h"
 #include "app/StringGrid.h"
 #include "app/Texts.h"
@@ -40,7 +41,10 @@ public:
     explicit TForm1(Platform& platform);
 
     // ---- editor state, in declared order ----
-    PathString FileName;                 // full path of the current file, "" for none
+    PathString FileName;  // full path of the current file, "" for none
+    // The current file as it was on disk when it was loaded or last saved,
+    // so that a change another program made since is not saved over unasked.
+    FileIdentity FileOnDisk;
     std::array<AnsiString, 31> ColClip;  // column clipboard, one text per row
     std::array<AnsiString, 21> RowClip;  // row clipboard, one text per column
     int ColClipValid = 0;

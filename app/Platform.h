@@ -24,6 +24,9 @@ public:
     virtual void EndDoc() = 0;
 };
 
+// The answer a question gives when the user just presses Return.
+enum class DefaultAnswer { Yes, No };
+
 // Everything the editor needs from the outside world. The window implements
 // it with the toolkit; the tests implement it with a fake that records what
 // was shown and answers dialogs from a script.
@@ -34,7 +37,7 @@ public:
     // A modal box with one OK button, captioned with the application title.
     virtual void ShowMessage(const AnsiString& text) = 0;
     // A modal box with Yes and No buttons; true when the user answers Yes.
-    virtual bool AskYesNo(const AnsiString& text, const AnsiString& title) = 0;
+    virtual bool AskYesNo(const AnsiString& text, const AnsiString& title, DefaultAnswer answer) = 0;
 
     // The open dialog: the confirmed full path, or nothing when cancelled.
     // `filter` uses the description|pattern|description|pattern form.

@@ -17,6 +17,7 @@
 #include "BenchData.h"
 #include "FakePlatform.h"
 #include "app/Encoding.h"
+#include "app/FileIdentity.h"
 #include "app/Form1.h"
 
 namespace {
@@ -120,6 +121,7 @@ void BenchSaves(const std::string& dir, const char* where, const std::string& ut
         const bool utf8 = encoding == FileEncoding::Utf8WithBom;
         Editor e(utf8 ? utf8File : sjisFile, utf8);
         e.form.FileName = dir + (utf8 ? "/saved-utf8.csv" : "/saved-sjis.csv");
+        e.form.FileOnDisk = IdentityAt(e.form.FileName);
         const Timing t = Measure(
             [&] {
                 e.platform.messages.clear();

@@ -118,6 +118,7 @@ CsvReadStatus ReadCsvFile(const PathString& path, int maxRows, int maxFields, Cs
     if (fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode)) return CsvReadStatus::Unreadable;
 
     CsvTable read;
+    read.identity = IdentityOf(file.get());
     LineReader reader(file.get(), LoadByteLimit);
     std::string line;
     for (int j = 0; j < maxRows; ++j) {

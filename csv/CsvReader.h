@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/FileIdentity.h"
 #include "app/Texts.h"
 
 // Most bytes one load reads: the lines the grid can hold must fit in it.
@@ -14,7 +15,8 @@ inline constexpr std::size_t LoadByteLimit = std::size_t{16} << 20;
 // conversion of the encoding.
 struct CsvTable {
     std::vector<std::vector<std::string>> rows;
-    bool bom = false;  // the first line began with EF BB BF
+    bool bom = false;       // the first line began with EF BB BF
+    FileIdentity identity;  // the file that was read, as it was when opened
 };
 
 enum class CsvReadStatus {

@@ -99,6 +99,7 @@ int TForm1::LoadCsv(const PathString& path, int utf8) {
     MoveTarget(0, StringGrid1.FixedRows());
     StringGrid1.SetFocus();
 
+    FileOnDisk = table.identity;
     FollowTheFilesMark(*this, table);
     TakeTheExtent(*this, table);
     const bool anyReplaced = FillEveryCell(*this, table, utf8);
@@ -110,14 +111,24 @@ int TForm1::LoadCsv(const PathString& path, int utf8) {
 
 void TForm1::LoadAsCurrentFile(const PathString& path) {
     const PathString fileBefore = FileName;
+    const FileIdentity onDiskBefore = FileOnDisk;
     const std::string captionBefore = Caption;
     // The caption names the file while the load's messages are up.
     FileName = path;
     Caption = "Open-" + FileName;
     // A file that is there but was not loaded must not stay current: an
     // overwrite would replace it with whatever the grid still holds.
-    if (LoadCsv(FileName, CheckBox2.Checked ? 1 : 0) == LoadCsvRefused) {
-        FileName = fileBefore;
-        Caption = captionBefore;
+    switch (LoadCsv(FileName, CheckBox2.Checked ? 1 : 0)) {
+        case LoadCsvRefused:
+            FileName = fileBefore;
+            FileOnDisk = onDiskBefore;
+            Caption = captionBefore;
+            break;
+        case LoadCsvMissing:
+            // An overwrite save creates it, unless somebody else does first.
+            FileOnDisk = FileIdentity();
+            break;
+        default:
+            break;
     }
 }

@@ -52,12 +52,14 @@ void TForm1::OPENUTF81Click() {
         // the load.
         if (!stored) {
             FileName = path;
+            FileOnDisk = FileIdentity();
             return;
         }
         path = *stored;
     }
     if (CheckBox1.Checked) {
         FileName = path;
+        FileOnDisk = IdentityAt(path);
         Caption = "Open-" + FileName;
         WriteSchemaFile(FileName);
         return;

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "app/FilePaths.h"
+#include "csv/FileAttributes.h"
+#include "csv/SaveSignals.h"
 #include "csv/WriterCalls.h"
 
 namespace {
@@ -36,22 +38,52 @@ mode_t NewFileMode() {
     return 0666 & ~mask;
 }
 
-bool WriteAllAt(WriterCalls& calls, int fd, const std::string& bytes) {
+bool WriteAllAt(WriterCalls& calls, int fd, const char* data, size_t size, off_t offset) {
     size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = calls.PWrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+    while (done < size) {
+        const ssize_t n = calls.PWrite(fd, data + done, size - done, offset + static_cast<off_t>(done));
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
+        if (n < 0) return false;
+        if (n == 0) {
+            errno = EIO;
+            return false;
+        }
         done += static_cast<size_t>(n);
     }
     return true;
 }
 
-bool ReadAll(int fd, std::string& bytes) {
+// Makes `to` hold the bytes of `from`, both read and written from the
+// start. On failure `step` names the call that failed.
+bool CopyContent(WriterCalls& calls, int from, int to, const char*& step) {
+    std::vector<char> buffer(256 * 1024);
+    off_t at = 0;
+    for (;;) {
+        const ssize_t n = calls.PRead(from, buffer.data(), buffer.size(), at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            step = "read";
+            return false;
+        }
+        if (n == 0) break;
+        if (!WriteAllAt(calls, to, buffer.data(), static_cast<size_t>(n), at)) {
+            step = "write in place";
+            return false;
+        }
+        at += n;
+    }
+    if (calls.Truncate(to, at) != 0) {
+        step = "truncate";
+        return false;
+    }
+    return true;
+}
+
+bool ReadAll(WriterCalls& calls, int fd, std::string& bytes) {
     bytes.clear();
     char buffer[64 * 1024];
     for (;;) {
-        const ssize_t n = pread(fd, buffer, sizeof buffer, static_cast<off_t>(bytes.size()));
+        const ssize_t n = calls.PRead(fd, buffer, sizeof buffer, static_cast<off_t>(bytes.size()));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return false;
         if (n == 0) return true;
@@ -62,6 +94,14 @@ bool ReadAll(int fd, std::string& bytes) {
 // A flush refused by a file system that has nothing to flush (EINVAL)
 // counts as done.
 bool Flushed(WriterCalls& calls, int fd) { return calls.Flush(fd) == 0 || errno == EINVAL; }
+
+// A name for a file of the save's own beside the target, one nobody has.
+PathString UnfinishedName(const char* ending) {
+    static unsigned counter = 0;
+    return UnfinishedSavePrefix + std::to_string(getpid()) + "-" + std::to_string(++counter) + ending;
+}
+
+constexpr int NewFileFlags = O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW;
 
 }  // namespace
 
@@ -97,15 +137,26 @@ void SafeFileWriter::Discard() {
     fd_ = -1;
     if (!tempName_.empty()) calls.Unlink(dirFd_, tempName_.c_str());
     tempName_.clear();
+    if (oldFd_ >= 0) close(oldFd_);
+    oldFd_ = -1;
     if (dirFd_ >= 0) close(dirFd_);
     dirFd_ = -1;
     inPlace_ = false;
     inPlaceBytes_.clear();
+    ReleaseEndingSignals();
+}
+
+WriteResult SafeFileWriter::Fail(const char* step, WriteResult result) {
+    if (failure_.step.empty()) failure_ = {step, errno};
+    return result;
 }
 
 WriteResult SafeFileWriter::Open(const PathString& path, Target kind) {
     Discard();
     failed_ = false;
+    failure_ = {};
+    written_ = {};
+    keptCopy_.clear();
     IgnoreFileSizeLimitSignal();
     const WriteResult result = OpenTemp(path, kind);
     if (result != WriteResult::Done) Discard();
@@ -113,60 +164,69 @@ WriteResult SafeFileWriter::Open(const PathString& path, Target kind) {
 }
 
 WriteResult SafeFileWriter::OpenTemp(const PathString& path, Target kind) {
-    if (path.empty()) return WriteResult::CannotOpen;
+    if (path.empty()) {
+        errno = ENOENT;
+        return Fail("look up", WriteResult::CannotOpen);
+    }
     struct stat existing;
     if (kind == Target::New) {
         // Whatever has the name (a file, a link, even one that leads
         // nowhere) belongs to somebody else.
         target_ = path;
-        if (lstat(path.c_str(), &existing) == 0) return WriteResult::NameTaken;
-        if (errno != ENOENT) return WriteResult::CannotOpen;
+        if (lstat(path.c_str(), &existing) == 0) {
+            errno = EEXIST;
+            return Fail("look up", WriteResult::NameTaken);
+        }
+        if (errno != ENOENT) return Fail("look up", WriteResult::CannotOpen);
         targetExisted_ = false;
     } else {
-        if (!ResolveSymbolicLinks(path, target_)) return WriteResult::CannotOpen;
+        if (!ResolveSymbolicLinks(path, target_)) {
+            errno = ELOOP;
+            return Fail("follow links", WriteResult::CannotOpen);
+        }
         targetExisted_ = stat(target_.c_str(), &existing) == 0;
         if (targetExisted_) {
             // Only a file is replaced, and only one we could have written to.
-            if (!S_ISREG(existing.st_mode) || access(target_.c_str(), W_OK) != 0) return WriteResult::CannotOpen;
+            if (!S_ISREG(existing.st_mode)) {
+                errno = S_ISDIR(existing.st_mode) ? EISDIR : 0;
+                return Fail("not a file", WriteResult::CannotOpen);
+            }
+            if (access(target_.c_str(), W_OK) != 0) return Fail("access", WriteResult::CannotOpen);
+            // Held from here on, so that what the file has can be given to
+            // the new one.
+            oldFd_ = open(target_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
         } else if (errno != ENOENT) {
-            return WriteResult::CannotOpen;
+            return Fail("look up", WriteResult::CannotOpen);
         }
     }
-    if (targetExisted_) {
-        // The new file takes the old one's place, so it takes its owner and
-        // permissions too.
-        finalMode_ = existing.st_mode & 07777;
-        owner_ = existing.st_uid;
-        group_ = existing.st_gid;
-    } else {
-        finalMode_ = NewFileMode();
-    }
+    finalMode_ = targetExisted_ ? existing.st_mode & 07777 : NewFileMode();
 
     PathString folder = ExtractFilePath(target_);
     if (folder.empty()) folder = "./";
     dirFd_ = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd_ < 0) return WriteResult::CannotOpen;
+    if (dirFd_ < 0) return Fail("open folder", WriteResult::CannotOpen);
     WriterCalls& calls = ActiveWriterCalls();
-    static unsigned counter = 0;
+    // A signal between the file's making and its watch must not leave it.
+    HoldEndingSignals();
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const PathString candidate =
-            UnfinishedSavePrefix + std::to_string(getpid()) + "-" + std::to_string(++counter) + ".tmp";
+        const PathString candidate = UnfinishedName(".tmp");
         // Nobody else may read the new bytes before they take the target's
-        // place with the target's permissions.
-        fd_ = calls.OpenAt(dirFd_, candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW,
-                           0600);
+        // place with the target's permissions. Read back as well, should
+        // they have to be written into the target itself.
+        fd_ = calls.OpenAt(dirFd_, candidate.c_str(), O_RDWR | NewFileFlags, 0600);
         if (fd_ >= 0) {
             tempName_ = candidate;
+            WatchUnfinishedFile(dirFd_, tempName_.c_str());
             return WriteResult::Done;
         }
         if (errno == EEXIST) continue;
         // A folder the user may not write can still hold a file the user
         // may write.
         if ((errno == EACCES || errno == EPERM || errno == EROFS) && targetExisted_)
-            return OpenInPlace() ? WriteResult::Done : WriteResult::CannotOpen;
-        return WriteResult::CannotOpen;
+            return OpenInPlace() ? WriteResult::Done : Fail("open", WriteResult::CannotOpen);
+        return Fail("create", WriteResult::CannotOpen);
     }
-    return WriteResult::CannotOpen;
+    return Fail("create", WriteResult::CannotOpen);
 }
 
 bool SafeFileWriter::OpenInPlace() {
@@ -180,6 +240,8 @@ bool SafeFileWriter::OpenInPlace() {
 
 bool SafeFileWriter::Write(const std::string& bytes) {
     if (fd_ < 0 || failed_) return false;
+    // From the first byte on, a signal waits until the save is over.
+    HoldEndingSignals();
     if (inPlace_) {
         inPlaceBytes_ += bytes;
         return true;
@@ -189,9 +251,11 @@ bool SafeFileWriter::Write(const std::string& bytes) {
     size_t left = bytes.size();
     while (left > 0) {
         const ssize_t n = calls.Write(fd_, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = EIO;
             failed_ = true;
+            Fail("write");
             return false;
         }
         p += n;
@@ -201,50 +265,148 @@ bool SafeFileWriter::Write(const std::string& bytes) {
 }
 
 WriteResult SafeFileWriter::Commit() {
+    HoldEndingSignals();
+    WriteResult result = WriteResult::Failed;
     if (fd_ < 0 || failed_) {
-        Discard();
-        return WriteResult::Failed;
+        result = WriteResult::Failed;
+    } else if (inPlace_) {
+        result = CommitInPlace();
+    } else if (!targetExisted_) {
+        result = ActiveWriterCalls().ChangeMode(fd_, finalMode_) == 0 ? Replace() : Fail("mode");
+    } else {
+        result = CarryOver() ? Replace() : CommitInPlaceWithCopy();
     }
-    if (inPlace_) {
-        const WriteResult result = CommitInPlace();
-        Discard();
-        return result;
-    }
+    Discard();
+    return result;
+}
+
+bool SafeFileWriter::CarryOver() {
     WriterCalls& calls = ActiveWriterCalls();
+    struct stat old;
     struct stat made;
-    if (targetExisted_ && fstat(fd_, &made) == 0 && (made.st_uid != owner_ || made.st_gid != group_))
-        (void)calls.ChangeOwner(fd_, owner_, group_);  // kept only where we are allowed
-    const bool moded = calls.ChangeMode(fd_, finalMode_) == 0;
-    const bool flushed = moded && Flushed(calls, fd_);
-    const bool closed = calls.Close(fd_) == 0;
+    // A second name would keep the old bytes; the new file would lose what
+    // it cannot be given.
+    if (oldFd_ < 0 || fstat(oldFd_, &old) != 0 || old.st_nlink != 1 || fstat(fd_, &made) != 0) return false;
+    if ((made.st_uid != old.st_uid || made.st_gid != old.st_gid) && calls.ChangeOwner(fd_, old.st_uid, old.st_gid) != 0)
+        return false;
+    if (!CopyAttributes(calls, oldFd_, fd_)) return false;
+    // Last: a new owner clears the set-id bits, and an access list sets
+    // the group's.
+    return calls.ChangeMode(fd_, old.st_mode & 07777) == 0;
+}
+
+WriteResult SafeFileWriter::Replace() {
+    WriterCalls& calls = ActiveWriterCalls();
+    if (!Flushed(calls, fd_)) return Fail("flush file");
+    const FileIdentity made = IdentityOf(fd_);
+    const int fd = fd_;
     fd_ = -1;
-    if (!flushed || !closed) {
-        Discard();
-        return WriteResult::Failed;
-    }
+    if (calls.Close(fd) != 0) return Fail("close");
     // The target is named by its path: a folder moved away meanwhile fails
     // the save rather than writing into the folder's new place. A new file
     // is only ever put where nothing is.
     if (calls.Rename(dirFd_, tempName_.c_str(), target_.c_str(), !targetExisted_) != 0) {
-        const bool taken = errno == EEXIST && !targetExisted_;
-        Discard();
-        return taken ? WriteResult::NameTaken : WriteResult::Failed;
+        if (errno == EEXIST && !targetExisted_) return Fail("rename", WriteResult::NameTaken);
+        // A shared folder may refuse to let another user's file be replaced,
+        // while the file itself may be written.
+        if (targetExisted_ && (errno == EPERM || errno == EACCES)) {
+            fd_ = calls.OpenAt(dirFd_, tempName_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC, 0);
+            if (fd_ < 0) return Fail("open");
+            return CommitInPlaceWithCopy();
+        }
+        return Fail("rename");
     }
     tempName_.clear();
+    written_ = made;
     // The rename lasts through a power cut only once its folder is flushed.
-    const bool durable = Flushed(calls, dirFd_);
-    Discard();
-    return durable ? WriteResult::Done : WriteResult::NotDurable;
+    if (!Flushed(calls, dirFd_)) return Fail("flush folder", WriteResult::NotDurable);
+    return WriteResult::Done;
 }
 
 WriteResult SafeFileWriter::CommitInPlace() {
     WriterCalls& calls = ActiveWriterCalls();
     std::string old;
-    if (!ReadAll(fd_, old)) return WriteResult::Failed;
+    if (!ReadAll(calls, fd_, old)) return Fail("read");
     const auto put = [&](const std::string& bytes) {
-        return WriteAllAt(calls, fd_, bytes) && calls.Truncate(fd_, static_cast<off_t>(bytes.size())) == 0 &&
-               Flushed(calls, fd_);
+        const char* step = "write in place";
+        bool done = WriteAllAt(calls, fd_, bytes.data(), bytes.size(), 0);
+        if (done) {
+            step = "truncate";
+            done = calls.Truncate(fd_, static_cast<off_t>(bytes.size())) == 0;
+        }
+        if (done) {
+            step = "flush file";
+            done = Flushed(calls, fd_);
+        }
+        if (!done) Fail(step);
+        return done;
     };
-    if (put(inPlaceBytes_)) return WriteResult::Done;
+    if (put(inPlaceBytes_)) {
+        written_ = IdentityOf(fd_);
+        return WriteResult::Done;
+    }
     return put(old) ? WriteResult::Failed : WriteResult::Damaged;
+}
+
+// The new bytes, now in the temporary file, are written into the target
+// itself. Its old bytes are first put on disk beside it, so that a save cut
+// off half way leaves them whole somewhere.
+WriteResult SafeFileWriter::CommitInPlaceWithCopy() {
+    WriterCalls& calls = ActiveWriterCalls();
+    const int target = calls.OpenAt(AT_FDCWD, target_.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0);
+    if (target < 0) return Fail("open");
+    struct stat st;
+    if (fstat(target, &st) != 0 || !S_ISREG(st.st_mode)) {
+        calls.Close(target);
+        return Fail("open");
+    }
+    const char* step = "create";
+    PathString copyName;
+    int copy = -1;
+    for (int attempt = 0; attempt < 100 && copy < 0; ++attempt) {
+        copyName = UnfinishedName(".old");
+        copy = calls.OpenAt(dirFd_, copyName.c_str(), O_RDWR | NewFileFlags, 0600);
+        if (copy < 0 && errno != EEXIST) break;
+    }
+    bool copied = copy >= 0 && CopyContent(calls, target, copy, step);
+    if (copied && !Flushed(calls, copy)) {
+        step = "flush file";
+        copied = false;
+    }
+    // The copy's name must be on disk before the target is touched.
+    if (copied && !Flushed(calls, dirFd_)) {
+        step = "flush folder";
+        copied = false;
+    }
+    if (!copied) {
+        const WriteResult result = Fail(step);
+        if (copy >= 0) {
+            calls.Close(copy);
+            calls.Unlink(dirFd_, copyName.c_str());
+        }
+        calls.Close(target);
+        return result;
+    }
+
+    step = "flush file";
+    if (CopyContent(calls, fd_, target, step) && Flushed(calls, target)) {
+        written_ = IdentityOf(target);
+        calls.Close(copy);
+        const bool closed = calls.Close(target) == 0;
+        if (!closed) Fail("close");
+        calls.Unlink(dirFd_, copyName.c_str());
+        (void)Flushed(calls, dirFd_);
+        return closed ? WriteResult::Done : WriteResult::NotDurable;
+    }
+    const WriteResult failed = Fail(step);
+    step = "flush file";
+    const bool putBack = CopyContent(calls, copy, target, step) && Flushed(calls, target);
+    calls.Close(copy);
+    calls.Close(target);
+    if (putBack) {
+        calls.Unlink(dirFd_, copyName.c_str());
+        return failed;
+    }
+    keptCopy_ = ExtractFilePath(target_) + copyName;
+    return WriteResult::Damaged;
 }

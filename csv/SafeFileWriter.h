@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "app/FileIdentity.h"
 #include "app/Texts.h"
 
 // How a save went, as far as the file on disk is concerned.
@@ -12,19 +13,33 @@ enum class WriteResult {
     CannotOpen,  // nothing written: the target cannot be written
     NameTaken,   // nothing written: a new file was asked for and the name is taken
     Failed,      // the target holds its old bytes, or nothing if it was new
-    NotDurable,  // the new bytes are in place, but the folder would not flush them
+    NotDurable,  // the new bytes are in place, but the disk would not confirm them
     Damaged,     // a save in place failed and the old bytes could not be put back
 };
 
-// Replaces a file's content as a whole. The bytes go to a new file in the
-// same folder, readable by the owner alone while it is written, which takes
-// the target's place only once they are all on disk; a save that fails or is
-// killed at any point leaves the target as it was. A target reached through a
-// symbolic link is written where the link points, and the link stays.
+// The first step of a save that failed, and the system's error for it.
+struct WriteFailure {
+    std::string step;  // "" when nothing failed
+    int error = 0;     // errno, 0 when the step failed without one
+};
+
+// Replaces a file's content as a whole, and keeps the file: its owner,
+// group, permissions, access lists and other extended attributes, and every
+// name it has.
 //
-// A file the user may write in a folder the user may not write is written
-// in place instead, with its old bytes kept in memory to put back should
-// the write fail.
+// The bytes go to a new file in the same folder, readable by the owner alone
+// while it is written. When that file can carry everything the old one had
+// (one name, the same owner and group, every attribute), it takes the old
+// one's place once the bytes are all on disk. Otherwise the new bytes are
+// written into the old file itself, after a copy of its old bytes has been
+// put on disk beside it; the copy goes once the new bytes are on disk. A save
+// that fails or is killed at any point leaves the target as it was, or, part
+// way through a write in place, its old bytes in that copy.
+//
+// A target reached through a symbolic link is written where the link points,
+// and the link stays. A file the user may write in a folder the user may not
+// write is written in place with its old bytes kept in memory, to put back
+// should the write fail.
 class SafeFileWriter {
 public:
     enum class Target {
@@ -44,10 +59,22 @@ public:
     // Puts the written bytes in place of the target.
     WriteResult Commit();
 
+    // Why the save did not end in Done.
+    const WriteFailure& Failure() const { return failure_; }
+    // The file as the save left it, after Done or NotDurable.
+    const FileIdentity& Written() const { return written_; }
+    // Where the old bytes were left when a save in place was Damaged; "".
+    const PathString& KeptCopy() const { return keptCopy_; }
+
 private:
     WriteResult OpenTemp(const PathString& path, Target kind);
     bool OpenInPlace();
+    // Gives the new file everything the old one has: false where it cannot.
+    bool CarryOver();
+    WriteResult Replace();
     WriteResult CommitInPlace();
+    WriteResult CommitInPlaceWithCopy();
+    WriteResult Fail(const char* step, WriteResult result = WriteResult::Failed);
     void Discard();
 
     PathString target_;
@@ -57,6 +84,8 @@ private:
     // the rename can be flushed.
     int dirFd_ = -1;
     int fd_ = -1;
+    // The file being replaced, held open from the start of the save.
+    int oldFd_ = -1;
     bool failed_ = false;
     bool targetExisted_ = false;
     mode_t finalMode_ = 0;
@@ -64,10 +93,15 @@ private:
     gid_t group_ = 0;
     bool inPlace_ = false;
     std::string inPlaceBytes_;
+    WriteFailure failure_;
+    FileIdentity written_;
+    PathString keptCopy_;
 };
 
 // The name a temporary file of a save starts with, so that one left behind
-// by a save that was killed can be told for what it is.
+// by a save that was killed can be told for what it is. The new bytes are in
+// a file ending in ".tmp"; the old bytes of a file being written in place
+// in one ending in ".old".
 inline constexpr const char* UnfinishedSavePrefix = ".kelvoran-unfinished-save-";
 
 // Follows symbolic links to the path they finally name (which need not

@@ -1,8 +1,11 @@
+#include <cstdio>
 #include <string>
 
 #include "app/Encoding.h"
+#include "app/FileIdentity.h"
 #include "app/Form1.h"
 #include "csv/SafeFileWriter.h"
+#include "csv/SaveFailure.h"
 #include "csv/TimeStamp.h"
 
 namespace {
@@ -33,50 +36,47 @@ void TForm1::newsave1Click() {
 
 namespace {
 
-// What the user is told when the bytes on disk are not simply the new ones.
-const char* FailureMessage(WriteResult result) {
-    switch (result) {
-        case WriteResult::CannotOpen:
-            return "FILESがMAXかディスクの空きがありません";
-        case WriteResult::NameTaken:
-            return "同じ名前のファイルがあるため保存できません";
-        case WriteResult::NotDurable:
-            return "保存しましたが、ディスクへの書き込みを確認できませんでした";
-        case WriteResult::Damaged:
-            return "保存に失敗しました。ファイルが壊れている可能性があります";
-        case WriteResult::Failed:
-        case WriteResult::Done:
-            break;
-    }
-    return "保存に失敗しました。ファイルは変更されていません";
+// Another program may have changed the file since it was loaded or last
+// saved; saving over it then loses that change, so the user is asked first,
+// with No as the answer a Return gives.
+bool ChangedOnDiskIsAccepted(TForm1& form) {
+    const FileIdentity now = IdentityAt(form.FileName);
+    if (now == form.FileOnDisk) return true;
+    const char* question = now.exists ? "ファイルは読み込んだ後に変更されています。上書き保存してよろしいですか？"
+                                      : "ファイルは読み込んだ後に削除されています。保存してよろしいですか？";
+    return form.platform().AskYesNo(Ansi(question), Ansi("上書き確認"), DefaultAnswer::No);
 }
 
 }  // namespace
 
 void TForm1::Save1Click() {
     const bool newFile = FileName.empty();
+    const PathString fileBefore = FileName;
     const std::string captionBefore = Caption;
     if (newFile) {
         if (DataGuardRefuses()) return;
         // The weekday is Japanese; the file system wants it in UTF-8.
         FileName = ExeDir + "newcsvfile" + AnsiToUtf8(FormatTimeStamp(platform().LocalTime())) + ".csv";
         Caption = "Open-" + FileName;
-    } else if (!platform().AskYesNo(Ansi("本当に上書き保存してよろしいですか？"), Ansi("上書き確認"))) {
+    } else if (!ChangedOnDiskIsAccepted(*this) || !platform().AskYesNo(Ansi("本当に上書き保存してよろしいですか？"),
+                                                                       Ansi("上書き確認"), DefaultAnswer::Yes)) {
         return;
     }
-    // A name somebody else holds never becomes the current file, so that no
-    // later overwrite can reach what it names.
+    const PathString target = FileName;
+    SafeFileWriter file;
+    // A new file that was not made leaves no name behind: a later overwrite
+    // would follow whatever somebody puts there.
     const auto giveUp = [&](WriteResult result) {
-        if (newFile && result == WriteResult::NameTaken) {
-            FileName.clear();
+        if (newFile && result != WriteResult::NotDurable) {
+            FileName = fileBefore;
             Caption = captionBefore;
         }
-        ShowMessage(Ansi(FailureMessage(result)));
+        std::fprintf(stderr, "%s\n", FailureLogLine(target, file.Failure()).c_str());
+        ShowMessage(SaveFailureMessage(result, file.Failure(), newFile, file.KeptCopy()));
     };
 
-    SafeFileWriter file;
     const WriteResult opened =
-        file.Open(FileName, newFile ? SafeFileWriter::Target::New : SafeFileWriter::Target::Existing);
+        file.Open(target, newFile ? SafeFileWriter::Target::New : SafeFileWriter::Target::Existing);
     if (opened != WriteResult::Done) {
         giveUp(opened);
         return;
@@ -87,6 +87,7 @@ void TForm1::Save1Click() {
     const WriteResult saved = file.Write(BuildCsvBytes(StringGrid1, DataCols, DataRows, utf8, !CheckBox3.Checked))
                                   ? file.Commit()
                                   : WriteResult::Failed;
+    if (saved == WriteResult::Done || saved == WriteResult::NotDurable) FileOnDisk = file.Written();
     if (saved != WriteResult::Done) {
         giveUp(saved);
         return;

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -22,11 +23,25 @@ ssize_t WriterCalls::PWrite(int fd, const void* data, size_t size, off_t offset)
     return pwrite(fd, data, size, offset);
 }
 
+ssize_t WriterCalls::PRead(int fd, void* data, size_t size, off_t offset) { return pread(fd, data, size, offset); }
+
 int WriterCalls::Truncate(int fd, off_t size) { return ftruncate(fd, size); }
 
 int WriterCalls::ChangeMode(int fd, mode_t mode) { return fchmod(fd, mode); }
 
 int WriterCalls::ChangeOwner(int fd, uid_t owner, gid_t group) { return fchown(fd, owner, group); }
+
+ssize_t WriterCalls::ListAttributes(int fd, char* names, size_t size) { return flistxattr(fd, names, size); }
+
+ssize_t WriterCalls::GetAttribute(int fd, const char* name, void* value, size_t size) {
+    return fgetxattr(fd, name, value, size);
+}
+
+int WriterCalls::SetAttribute(int fd, const char* name, const void* value, size_t size) {
+    return fsetxattr(fd, name, value, size, 0);
+}
+
+int WriterCalls::RemoveAttribute(int fd, const char* name) { return fremovexattr(fd, name); }
 
 int WriterCalls::Flush(int fd) { return fsync(fd); }
 

@@ -11,9 +11,15 @@ public:
     virtual int OpenAt(int dirFd, const char* name, int flags, mode_t mode);
     virtual ssize_t Write(int fd, const void* data, size_t size);
     virtual ssize_t PWrite(int fd, const void* data, size_t size, off_t offset);
+    virtual ssize_t PRead(int fd, void* data, size_t size, off_t offset);
     virtual int Truncate(int fd, off_t size);
     virtual int ChangeMode(int fd, mode_t mode);
     virtual int ChangeOwner(int fd, uid_t owner, gid_t group);
+    // Extended attributes, the access lists among them.
+    virtual ssize_t ListAttributes(int fd, char* names, size_t size);
+    virtual ssize_t GetAttribute(int fd, const char* name, void* value, size_t size);
+    virtual int SetAttribute(int fd, const char* name, const void* value, size_t size);
+    virtual int RemoveAttribute(int fd, const char* name);
     virtual int Flush(int fd);
     virtual int Close(int fd);
     // Puts `from` (in dirFd) at `to`; with `noReplace`, only where nothing

@@ -146,6 +146,7 @@ void LoadSaveLoad(const std::string& bytes, const FileAsRead& file, int utf8, bo
     // The overwrite save, confirmed, into a file of its own.
     FormState loaded = Snapshot(form, platform);
     form.FileName = TempPath("saved.csv");
+    form.FileOnDisk = IdentityAt(form.FileName);
     form.Caption = "Open-" + form.FileName;
     loaded.fileName = form.FileName;
     loaded.caption = form.Caption;
@@ -185,6 +186,8 @@ void LoadSaveLoad(const std::string& bytes, const FileAsRead& file, int utf8, bo
     Require(form.BomFlag == (utf8 == 1 ? loaded.bomFlag : 0), "the mark is saved in UTF-8 only, as BOMなし says");
 
     form.FileName = TempPath("saved2.csv");
+
+    form.FileOnDisk = IdentityAt(form.FileName);
     form.Save1Click();
     Require(ReadFile(TempPath("saved2.csv")) == saved, "saving the reloaded grid writes the same bytes again");
 }

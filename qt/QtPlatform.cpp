@@ -85,10 +85,10 @@ void QtPlatform::ShowMessage(const AnsiString& text) {
     execMessageBox(box);
 }
 
-bool QtPlatform::AskYesNo(const AnsiString& text, const AnsiString& title) {
+bool QtPlatform::AskYesNo(const AnsiString& text, const AnsiString& title, DefaultAnswer answer) {
     showFormState();
     QMessageBox box(QMessageBox::NoIcon, FromAnsi(title), FromAnsi(text), QMessageBox::Yes | QMessageBox::No, window_);
-    box.setDefaultButton(QMessageBox::Yes);
+    box.setDefaultButton(answer == DefaultAnswer::Yes ? QMessageBox::Yes : QMessageBox::No);
     return execMessageBox(box) == QMessageBox::Yes;
 }
 

@@ -46,7 +46,7 @@ public:
     void setWindow(QWidget* window) { window_ = window; }
 
     void ShowMessage(const AnsiString& text) override;
-    bool AskYesNo(const AnsiString& text, const AnsiString& title) override;
+    bool AskYesNo(const AnsiString& text, const AnsiString& title, DefaultAnswer answer) override;
     std::optional<PathString> RunOpenDialog(const PathString& initialDir, const std::string& filter) override;
     bool RunPrinterSetupDialog(const PathString& suggestedOutputFile) override;
     Printer& CurrentPrinter() override;

@@ -57,7 +57,7 @@ TEST_P(SaveCsvBytesTest, OverwriteAfterYesWritesExactly) {
     const BytesCase& c = GetParam();
     const std::string target = dir / "t.csv";
     WriteBytes(target, "old content that is longer than the new one\r\n");
-    form.FileName = target;
+    MakeCurrentFile(form, target);
     form.CheckBox2.Checked = c.utf8;
     form.CheckBox3.Checked = c.bomless;
     platform.yesNoAnswers = {true};
@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, SaveCsvBytesTest,
 TEST_F(SaveCsvTest, OverwriteDeclinedWritesNothing) {
     const std::string target = dir / "t.csv";
     WriteBytes(target, "keep\r\n");
-    form.FileName = target;
+    MakeCurrentFile(form, target);
     platform.yesNoAnswers = {false};
     form.Save1Click();
     EXPECT_EQ(platform.questions.size(), 1u);
@@ -102,7 +102,7 @@ TEST_F(SaveCsvTest, OverwriteWithAnEmptyExtentWritesEmptyLinesOnly) {
     for (const auto& c : cases) {
         const std::string target = dir / "t.csv";
         WriteBytes(target, "old\r\n");
-        form.FileName = target;
+        MakeCurrentFile(form, target);
         form.DataCols = c.cols;
         form.DataRows = c.rows;
         platform.messages.clear();
@@ -149,7 +149,7 @@ TEST_F(SaveCsvTest, FixedFaultSecondNewSaveInTheSameSecondReplacesNothing) {
 
 TEST_F(SaveCsvTest, NewSaveWithoutDataCreatesNothingAndLeavesNoCurrentFile) {
     for (auto [cols, rows] : {std::pair{0, 3}, std::pair{2, 0}}) {
-        form.FileName = dir / "was-current.csv";
+        MakeCurrentFile(form, dir / "was-current.csv");
         form.Caption = "Open-" + form.FileName;
         form.DataCols = cols;
         form.DataRows = rows;
@@ -175,7 +175,7 @@ TEST_F(SaveCsvTest, EveryCellIsWrittenWholeWhateverItHolds) {
     form.DataRows = 1;
     for (bool utf8 : {true, false}) {
         const std::string target = dir / "t.csv";
-        form.FileName = target;
+        MakeCurrentFile(form, target);
         form.CheckBox2.Checked = utf8;
         form.CheckBox3.Checked = true;
         form.Save1Click();
@@ -196,7 +196,7 @@ TEST_F(SaveCsvTest, TargetThatCannotBeOpenedKeepsTheOldMessage) {
         targets.push_back(dir / "read-only.csv");
     }
     for (const std::string& target : targets) {
-        form.FileName = target;
+        MakeCurrentFile(form, target);
         form.CheckBox2.Checked = false;
         form.CheckBox3.Checked = false;
         platform.messages.clear();
@@ -227,7 +227,7 @@ TEST_F(SaveCsvTest, WriteFailingHalfwayLeavesTheFileAsItWas) {
     WriteBytes(target, old);
     for (int r = 0; r < 10; ++r) form.StringGrid1.SetCell(0, r, std::string(30, 'n'));
     form.DataRows = 10;
-    form.FileName = target;
+    MakeCurrentFile(form, target);
     form.CheckBox2.Checked = false;
     form.CheckBox3.Checked = false;
 
@@ -270,7 +270,7 @@ TEST_F(SaveCsvTest, LinkedTargetIsWrittenWhereItPointsAndKeepsItsPermissions) {
     WriteBytes(dir / "real/data.csv", "old\r\n");
     ASSERT_EQ(chmod((dir / "real/data.csv").c_str(), 0640), 0);
     ASSERT_EQ(symlink("../real/data.csv", (dir / "links/data.csv").c_str()), 0);
-    form.FileName = dir / "links/data.csv";
+    MakeCurrentFile(form, dir / "links/data.csv");
     form.CheckBox3.Checked = true;
 
     form.Save1Click();
@@ -304,7 +304,7 @@ TEST_P(SaveCsvRoundTripTest, LoadThenOverwriteGivesTheSameBytes) {
     const std::string target = dir / c.fixture;
     WriteBytes(target, original);
     form.CheckBox2.Checked = c.utf8;
-    form.FileName = target;
+    MakeCurrentFile(form, target);
     ASSERT_EQ(form.LoadCsv(target, c.utf8 ? 1 : 0), 0);
     ASSERT_EQ(form.DataRows, 4);
     ASSERT_EQ(form.DataCols, 3);

@@ -234,12 +234,12 @@ TEST_P(SaveStoppedPartWayTest, LeavesTheOldFileAndTheEditorAsTheyWere) {
             if (mkdir((disk + "/real").c_str(), 0755) != 0) throw std::runtime_error("mkdir");
             real = disk + "/real/data.csv";
             if (symlink(real.c_str(), (dir / "links/data.csv").c_str()) != 0) throw std::runtime_error("symlink");
-            form.FileName = dir / "links/data.csv";
+            MakeCurrentFile(form, dir / "links/data.csv");
         } else if (c.target == Target::NewFile) {
             form.ExeDir = disk + "/";
             real = disk + "/" + NewName;
         } else {
-            form.FileName = real;
+            MakeCurrentFile(form, real);
         }
         if (c.target != Target::NewFile && !WriteFile(real, kOld))
             throw std::runtime_error("cannot write the old file");
@@ -352,10 +352,10 @@ TEST_P(SaveFolderGoneTest, FailsAndLeavesEveryFileAsItWas) {
     const std::string folder = dir / "work";
     ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
     WriteBytes(folder + "/t.csv", kOld);
-    form.FileName = folder + "/t.csv";
+    MakeCurrentFile(form, folder + "/t.csv");
     if (c.change == Change::LinkIntoAMissingFolder) {
         ASSERT_EQ(symlink((dir / "gone/t.csv").c_str(), (folder + "/link.csv").c_str()), 0);
-        form.FileName = folder + "/link.csv";
+        MakeCurrentFile(form, folder + "/link.csv");
     }
     form.Caption = "Open-" + form.FileName;
     const auto takeAway = [&] {
@@ -417,7 +417,7 @@ TEST_F(SaveFaultTest, WithoutAFaultTheSameSaveSucceeds) {
     const ChildResult run = RunInChild([&](ChildReport& report) {
         const std::string real = dir / "t.csv";
         if (!WriteFile(real, kOld)) throw std::runtime_error("cannot write the old file");
-        form.FileName = real;
+        MakeCurrentFile(form, real);
         std::signal(SIGXFSZ, SIG_DFL);
         const rlimit limit{1 << 20, 1 << 20};
         if (setrlimit(RLIMIT_FSIZE, &limit) != 0) throw std::runtime_error("setrlimit");
@@ -469,7 +469,7 @@ TEST_P(SaveInPlaceTest, WritesTheFileItselfOrPutsTheOldBytesBack) {
     ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
     WriteBytes(file, kOld);
     ASSERT_EQ(chmod(file.c_str(), 0640), 0);
-    form.FileName = file;
+    MakeCurrentFile(form, file);
     form.CheckBox2.Checked = true;
     form.CheckBox3.Checked = true;
 

@@ -80,7 +80,7 @@ TEST_P(SaveKillTest, KilledAtAnyStepLeavesTheOldFileOrTheNewOneWhole) {
                 calls.midWrite = midWrite;
                 ScopedWriterCalls scoped(calls);
                 if (overwrite) {
-                    form.FileName = target;
+                    MakeCurrentFile(form, target);
                     form.Save1Click();
                 } else {
                     form.newsave1Click();

@@ -79,7 +79,7 @@ protected:
         form.DataRows = 1;
         form.CheckBox3.Checked = true;
         WriteBytes(target, old);
-        form.FileName = target;
+        MakeCurrentFile(form, target);
         platform.log = &calls.log;
     }
 

@@ -63,7 +63,7 @@ public:
     // Everything shown with ShowMessage, in order (ANSI code page texts).
     std::vector<AnsiString> messages;
     // Yes/No questions asked, as "title|text", and the scripted answers
-    // (Yes when the script has run out).
+    // (the question's default, Return, when the script has run out).
     std::vector<AnsiString> questions;
     std::deque<bool> yesNoAnswers;
     // Open dialog: each call takes the next scripted answer (nothing = cancel).
@@ -88,9 +88,9 @@ public:
     std::tm localTime = LocalTimeOf(2024, 3, 8, 7, 5, 9, 5);
 
     void ShowMessage(const AnsiString& text) override { messages.push_back(text); }
-    bool AskYesNo(const AnsiString& text, const AnsiString& title) override {
+    bool AskYesNo(const AnsiString& text, const AnsiString& title, DefaultAnswer answerOnReturn) override {
         questions.push_back(title + "|" + text);
-        if (yesNoAnswers.empty()) return true;
+        if (yesNoAnswers.empty()) return answerOnReturn == DefaultAnswer::Yes;
         bool answer = yesNoAnswers.front();
         yesNoAnswers.pop_front();
         return answer;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "FormState.h"
+#include "app/FileIdentity.h"
 #include "app/Form1.h"
 
 // A fresh folder for one test, removed with everything in it afterwards.
@@ -56,6 +57,13 @@ public:
 private:
     std::string saved_;
 };
+
+// Makes `path` the current file as loading it would: its name, and the file
+// as it is on disk now, so that a save does not take it for changed.
+inline void MakeCurrentFile(TForm1& f, const std::string& path) {
+    f.FileName = path;
+    f.FileOnDisk = IdentityAt(path);
+}
 
 inline void WriteBytes(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -9,13 +10,15 @@
 
 // The real system calls of a save, each announced by its name first, so
 // that a test can record their order, make one fail, or stop the process at
-// a chosen step. The names: "create", "write", "pwrite", "truncate", "mode",
-// "owner", "flush file", "flush folder", "close", "rename", "rename new" (a
-// new file put only where its name is free) and "unlink".
+// a chosen step. The names: "create" (a file of the save's own), "open" (the
+// target, to be written in place), "write", "pwrite", "pread", "truncate",
+// "mode", "owner", "list attributes", "get attribute", "set attribute",
+// "remove attribute", "flush file", "flush folder", "close", "rename",
+// "rename new" (a new file put only where its name is free) and "unlink".
 class HookedWriterCalls : public WriterCalls {
 public:
     int OpenAt(int dirFd, const char* name, int flags, mode_t mode) override {
-        if (!Allow("create")) return -1;
+        if (!Allow((flags & O_CREAT) ? "create" : "open")) return -1;
         const int fd = WriterCalls::OpenAt(dirFd, name, flags, mode);
         if (fd >= 0) Created(fd);
         return fd;
@@ -26,10 +29,25 @@ public:
     ssize_t PWrite(int fd, const void* data, size_t size, off_t offset) override {
         return Allow("pwrite") ? WriterCalls::PWrite(fd, data, size, offset) : -1;
     }
+    ssize_t PRead(int fd, void* data, size_t size, off_t offset) override {
+        return Allow("pread") ? WriterCalls::PRead(fd, data, size, offset) : -1;
+    }
     int Truncate(int fd, off_t size) override { return Allow("truncate") ? WriterCalls::Truncate(fd, size) : -1; }
     int ChangeMode(int fd, mode_t mode) override { return Allow("mode") ? WriterCalls::ChangeMode(fd, mode) : -1; }
     int ChangeOwner(int fd, uid_t owner, gid_t group) override {
         return Allow("owner") ? WriterCalls::ChangeOwner(fd, owner, group) : -1;
+    }
+    ssize_t ListAttributes(int fd, char* names, size_t size) override {
+        return Allow("list attributes") ? WriterCalls::ListAttributes(fd, names, size) : -1;
+    }
+    ssize_t GetAttribute(int fd, const char* name, void* value, size_t size) override {
+        return Allow("get attribute") ? WriterCalls::GetAttribute(fd, name, value, size) : -1;
+    }
+    int SetAttribute(int fd, const char* name, const void* value, size_t size) override {
+        return Allow("set attribute") ? WriterCalls::SetAttribute(fd, name, value, size) : -1;
+    }
+    int RemoveAttribute(int fd, const char* name) override {
+        return Allow("remove attribute") ? WriterCalls::RemoveAttribute(fd, name) : -1;
     }
     int Flush(int fd) override {
         struct stat st;

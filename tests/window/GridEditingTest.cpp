@@ -34,7 +34,7 @@ public:
     using QtPlatform::QtPlatform;
     QStringList messages;
     void ShowMessage(const AnsiString& text) override { messages << FromAnsi(text); }
-    bool AskYesNo(const AnsiString& text, const AnsiString&) override {
+    bool AskYesNo(const AnsiString& text, const AnsiString&, DefaultAnswer) override {
         messages << FromAnsi(text);
         return false;
     }

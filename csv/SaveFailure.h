@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+#include "app/Texts.h"
+#include "csv/SafeFileWriter.h"
+
+// The message of a save that did not end in Done. `newFile` tells whether
+// the save was making a new file, which then does not exist.
+AnsiString SaveFailureMessage(WriteResult result, const WriteFailure& failure, bool newFile,
+                              const PathString& keptCopy);
+
+// One short line that says why a step failed, from the system's error; ""
+// when the error says nothing.
+AnsiString FailureCause(const WriteFailure& failure);
+
+// The line a failed save leaves on standard error, so that a user's report
+// tells which step failed and why.
+std::string FailureLogLine(const PathString& path, const WriteFailure& failure);
