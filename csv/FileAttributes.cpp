@@ -16,6 +16,7 @@ bool AttributeNames(WriterCalls& calls, int fd, std::vector<std::string>& names)
     for (;;) {
         const ssize_t size = calls.ListAttributes(fd, nullptr, 0);
         if (size < 0) return errno == ENOTSUP;
+        if (size == 0) return true;
         list.resize(static_cast<size_t>(size));
         const ssize_t n = calls.ListAttributes(fd, list.data(), list.size());
         if (n < 0 && errno == ERANGE) continue;  // one was added meanwhile

@@ -185,24 +185,27 @@ TEST_F(SaveCsvTest, EveryCellIsWrittenWholeWhateverItHolds) {
 
 // ---- a save that fails reports it and leaves the file as it was ----
 
-TEST_F(SaveCsvTest, TargetThatCannotBeOpenedKeepsTheOldMessage) {
+TEST_F(SaveCsvTest, TargetThatCannotBeOpenedSaysWhy) {
     WriteBytes(dir / "plain-file", "x");
     ASSERT_EQ(mkdir((dir / "folder.csv").c_str(), 0755), 0);
-    std::vector<std::string> targets = {dir / "missing-folder/t.csv", dir / "plain-file/t.csv", dir / "folder.csv"};
+    std::vector<std::pair<std::string, std::string>> targets = {{dir / "missing-folder/t.csv", NoFolder},
+                                                                {dir / "plain-file/t.csv", NoFolder},
+                                                                {dir / "folder.csv", "フォルダには保存できません"}};
     // Permissions do not stop root; the other targets prove the point there.
     if (geteuid() != 0) {
         WriteBytes(dir / "read-only.csv", "keep\r\n");
         ASSERT_EQ(chmod((dir / "read-only.csv").c_str(), 0444), 0);
-        targets.push_back(dir / "read-only.csv");
+        targets.emplace_back(dir / "read-only.csv", NotAllowed);
     }
-    for (const std::string& target : targets) {
+    for (const auto& [target, cause] : targets) {
         MakeCurrentFile(form, target);
         form.CheckBox2.Checked = false;
         form.CheckBox3.Checked = false;
         platform.messages.clear();
         form.Save1Click();
-        // The open fails before the Shift-JIS notice's place.
-        EXPECT_EQ(platform.messages, AnsiAll({CannotOpen})) << target;
+        // The open fails before the Shift-JIS notice's place; nothing was
+        // written, and the cause is the whole message.
+        EXPECT_EQ(platform.messages, AnsiAll({cause})) << target;
     }
     struct stat st;
     ASSERT_EQ(stat((dir / "folder.csv").c_str(), &st), 0);
@@ -213,12 +216,13 @@ TEST_F(SaveCsvTest, TargetThatCannotBeOpenedKeepsTheOldMessage) {
     EXPECT_EQ(ListDir(dir.path()).size(), geteuid() != 0 ? 3u : 2u);
 }
 
-TEST_F(SaveCsvTest, NewFileInAMissingFolderKeepsItsNameAndSaysSo) {
+TEST_F(SaveCsvTest, NewFileInAMissingFolderLeavesNoNameAndSaysWhy) {
     form.ExeDir = dir / "gone/";
+    form.Caption = "Open-" + dir / "was-current.csv";
     form.newsave1Click();
-    EXPECT_EQ(form.FileName, dir / "gone/newcsvfile20240308070509金曜.csv");
-    EXPECT_EQ(form.Caption, "Open-" + form.FileName);
-    EXPECT_EQ(platform.messages, AnsiAll({CannotOpen}));
+    EXPECT_EQ(form.FileName, "");
+    EXPECT_EQ(form.Caption, "Open-" + dir / "was-current.csv");
+    EXPECT_EQ(platform.messages, AnsiAll({Because(NotCreated, NoFolder)}));
 }
 
 TEST_F(SaveCsvTest, WriteFailingHalfwayLeavesTheFileAsItWas) {
@@ -259,7 +263,7 @@ TEST_F(SaveCsvTest, WriteFailingHalfwayLeavesTheFileAsItWas) {
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 
-    EXPECT_EQ(said, Ansi(SjisNotice) + "\n" + Ansi(SaveFailed) + "\n");
+    EXPECT_EQ(said, Ansi(SjisNotice) + "\n" + Ansi(Because(SaveFailed, TooBig)) + "\n");
     EXPECT_EQ(ReadBytes(target), old);
     EXPECT_EQ(ListDir(dir.path()), std::vector<std::string>{"keep.csv"});
 }

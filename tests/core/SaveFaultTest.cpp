@@ -234,15 +234,17 @@ TEST_P(SaveStoppedPartWayTest, LeavesTheOldFileAndTheEditorAsTheyWere) {
             if (mkdir((disk + "/real").c_str(), 0755) != 0) throw std::runtime_error("mkdir");
             real = disk + "/real/data.csv";
             if (symlink(real.c_str(), (dir / "links/data.csv").c_str()) != 0) throw std::runtime_error("symlink");
-            MakeCurrentFile(form, dir / "links/data.csv");
+            form.FileName = dir / "links/data.csv";
         } else if (c.target == Target::NewFile) {
             form.ExeDir = disk + "/";
             real = disk + "/" + NewName;
         } else {
-            MakeCurrentFile(form, real);
+            form.FileName = real;
         }
-        if (c.target != Target::NewFile && !WriteFile(real, kOld))
-            throw std::runtime_error("cannot write the old file");
+        if (c.target != Target::NewFile) {
+            if (!WriteFile(real, kOld)) throw std::runtime_error("cannot write the old file");
+            MakeCurrentFile(form, form.FileName);
+        }
 
         if (c.fault == Fault::DiskFull) {
             FillDisk(disk, 8192);
@@ -255,11 +257,7 @@ TEST_P(SaveStoppedPartWayTest, LeavesTheOldFileAndTheEditorAsTheyWere) {
         report.Put("before", Describe(form));
         if (c.target == Target::NewFile) {
             form.newsave1Click();
-            // A new file that could not be written still names the window,
-            // as a missing file the overwrite save can create.
             report.Put("current", form.FileName + "|" + form.Caption);
-            form.FileName.clear();
-            form.Caption = ApplicationTitle;
         } else {
             form.Save1Click();
         }
@@ -280,7 +278,8 @@ TEST_P(SaveStoppedPartWayTest, LeavesTheOldFileAndTheEditorAsTheyWere) {
     const bool withFiller = c.fault == Fault::DiskFull && c.target != Target::ThroughALink;
     if (c.target == Target::NewFile) {
         EXPECT_EQ(run.values.at("old file"), "(none)");
-        EXPECT_EQ(run.values.at("current"), disk + "/" + NewName + "|Open-" + disk + "/" + NewName);
+        // A new file that was not made leaves no name behind.
+        EXPECT_EQ(run.values.at("current"), "|kelvoran");
         EXPECT_EQ(run.values.at("folder"), withFiller ? "filler\n" : "");
     } else {
         EXPECT_EQ(Hex(run.values.at("old file")), Hex(kOld));
@@ -297,12 +296,17 @@ INSTANTIATE_TEST_SUITE_P(
     Faults, SaveStoppedPartWayTest,
     ::testing::Values(
         FaultCase{"SizeLimitOverwriteAnsi", Fault::FileSizeLimit, Target::Overwrite, false, false,
-                  {SjisNotice, SaveFailed}},
-        FaultCase{"SizeLimitThroughALink", Fault::FileSizeLimit, Target::ThroughALink, true, true, {SaveFailed}},
-        FaultCase{"SizeLimitNewFile", Fault::FileSizeLimit, Target::NewFile, true, false, {SaveFailed}},
-        FaultCase{"DiskFullOverwriteUtf8", Fault::DiskFull, Target::Overwrite, true, false, {SaveFailed}},
-        FaultCase{"DiskFullThroughALink", Fault::DiskFull, Target::ThroughALink, false, true, {SaveFailed}},
-        FaultCase{"DiskFullNewFile", Fault::DiskFull, Target::NewFile, false, false, {SjisNotice, SaveFailed}}),
+                  {SjisNotice, Because(SaveFailed, TooBig)}},
+        FaultCase{"SizeLimitThroughALink", Fault::FileSizeLimit, Target::ThroughALink, true, true,
+                  {Because(SaveFailed, TooBig)}},
+        FaultCase{"SizeLimitNewFile", Fault::FileSizeLimit, Target::NewFile, true, false,
+                  {Because(NotCreated, TooBig)}},
+        FaultCase{"DiskFullOverwriteUtf8", Fault::DiskFull, Target::Overwrite, true, false,
+                  {Because(SaveFailed, CannotOpen)}},
+        FaultCase{"DiskFullThroughALink", Fault::DiskFull, Target::ThroughALink, false, true,
+                  {Because(SaveFailed, CannotOpen)}},
+        FaultCase{"DiskFullNewFile", Fault::DiskFull, Target::NewFile, false, false,
+                  {SjisNotice, Because(NotCreated, CannotOpen)}}),
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 
@@ -365,6 +369,8 @@ TEST_P(SaveFolderGoneTest, FailsAndLeavesEveryFileAsItWas) {
     };
     if (c.when == When::BeforeTheSave) {
         takeAway();
+        // The user is told the file is gone, and saves all the same.
+        platform.yesNoAnswers = {true};
     } else {
         platform.whileShown = [&](const AnsiString& text) {
             if (text == Ansi(SjisNotice)) takeAway();
@@ -401,14 +407,17 @@ TEST_P(SaveFolderGoneTest, FailsAndLeavesEveryFileAsItWas) {
 INSTANTIATE_TEST_SUITE_P(
     Folders, SaveFolderGoneTest,
     ::testing::Values(
-        FolderCase{"MovedAwayBefore", When::BeforeTheSave, Change::FolderMovedAway, {CannotOpen}},
-        FolderCase{"ReplacedByAFileBefore", When::BeforeTheSave, Change::FolderReplacedByAFile, {CannotOpen}},
-        FolderCase{"LinkIntoAMissingFolder", When::BeforeTheSave, Change::LinkIntoAMissingFolder, {CannotOpen}},
-        FolderCase{"MovedAwayDuring", When::WhileTheNoticeIsOpen, Change::FolderMovedAway, {SjisNotice, SaveFailed}},
+        FolderCase{"MovedAwayBefore", When::BeforeTheSave, Change::FolderMovedAway, {NoFolder}},
+        FolderCase{"ReplacedByAFileBefore", When::BeforeTheSave, Change::FolderReplacedByAFile, {NoFolder}},
+        FolderCase{"LinkIntoAMissingFolder", When::BeforeTheSave, Change::LinkIntoAMissingFolder, {NoFolder}},
+        FolderCase{"MovedAwayDuring",
+                   When::WhileTheNoticeIsOpen,
+                   Change::FolderMovedAway,
+                   {SjisNotice, Because(SaveFailed, NoFolder)}},
         FolderCase{"ReplacedByAFileDuring",
                    When::WhileTheNoticeIsOpen,
                    Change::FolderReplacedByAFile,
-                   {SjisNotice, SaveFailed}}),
+                   {SjisNotice, Because(SaveFailed, NoFolder)}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The faults above do not stop a save that has room: the same set-up with
@@ -510,7 +519,7 @@ TEST_P(SaveInPlaceTest, WritesTheFileItselfOrPutsTheOldBytesBack) {
 
 INSTANTIATE_TEST_SUITE_P(Folder, SaveInPlaceTest,
                          ::testing::Values(InPlaceCase{"Saves", 0, {Saved}, true},
-                                           InPlaceCase{"SizeLimitHalfWay", 8192, {SaveFailed}, false}),
+                                           InPlaceCase{"SizeLimitHalfWay", 8192, {Because(SaveFailed, TooBig)}, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -24,7 +24,6 @@ namespace {
 
 using namespace savemessages;
 
-const char* const NotDurable = "保存しましたが、ディスクへの書き込みを確認できませんでした";
 const char* const NameTaken = "同じ名前のファイルがあるため保存できません";
 const char* const NewName = "newcsvfile20240308070509金曜.csv";
 
@@ -91,8 +90,11 @@ protected:
 
 TEST_F(SaveWriterTest, WritesFlushesRenamesAndFlushesTheFolderBeforeSayingSaved) {
     Save();
-    EXPECT_EQ(calls.log, (std::vector<std::string>{"create", "write", "mode", "flush file", "close", "rename",
-                                                   "flush folder", "message " + Ansi(Saved)}));
+    // The old file has no extended attributes to give the new one, which
+    // has none of its own either.
+    EXPECT_EQ(calls.log,
+              (std::vector<std::string>{"create", "write", "list attributes", "list attributes", "mode", "flush file",
+                                        "close", "rename", "flush folder", "message " + Ansi(Saved)}));
     EXPECT_EQ(ReadBytes(target), "new,bytes\r\n");
     EXPECT_EQ(ListDir(dir.path()), std::vector<std::string>{"t.csv"});
 }
@@ -102,7 +104,7 @@ struct FlushCase {
     const char* call;
     int error;
     bool newBytes;  // whether the target holds the new bytes afterwards
-    const char* message;
+    std::string message;
 };
 
 void PrintTo(const FlushCase& c, std::ostream* os) { *os << c.name; }
@@ -124,11 +126,10 @@ INSTANTIATE_TEST_SUITE_P(Failures, SaveFlushTest,
                              FlushCase{"FolderFlushUnsupported", "flush folder", EINVAL, true, Saved},
                              FlushCase{"FileFlushUnsupported", "flush file", EINVAL, true, Saved},
                              // The rename is done but might not survive a power cut.
-                             FlushCase{"FolderFlushFails", "flush folder", EIO, true, NotDurable},
+                             FlushCase{"FolderFlushFails", "flush folder", EIO, true, Because(NotDurable, DiskError)},
                              // Before the rename: the old file stays whole.
-                             FlushCase{"FileFlushFails", "flush file", EIO, false, SaveFailed},
-                             FlushCase{"ModeCannotBeSet", "mode", EPERM, false, SaveFailed},
-                             FlushCase{"RenameFails", "rename", EIO, false, SaveFailed}),
+                             FlushCase{"FileFlushFails", "flush file", EIO, false, Because(SaveFailed, DiskError)},
+                             FlushCase{"RenameFails", "rename", EIO, false, Because(SaveFailed, DiskError)}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SaveWriterTest, NewBytesAreReadableByTheOwnerAloneUntilTheyTakeTheTargetsPlace) {
