@@ -10,7 +10,8 @@ void TForm1::FormShow() {
 
     const std::vector<std::string> arguments = platform().Arguments();
     // A relative argument means the folder the program was started from,
-    // which stops being the current directory a few lines below.
+    // which stops being the current directory a few lines below. It is ""
+    // when that folder was removed, even if one of its name is there again.
     const PathString startDir = GetCurrentDir();
 
     ExePathBuf = arguments.empty() ? PathString() : arguments[0];
@@ -25,6 +26,12 @@ void TForm1::FormShow() {
     if (arguments.size() != 2) return;
     ArgPathBuf = arguments[1];
     ArgPath = ArgPathBuf;
+    // Taken from any other folder, the name could show, and an overwrite
+    // replace, a file the user never meant.
+    if (!ArgPathBuf.empty() && ArgPathBuf.front() != '/' && startDir.empty()) {
+        ShowMessage(Ansi("ファイルが見つかりません"));
+        return;
+    }
     LoadAsCurrentFile(AbsolutePath(ArgPathBuf, startDir));
 }
 

@@ -4,8 +4,6 @@
 // the notices differ.
 
 #include <cstdio>
-#include <string>
-#include <vector>
 
 #include "ShownProbe.h"
 #include "app/Form1.h"
@@ -28,13 +26,12 @@ public:
 
 int main(int argc, char* argv[]) {
     MarkPhase("main");
-    ShownProbeApplication app(argc, argv);
+    CommandLine commandLine(argc, argv);
+    ShownProbeApplication app(commandLine.toolkitArgc(), commandLine.toolkitArgv());
     MarkPhase("application");
     PrepareApplication(app);
     MarkPhase("prepared");
-    std::vector<std::string> arguments(argv, argv + argc);
-    if (!arguments.empty()) arguments[0] = QCoreApplication::applicationFilePath().toStdString();
-    NoticeCountingPlatform platform(std::move(arguments));
+    NoticeCountingPlatform platform(commandLine.formArguments());
     MainWindow window(platform);
     MarkPhase("window built");
     platform.setWindow(&window);

@@ -85,3 +85,12 @@ void PrepareApplication(QApplication& app) {
                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(translator);
 }
+
+CommandLine::CommandLine(int argc, char** argv)
+    : argv_(argv), toolkitArgc_(argc > 0 ? 1 : 0), arguments_(argv, argv + argc) {}
+
+std::vector<std::string> CommandLine::formArguments() const {
+    std::vector<std::string> arguments = arguments_;
+    if (!arguments.empty()) arguments[0] = QCoreApplication::applicationFilePath().toStdString();
+    return arguments;
+}

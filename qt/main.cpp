@@ -3,8 +3,6 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <exception>
-#include <string>
-#include <vector>
 
 #include "app/Form1.h"
 #include "csv/SafeFileWriter.h"
@@ -16,14 +14,11 @@ int main(int argc, char* argv[]) {
     // A save or a print that reaches the file size limit fails and says so
     // instead of ending the program with the user's edits.
     IgnoreFileSizeLimitSignal();
-    QApplication app(argc, argv);
+    CommandLine commandLine(argc, argv);
+    QApplication app(commandLine.toolkitArgc(), commandLine.toolkitArgv());
     try {
         PrepareApplication(app);
-        // Qt has taken its own options out of argv; argument 0 is the
-        // program's full path, as the system reports it.
-        std::vector<std::string> arguments(argv, argv + argc);
-        if (!arguments.empty()) arguments[0] = QCoreApplication::applicationFilePath().toStdString();
-        QtPlatform platform(std::move(arguments));
+        QtPlatform platform(commandLine.formArguments());
         MainWindow window(platform);
         platform.setWindow(&window);
         window.show();

@@ -70,6 +70,54 @@ TEST_F(StartupTest, RelativeArgumentIsTakenFromTheStartFolder) {
     EXPECT_EQ(GetCurrentDir(), dir / "bin");
 }
 
+// A start folder removed while the program starts (perhaps made again under
+// the same name) can no longer be named; a relative name is then looked up
+// nowhere, least of all from the program's folder, where ../data.csv is a
+// file too. An absolute name still loads.
+TEST_F(StartupTest, RelativeArgumentFromAStartFolderThatIsGoneLoadsNothing) {
+    WriteBytes(dir / "data.csv", "beside,bin\r\n");
+    const std::string gone = dir / "start/gone";
+    for (const bool madeAgain : {false, true}) {
+        SCOPED_TRACE(madeAgain ? "made again" : "removed");
+        const auto startFromAFolderThatIsGone = [&] {
+            rmdir(gone.c_str());
+            ASSERT_EQ(mkdir(gone.c_str(), 0755), 0);
+            ASSERT_EQ(chdir(gone.c_str()), 0);
+            ASSERT_EQ(rmdir(gone.c_str()), 0);
+            if (madeAgain) {
+                ASSERT_EQ(mkdir(gone.c_str(), 0755), 0);
+            }
+        };
+        const auto show = [&](const std::string& argument, FakePlatform& p, TForm1& f) {
+            p.arguments = {dir / "bin/kelvoran", argument};
+            f.FormCreate();
+            f.FormShow();
+        };
+
+        startFromAFolderThatIsGone();
+        const auto everyName = [&] {
+            return std::vector{ListDir(dir.path()), ListDir(dir / "bin"), ListDir(dir / "start"), ListDir(gone)};
+        };
+        const auto before = everyName();
+        FakePlatform relativePlatform;
+        TForm1 relative{relativePlatform};
+        show("../data.csv", relativePlatform, relative);
+        EXPECT_EQ(relativePlatform.messages, std::vector<std::string>{Ansi("ファイルが見つかりません")});
+        EXPECT_EQ(relative.FileName, "");
+        EXPECT_EQ(relative.Caption, "kelvoran");
+        EXPECT_EQ(relative.StringGrid1.Cell(0, 0), "");
+        EXPECT_EQ(relative.StringGrid1.Cell(1, 0), "");
+        EXPECT_EQ(everyName(), before);
+
+        startFromAFolderThatIsGone();
+        FakePlatform absolutePlatform;
+        TForm1 absolute{absolutePlatform};
+        show(dir / "start/data.csv", absolutePlatform, absolute);
+        EXPECT_EQ(absolute.FileName, dir / "start/data.csv");
+        EXPECT_EQ(absolute.StringGrid1.Cell(1, 0), "from start");
+    }
+}
+
 TEST_F(StartupTest, TwoArgumentsLoadNothing) {
     platform.arguments.push_back(dir / "start/data.csv");
     platform.arguments.push_back(dir / "bin/data.csv");

@@ -164,6 +164,26 @@ class FilesTest(driver.E2ETest):
         self.assertEqual(self.read(source), fixture("utf8_bom.csv"))
         self.assertFalse(os.path.exists(os.path.join(app.home, "rel.csv")))
 
+    def test_a_file_named_like_a_toolkit_option_is_loaded_and_saved_back(self):
+        # "-reverse" would also lay the window out right to left, and the
+        # file menu would then not be where it is clicked.
+        for name in ("-reverse", "-style=x"):
+            with self.subTest(name=name):
+                work = self.folder()
+                source = self.put(work, name, fixture("utf8_bom.csv"), old=True)
+                before = os.stat(source)
+                app = self.start(name, cwd=work)
+                self.wait_caption(app, "Open-" + source)
+
+                app.file_menu(2)  # 上書保存
+                self.box(app, "上書き確認", OVERWRITE)
+                self.box(app, "kelvoran", SAVED, last=True)
+                after = os.stat(source)
+                self.assertNotEqual((after.st_ino, after.st_mtime_ns), (before.st_ino, before.st_mtime_ns))
+                self.assertEqual(self.read(source), fixture("utf8_bom.csv"))
+                self.assertEqual(os.listdir(work), [name])
+                app.kill()
+
     def test_first_of_several_files_dropped_on_the_strip_is_loaded(self):
         self.assertTrue(DRAGSOURCE, "KELVORAN_DRAGSOURCE is not set")
         folder = self.folder()
