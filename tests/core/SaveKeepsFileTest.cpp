@@ -1,0 +1,354 @@
+#include <fcntl.h>
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "FakePlatform.h"
+#include "FileFixtures.h"
+#include "HookedWriterCalls.h"
+#include "SaveMessages.h"
+#include "app/Form1.h"
+#include "csv/SafeFileWriter.h"
+#include "csv/WriterCalls.h"
+
+// A save replaces the bytes of a file, not the file: what others see of it
+// (its access list and other attributes, its second names, its owner and
+// group) is the same afterwards, in a home folder and in a shared one.
+
+namespace {
+
+using namespace savemessages;
+
+const std::string kOld = "old,bytes\r\n";
+const std::string kNew = "new,bytes\r\n";
+
+// An access list as the kernel stores it in "system.posix_acl_access".
+struct AclEntry {
+    uint16_t tag;
+    uint16_t perm;
+    uint32_t id;
+};
+constexpr uint16_t UserObj = 0x01, User = 0x02, GroupObj = 0x04, Group = 0x08, Mask = 0x10, Other = 0x20;
+constexpr uint32_t NoId = 0xFFFFFFFF;
+constexpr uint32_t Nobody = 65534;
+
+std::string Acl(std::initializer_list<AclEntry> entries) {
+    std::string bytes;
+    const auto put = [&](const void* p, size_t n) { bytes.append(static_cast<const char*>(p), n); };
+    const uint32_t version = 2;
+    put(&version, 4);
+    for (const AclEntry& e : entries) {
+        put(&e.tag, 2);
+        put(&e.perm, 2);
+        put(&e.id, 4);
+    }
+    return bytes;
+}
+
+// The attribute's bytes, "(none)" when the file has no such attribute.
+std::string Attribute(const std::string& path, const char* name) {
+    char value[4096];
+    const ssize_t n = getxattr(path.c_str(), name, value, sizeof value);
+    return n < 0 ? "(none)" : std::string(value, static_cast<size_t>(n));
+}
+
+struct stat StatOf(const std::string& path) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0) throw std::runtime_error("cannot stat " + path);
+    return st;
+}
+
+class SaveKeepsFileTest : public ::testing::Test {
+protected:
+    FakePlatform platform;
+    TForm1 form{platform};
+    TempDir dir;
+    const std::string target = dir / "t.csv";
+
+    void SetUp() override {
+        form.FormCreate();
+        form.StringGrid1.SetCell(0, 0, "new");
+        form.StringGrid1.SetCell(1, 0, "bytes");
+        form.DataCols = 2;
+        form.DataRows = 1;
+        form.CheckBox3.Checked = true;
+        WriteBytes(target, kOld);
+        ASSERT_EQ(chmod(target.c_str(), 0644), 0);
+    }
+
+    // Sets an attribute, or skips the test where the file system has none.
+    void SetAttributeOrSkip(const std::string& path, const char* name, const std::string& value) {
+        if (setxattr(path.c_str(), name, value.data(), value.size(), 0) != 0)
+            GTEST_SKIP() << "the file system refuses " << name << ": " << std::strerror(errno);
+    }
+
+    void SaveOver(const std::string& path) {
+        MakeCurrentFile(form, path);
+        form.Save1Click();
+        EXPECT_EQ(platform.messages, AnsiAll({Saved}));
+        EXPECT_EQ(ReadBytes(path), kNew);
+    }
+};
+
+struct AttributeCase {
+    const char* name;
+    const char* attribute;
+    std::string value;
+};
+
+void PrintTo(const AttributeCase& c, std::ostream* os) { *os << c.name; }
+
+class SaveKeepsAttributeTest : public SaveKeepsFileTest, public ::testing::WithParamInterface<AttributeCase> {};
+
+TEST_P(SaveKeepsAttributeTest, AttributeIsTheSameAfterTheSave) {
+    const AttributeCase& c = GetParam();
+    SetAttributeOrSkip(target, c.attribute, c.value);
+    if (IsSkipped()) return;
+    const std::string before = Attribute(target, c.attribute);
+    const mode_t modeBefore = StatOf(target).st_mode;
+    SaveOver(target);
+    EXPECT_EQ(Hex(Attribute(target, c.attribute)), Hex(before));
+    EXPECT_EQ(StatOf(target).st_mode, modeBefore);
+    EXPECT_EQ(ListDir(dir.path()), std::vector<std::string>{"t.csv"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Attributes, SaveKeepsAttributeTest,
+    ::testing::Values(
+        // nobody may not read the file, whatever the others may.
+        AttributeCase{
+            "AccessListDenyingAUser", "system.posix_acl_access",
+            Acl({{UserObj, 6, NoId}, {User, 0, Nobody}, {GroupObj, 4, NoId}, {Mask, 4, NoId}, {Other, 4, NoId}})},
+        // A colleague and a group may write it.
+        AttributeCase{"AccessListGrantingAUserAndAGroup", "system.posix_acl_access",
+                      Acl({{UserObj, 6, NoId},
+                           {User, 6, Nobody},
+                           {GroupObj, 4, NoId},
+                           {Group, 6, Nobody},
+                           {Mask, 6, NoId},
+                           {Other, 0, NoId}})},
+        AttributeCase{"UserAttribute", "user.kelvoran.origin", "ledger 2024"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A new file made in a folder with a default access list gets that list;
+// the saved file must not, since the file it replaces had none.
+TEST_F(SaveKeepsFileTest, AccessListInheritedFromTheFolderIsNotAdded) {
+    SetAttributeOrSkip(
+        dir.path(), "system.posix_acl_default",
+        Acl({{UserObj, 7, NoId}, {User, 7, Nobody}, {GroupObj, 5, NoId}, {Mask, 7, NoId}, {Other, 5, NoId}}));
+    if (IsSkipped()) return;
+    SaveOver(target);
+    EXPECT_EQ(Attribute(target, "system.posix_acl_access"), "(none)");
+    EXPECT_EQ(StatOf(target).st_mode & 07777, 0644u);
+}
+
+TEST_F(SaveKeepsFileTest, EveryNameOfAFileWithTwoNamesHoldsTheNewBytes) {
+    ASSERT_EQ(mkdir((dir / "other").c_str(), 0755), 0);
+    const std::string second = dir / "other/t.csv";
+    ASSERT_EQ(link(target.c_str(), second.c_str()), 0);
+    const ino_t inode = StatOf(target).st_ino;
+    SaveOver(target);
+    EXPECT_EQ(ReadBytes(second), kNew);
+    EXPECT_EQ(StatOf(target).st_ino, inode);
+    EXPECT_EQ(StatOf(target).st_nlink, 2u);
+    EXPECT_EQ(StatOf(target).st_mode & 07777, 0644u);
+    // The copy of the old bytes made for the write in place is gone.
+    EXPECT_EQ(ListDir(dir.path()), (std::vector<std::string>{"other", "t.csv"}));
+    EXPECT_EQ(ListDir(dir / "other"), std::vector<std::string>{"t.csv"});
+}
+
+// ---- a shared folder, saved by an ordinary user ----
+
+constexpr uid_t Colleague = 12345;
+constexpr gid_t Team = 23456;
+
+struct SharedCase {
+    const char* name;
+    mode_t folderMode;
+    uid_t folderOwner, fileOwner;
+    gid_t fileGroup;
+    mode_t fileMode;
+    std::vector<gid_t> saverGroups;  // nobody's groups
+};
+
+void PrintTo(const SharedCase& c, std::ostream* os) { *os << c.name; }
+
+class SaveInASharedFolderTest : public ::testing::TestWithParam<SharedCase> {
+protected:
+    TempDir dir;
+};
+
+TEST_P(SaveInASharedFolderTest, KeepsOwnerGroupAndPermissions) {
+    const SharedCase& c = GetParam();
+    if (geteuid() != 0) GTEST_SKIP() << "only root can make files of several users to share";
+    ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+    const std::string folder = dir / "shared";
+    const std::string file = folder + "/t.csv";
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    WriteBytes(file, kOld);
+    ASSERT_EQ(chown(file.c_str(), c.fileOwner, c.fileGroup), 0);
+    ASSERT_EQ(chmod(file.c_str(), c.fileMode), 0);
+    ASSERT_EQ(chown(folder.c_str(), c.folderOwner, Team), 0);
+    ASSERT_EQ(chmod(folder.c_str(), c.folderMode), 0);
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (setgroups(c.saverGroups.size(), c.saverGroups.data()) != 0 || setresgid(Nobody, Nobody, Nobody) != 0 ||
+            setresuid(Nobody, Nobody, Nobody) != 0)
+            _exit(3);
+        FakePlatform platform;
+        TForm1 form{platform};
+        form.FormCreate();
+        form.StringGrid1.SetCell(0, 0, "new");
+        form.StringGrid1.SetCell(1, 0, "bytes");
+        form.DataCols = 2;
+        form.DataRows = 1;
+        form.CheckBox3.Checked = true;
+        MakeCurrentFile(form, file);
+        form.Save1Click();
+        _exit(platform.messages == AnsiAll({Saved}) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the save did not say 保存完了";
+    EXPECT_EQ(ReadBytes(file), kNew);
+    const struct stat st = StatOf(file);
+    EXPECT_EQ(st.st_uid, c.fileOwner);
+    EXPECT_EQ(st.st_gid, c.fileGroup);
+    EXPECT_EQ(st.st_mode & 07777, c.fileMode);
+    EXPECT_EQ(ListDir(folder), std::vector<std::string>{"t.csv"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Shared, SaveInASharedFolderTest,
+                         ::testing::Values(
+                             // A team folder: new files get the team's group, the colleague
+                             // stays the owner.
+                             SharedCase{"ColleaguesFileInATeamFolder", 02775, Colleague, Colleague, Team, 0664, {Team}},
+                             // Everyone may write the folder, but only owners replace files in it.
+                             SharedCase{"ColleaguesFileInAStickyFolder", 01777, 0, Colleague, Team, 0666, {}},
+                             // The saver's own file, of a group the saver is not in.
+                             SharedCase{"OwnFileOfAnotherGroup", 0755, Nobody, Nobody, Team, 0640, {}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- the write in place, failing at each of its calls ----
+
+// Fails the call number `failAt`, or with `persist` every call from there on.
+class FailingCalls : public HookedWriterCalls {
+public:
+    int failAt = -1;
+    bool persist = false;
+    std::vector<std::string> log;
+    std::vector<std::string> failed;
+
+protected:
+    bool Allow(const std::string& call) override {
+        const int number = static_cast<int>(log.size());
+        log.push_back(call);
+        if (number == failAt || (persist && failAt >= 0 && number > failAt)) {
+            failed.push_back(call);
+            errno = EIO;
+            return false;
+        }
+        return true;
+    }
+};
+
+class SaveInPlaceFailureTest : public SaveKeepsFileTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SaveInPlaceFailureTest, OldBytesStayInTheFileOrInTheNamedCopy) {
+    const bool persist = GetParam();
+    ASSERT_EQ(link(target.c_str(), (dir / "second.csv").c_str()), 0);
+    FailingCalls clean;
+    {
+        ScopedWriterCalls scoped(clean);
+        SaveOver(target);
+    }
+    const int calls = static_cast<int>(clean.log.size());
+    ASSERT_GT(calls, 12) << "a write in place copies the old bytes first";
+
+    int restored = 0;
+    int damaged = 0;
+    for (int at = 0; at < calls; ++at) {
+        WriteBytes(target, kOld);
+        MakeCurrentFile(form, target);
+        platform.messages.clear();
+        FailingCalls failing;
+        failing.failAt = at;
+        failing.persist = persist;
+        {
+            ScopedWriterCalls scoped(failing);
+            form.Save1Click();
+        }
+        const std::string where = "call " + std::to_string(at) + " " + clean.log[static_cast<size_t>(at)];
+        ASSERT_EQ(platform.messages.size(), 1u) << where;
+        const std::string& said = platform.messages[0];
+        const std::string now = ReadBytes(target);
+        EXPECT_EQ(ReadBytes(dir / "second.csv"), now) << where << ": the names parted";
+        std::vector<std::string> leftovers;
+        for (const std::string& name : ListDir(dir.path()))
+            if (name != "t.csv" && name != "second.csv") leftovers.push_back(name);
+
+        if (said == Ansi(Saved) || said.rfind(Ansi(NotDurable), 0) == 0) {
+            EXPECT_EQ(now, kNew) << where;
+        } else if (said.rfind(Ansi("保存に失敗しました。ファイルが壊れている可能性があります"), 0) == 0) {
+            ++damaged;
+            // The old bytes are whole in the copy the message names.
+            ASSERT_EQ(leftovers.size(), persist ? 2u : 1u) << where;
+            bool named = false;
+            for (const std::string& name : leftovers) {
+                if (name.size() < 4 || name.compare(name.size() - 4, 4, ".old") != 0) continue;
+                EXPECT_EQ(ReadBytes(dir / name), kOld) << where;
+                named = said.find(Ansi(dir / name)) != std::string::npos;
+            }
+            EXPECT_TRUE(named) << where << ": the message names the copy";
+            for (const std::string& name : leftovers) unlink((dir / name).c_str());
+            continue;
+        } else {
+            // Nothing was written when the save could not even begin.
+            EXPECT_TRUE(said == Ansi(Because(SaveFailed, DiskError)) || (at == 0 && said == Ansi(DiskError))) << where;
+            EXPECT_EQ(now, kOld) << where;
+            // Old bytes written back after the failure: the file itself had
+            // been written to.
+            for (size_t i = static_cast<size_t>(at) + 1; i < failing.log.size(); ++i)
+                if (failing.log[i] == "pwrite") {
+                    ++restored;
+                    break;
+                }
+        }
+        // Removing what the save made is the one thing a failure may stop.
+        bool unlinkFailed = false;
+        for (const std::string& call : failing.failed) unlinkFailed = unlinkFailed || call == "unlink";
+        if (!unlinkFailed) {
+            EXPECT_EQ(leftovers, std::vector<std::string>{}) << where;
+        }
+        for (const std::string& name : leftovers) {
+            EXPECT_EQ(name.rfind(UnfinishedSavePrefix, 0), 0u) << where << ": " << name;
+            unlink((dir / name).c_str());
+        }
+    }
+    // Both ways out of a failed write into the file were taken.
+    if (persist) {
+        EXPECT_GT(damaged, 0);
+    } else {
+        EXPECT_GT(restored, 0);
+        EXPECT_EQ(damaged, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Failures, SaveInPlaceFailureTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "FromOneCallOn" : "OneCall"; });
+
+}  // namespace
