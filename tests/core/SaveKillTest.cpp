@@ -37,6 +37,13 @@ public:
         }
         return HookedWriterCalls::Write(fd, data, size);
     }
+    ssize_t PWrite(int fd, const void* data, size_t size, off_t offset) override {
+        if (midWrite && count_ == killAt) {
+            (void)WriterCalls::PWrite(fd, data, size / 2, offset);
+            raise(SIGKILL);
+        }
+        return HookedWriterCalls::PWrite(fd, data, size, offset);
+    }
 
 protected:
     bool Allow(const std::string&) override {
@@ -48,20 +55,27 @@ private:
     int count_ = 0;
 };
 
-enum class Kind { Overwrite, NewFile };
+// A file with a second name is written in place, after a copy of its old
+// bytes.
+enum class Kind { Overwrite, OverwriteLinked, NewFile };
 
 class SaveKillTest : public ::testing::TestWithParam<Kind> {};
 
 TEST_P(SaveKillTest, KilledAtAnyStepLeavesTheOldFileOrTheNewOneWhole) {
-    const bool overwrite = GetParam() == Kind::Overwrite;
+    const bool overwrite = GetParam() != Kind::NewFile;
+    const bool linked = GetParam() == Kind::OverwriteLinked;
     const std::string oldBytes = "old,file\r\nkept,whole\r\n";
     int killedRuns = 0;
+    int killedHalfWritten = 0;  // the target neither old nor new
     bool finished = false;
     for (int step = 0; step < 40 && !finished; ++step) {
         for (bool midWrite : {false, true}) {
             TempDir dir;
             const std::string target = overwrite ? dir / "t.csv" : dir / NewName;
             if (overwrite) WriteBytes(target, oldBytes);
+            if (linked) {
+                ASSERT_EQ(link(target.c_str(), (dir / "second.csv").c_str()), 0);
+            }
 
             const pid_t child = fork();
             ASSERT_GE(child, 0);
@@ -103,9 +117,20 @@ TEST_P(SaveKillTest, KilledAtAnyStepLeavesTheOldFileOrTheNewOneWhole) {
                 expectedNew += "\r\n";
             }
             const std::string where = "step " + std::to_string(step) + (midWrite ? " mid-write" : "");
+            // Part way through a write in place, the old bytes are whole in
+            // the copy made before it.
+            bool oldBytesKept = false;
+            for (const std::string& name : ListDir(dir.path()))
+                if (name.size() > 4 && name.compare(name.size() - 4, 4, ".old") == 0)
+                    oldBytesKept = oldBytesKept || ReadBytes(dir / name) == oldBytes;
             if (PathExists(target)) {
                 const std::string now = ReadBytes(target);
-                EXPECT_TRUE(now == expectedNew || (overwrite && now == oldBytes)) << where << ": " << now.size();
+                EXPECT_TRUE(now == expectedNew || (overwrite && now == oldBytes) || oldBytesKept)
+                    << where << ": " << now.size();
+                if (now != expectedNew && now != oldBytes) ++killedHalfWritten;
+                if (linked) {
+                    EXPECT_EQ(ReadBytes(dir / "second.csv"), now) << where;
+                }
             } else {
                 EXPECT_FALSE(overwrite) << where << ": the file is gone";
             }
@@ -113,16 +138,26 @@ TEST_P(SaveKillTest, KilledAtAnyStepLeavesTheOldFileOrTheNewOneWhole) {
                 EXPECT_EQ(ReadBytes(target), expectedNew) << where;
             }
             for (const std::string& name : ListDir(dir.path())) {
-                if (dir / name == target) continue;
+                if (dir / name == target || name == "second.csv") continue;
                 EXPECT_EQ(name.rfind(UnfinishedSavePrefix, 0), 0u) << where << ": " << name;
             }
         }
     }
     EXPECT_TRUE(finished);
     EXPECT_GE(killedRuns, 8) << "the save must have been killed at each of its steps";
+    // Only a write in place can be caught half way, and then the copy counts.
+    if (linked) {
+        EXPECT_GT(killedHalfWritten, 0);
+    } else {
+        EXPECT_EQ(killedHalfWritten, 0);
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Saves, SaveKillTest, ::testing::Values(Kind::Overwrite, Kind::NewFile),
-                         [](const auto& info) { return info.param == Kind::Overwrite ? "Overwrite" : "NewFile"; });
+INSTANTIATE_TEST_SUITE_P(Saves, SaveKillTest, ::testing::Values(Kind::Overwrite, Kind::OverwriteLinked, Kind::NewFile),
+                         [](const auto& info) {
+                             return info.param == Kind::Overwrite         ? "Overwrite"
+                                    : info.param == Kind::OverwriteLinked ? "OverwriteLinked"
+                                                                          : "NewFile";
+                         });
 
 }  // namespace
