@@ -1,0 +1,128 @@
+"""上書保存 keeps the file the user has: its access list, its other names,
+and a change another program made to it after the load."""
+
+import glob
+import os
+import subprocess
+import time
+
+import driver
+import gridui
+
+OVERWRITE = "本当に上書き保存してよろしいですか？"
+CHANGED = "ファイルは読み込んだ後に変更されています。上書き保存してよろしいですか？"
+SAVED = "保存完了"
+
+# A cell of row 1 is left empty, so that the typed text is the whole cell.
+LOADED = "\ufeffcode,name\r\n1,\r\n".encode()
+EDITED = "\ufeffcode,name\r\n1,x\r\n".encode()
+
+
+def read(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def leftovers(folder):
+    return glob.glob(os.path.join(folder, ".kelvoran-unfinished-save-*"))
+
+
+class FileIdentityTest(gridui.GridTest):
+    def put(self, folder):
+        path = os.path.join(folder, "data.csv")
+        with open(path, "wb") as f:
+            f.write(LOADED)
+        return path
+
+    def start_editing(self, path):
+        """The program on the file, with "x" typed into its empty cell."""
+        app = self.start(path)
+        end = time.time() + 15
+        while app.caption() != "Open-" + path and time.time() < end:
+            time.sleep(0.05)
+        self.assertEqual(app.caption(), "Open-" + path)
+        self.assertTrue(app.no_dialog())  # the mark matches the unticked "BOMなし"
+        app.widths = [72] * 20
+        app.click_cell(1, 1)
+        app.type("x")
+        return app
+
+    def save(self, app):
+        """上書保存 with Return to both boxes."""
+        app.press("Button5")
+        app.answer("上書き確認", text=OVERWRITE)
+        app.answer("kelvoran", text=SAVED)
+        self.assertTrue(app.no_dialog(), "another box is open")
+
+    def test_access_list_is_kept_and_still_denies(self):
+        folder = self.folder()
+        os.chmod(folder, 0o755)  # or nobody could not reach the file anyway
+        path = self.put(folder)
+        os.chmod(path, 0o644)
+        grant = subprocess.run(["setfacl", "-m", "u:nobody:---,u:daemon:rw", path], capture_output=True)
+        if grant.returncode != 0:
+            self.skipTest("no access lists here: " + grant.stderr.decode(errors="replace").strip())
+        acl = subprocess.run(["getfacl", "--omit-header", "--numeric", path], capture_output=True, check=True).stdout
+
+        app = self.start_editing(path)
+        self.save(app)
+        self.assertEqual(read(path), EDITED)
+        self.assertEqual(
+            subprocess.run(["getfacl", "--omit-header", "--numeric", path], capture_output=True, check=True).stdout,
+            acl)
+        self.assertEqual(leftovers(folder), [])
+        if os.geteuid() != 0:
+            return  # only root can read as another user
+
+        def as_user(user, group):
+            return subprocess.run(["setpriv", "--reuid=" + user, "--regid=" + group, "--clear-groups", "cat", path],
+                                  capture_output=True)
+
+        # The allowed user shows that a refusal is the list's, not the folder's.
+        self.assertEqual(as_user("daemon", "daemon").stdout, EDITED)
+        self.assertNotEqual(as_user("nobody", "nogroup").returncode, 0)
+
+    def test_both_names_of_a_linked_file_get_the_new_bytes(self):
+        folder = self.folder()
+        path = self.put(folder)
+        os.mkdir(os.path.join(folder, "other"))
+        other = os.path.join(folder, "other", "data.csv")
+        os.link(path, other)
+        inode = os.stat(path).st_ino
+
+        app = self.start_editing(path)
+        self.save(app)
+        self.assertEqual(read(path), EDITED)
+        self.assertEqual(read(other), EDITED)
+        after = os.stat(path)
+        self.assertEqual((after.st_ino, after.st_nlink), (inode, 2))
+        self.assertEqual(leftovers(folder) + leftovers(os.path.dirname(other)), [])
+
+    def test_change_made_after_the_load_is_kept_unless_the_user_says_yes(self):
+        path = self.put(self.folder())
+        app = self.start_editing(path)
+        with open(path, "ab") as f:  # another program appends a line
+            f.write(b"2,y\r\n")
+        theirs = read(path)
+
+        # No is the default: Return keeps their change, and nothing follows.
+        app.press("Button5")
+        app.answer("上書き確認", text=CHANGED)
+        self.assertTrue(app.no_dialog(), "a box followed the refusal")
+        self.assertEqual(read(path), theirs)
+
+        # Return gives No here: Yes is taken by its mnemonic, はい(&Y).
+        app.press("Button5")
+        app.answer("上書き確認", "y", text=CHANGED)
+        app.answer("上書き確認", text=OVERWRITE)
+        app.answer("kelvoran", text=SAVED)
+        self.assertTrue(app.no_dialog(), "another box is open")
+        self.assertEqual(read(path), EDITED)
+
+        # The program's own save is not somebody else's change.
+        self.save(app)
+        self.assertEqual(read(path), EDITED)
+
+
+if __name__ == "__main__":
+    driver.main()
