@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -131,6 +132,59 @@ INSTANTIATE_TEST_SUITE_P(Failures, SaveFlushTest,
                              FlushCase{"FileFlushFails", "flush file", EIO, false, Because(SaveFailed, DiskError)},
                              FlushCase{"RenameFails", "rename", EIO, false, Because(SaveFailed, DiskError)}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// ---- each error a call can answer, and what the user is told ----
+
+struct ErrorCase {
+    const char* name;
+    const char* call;
+    int error;
+    std::string message;
+    bool newBytes;
+};
+
+void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.name; }
+
+class SaveErrorTest : public SaveWriterTest, public ::testing::WithParamInterface<ErrorCase> {};
+
+TEST_P(SaveErrorTest, MessageTellsTheCauseAndStandardErrorTheStep) {
+    const ErrorCase& c = GetParam();
+    calls.failures[c.call] = c.error;
+    ::testing::internal::CaptureStderr();
+    Save();
+    const std::string logged = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(platform.messages, AnsiAll({c.message}));
+    EXPECT_EQ(ReadBytes(target), c.newBytes ? "new,bytes\r\n" : old);
+    EXPECT_EQ(ListDir(dir.path()), std::vector<std::string>{"t.csv"});
+    if (c.message == Saved) {
+        EXPECT_EQ(logged, "");
+    } else {
+        // One line a user can copy into a report.
+        EXPECT_EQ(logged, "kelvoran: saving " + target + " failed at " + c.call + ": " + std::strerror(c.error) +
+                              " (errno " + std::to_string(c.error) + ")\n");
+    }
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Errors, SaveErrorTest, ::testing::Values(
+    // The stored words where they are true: the open-file limit or the disk.
+    ErrorCase{"NoRoomForTheNewFile", "create", ENOSPC, CannotOpen, false},
+    ErrorCase{"QuotaReached", "create", EDQUOT, CannotOpen, false},
+    ErrorCase{"NoFileHandleLeft", "create", EMFILE, CannotOpen, false},
+    ErrorCase{"NameTooLong", "create", ENAMETOOLONG, "ファイル名が長すぎます", false},
+    ErrorCase{"DiskFullWhileWriting", "write", ENOSPC, Because(SaveFailed, CannotOpen), false},
+    ErrorCase{"SizeLimitWhileWriting", "write", EFBIG, Because(SaveFailed, TooBig), false},
+    ErrorCase{"UnknownError", "write", ENOMEM, Because(SaveFailed, "保存できませんでした（エラー番号 12）"), false},
+    ErrorCase{"CloseFails", "close", EIO, Because(SaveFailed, DiskError), false},
+    ErrorCase{"FolderGoneAtTheRename", "rename", ENOENT, Because(SaveFailed, NoFolder), false},
+    ErrorCase{"ReadOnlyAtTheRename", "rename", EROFS, Because(SaveFailed, "読み取り専用です"), false},
+    // What the new file cannot be given or the folder refuses: the bytes go
+    // into the file itself instead.
+    ErrorCase{"RenameRefusedByAStickyFolder", "rename", EPERM, Saved, true},
+    ErrorCase{"ModeCannotBeSet", "mode", EPERM, Saved, true},
+    ErrorCase{"AttributesCannotBeRead", "list attributes", EIO, Saved, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST_F(SaveWriterTest, NewBytesAreReadableByTheOwnerAloneUntilTheyTakeTheTargetsPlace) {
     ASSERT_EQ(chmod(target.c_str(), 0644), 0);
