@@ -78,10 +78,7 @@ protected:
 
     void SetUp() override {
         form.FormCreate();
-        form.StringGrid1.SetCell(0, 0, "new");
-        form.StringGrid1.SetCell(1, 0, "bytes");
-        form.DataCols = 2;
-        form.DataRows = 1;
+        PutNewBytesLine(form);
         form.CheckBox3.Checked = true;
         WriteBytes(target, kOld);
         ASSERT_EQ(chmod(target.c_str(), 0644), 0);
@@ -211,10 +208,7 @@ TEST_P(SaveInASharedFolderTest, KeepsOwnerGroupAndPermissions) {
         FakePlatform platform;
         TForm1 form{platform};
         form.FormCreate();
-        form.StringGrid1.SetCell(0, 0, "new");
-        form.StringGrid1.SetCell(1, 0, "bytes");
-        form.DataCols = 2;
-        form.DataRows = 1;
+        PutNewBytesLine(form);
         form.CheckBox3.Checked = true;
         MakeCurrentFile(form, file);
         form.Save1Click();

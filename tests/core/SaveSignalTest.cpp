@@ -85,10 +85,7 @@ TEST_P(SaveSignalTest, SaveFinishesOrLeavesNothingBehind) {
         SignallingPlatform platform;
         TForm1 form{platform};
         form.FormCreate();
-        form.StringGrid1.SetCell(0, 0, "new");
-        form.StringGrid1.SetCell(1, 0, "bytes");
-        form.DataCols = 2;
-        form.DataRows = 1;
+        PutNewBytesLine(form);
         // Shift-JIS with the mark asked for: the notice comes between the
         // making of the new file and its first byte.
         form.CheckBox2.Checked = false;

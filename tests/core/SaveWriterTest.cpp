@@ -73,10 +73,7 @@ protected:
     void SetUp() override {
         form.FormCreate();
         form.ExeDir = dir.path() + "/";
-        form.StringGrid1.SetCell(0, 0, "new");
-        form.StringGrid1.SetCell(1, 0, "bytes");
-        form.DataCols = 2;
-        form.DataRows = 1;
+        PutNewBytesLine(form);
         form.CheckBox3.Checked = true;
         WriteBytes(target, old);
         MakeCurrentFile(form, target);

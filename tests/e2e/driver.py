@@ -391,6 +391,7 @@ class Kelvoran:
         if self.proc.poll() is None:
             self.proc.kill()
             self.proc.wait()
+        self.proc.stderr.close()
         shutil.rmtree(self.home, ignore_errors=True)
 
 

@@ -3,6 +3,7 @@ must not freeze the program, a name that is not UTF-8 must open and save
 back to the same bytes, and the file size limit must fail a save with a
 message instead of ending the program."""
 
+import errno
 import os
 
 import driver
@@ -10,7 +11,8 @@ import driver
 SAVED = "保存完了"
 OVERWRITE = "本当に上書き保存してよろしいですか？"
 UNREADABLE = "ファイルを読み込めません"
-SAVE_FAILED = "保存に失敗しました。ファイルは変更されていません"
+# What happened to the file, then why.
+SAVE_FAILED = "保存に失敗しました。ファイルは変更されていません\nファイルの大きさの上限を超えました"
 
 
 class HostileFilesTest(driver.E2ETest):
@@ -69,6 +71,10 @@ class HostileFilesTest(driver.E2ETest):
             self.assertEqual(f.read(), data)
         self.assertEqual(os.listdir(folder), ["big.csv"])
         self.quit(app)
+        # The step and the error, for a user's report.
+        logged = app.proc.stderr.read().decode("utf-8", "replace")
+        self.assertIn("kelvoran: saving %s failed at write: " % path, logged)
+        self.assertIn("(errno %d)" % errno.EFBIG, logged)
 
 
 if __name__ == "__main__":

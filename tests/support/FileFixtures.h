@@ -65,6 +65,15 @@ inline void MakeCurrentFile(TForm1& f, const std::string& path) {
     f.FileOnDisk = IdentityAt(path);
 }
 
+// A grid whose used extent is the one line "new,bytes", for the tests of
+// what a save does to a file rather than of what it writes.
+inline void PutNewBytesLine(TForm1& f) {
+    f.StringGrid1.SetCell(0, 0, "new");
+    f.StringGrid1.SetCell(1, 0, "bytes");
+    f.DataCols = 2;
+    f.DataRows = 1;
+}
+
 inline void WriteBytes(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

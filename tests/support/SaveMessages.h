@@ -22,10 +22,10 @@ inline const char* const NoFolder = "フォルダがありません";
 inline const char* const NotAllowed = "書き込みが許可されていません";
 inline const char* const DiskError = "ディスクの読み書きに失敗しました";
 inline const char* const TooBig = "ファイルの大きさの上限を超えました";
+inline const char* const Tokyo = "\x93\x8C\x8B\x9E";  // 東京 in Shift-JIS
 
 // A message of two lines: what happened to the file, and why.
 inline std::string Because(const char* outcome, const char* cause) { return std::string(outcome) + "\n" + cause; }
-inline const char* const Tokyo = "\x93\x8C\x8B\x9E";  // 東京 in Shift-JIS
 
 // Messages written in UTF-8 as the platform receives them.
 inline std::vector<std::string> AnsiAll(const std::vector<std::string>& utf8) {
