@@ -89,8 +89,6 @@ private:
     bool failed_ = false;
     bool targetExisted_ = false;
     mode_t finalMode_ = 0;
-    uid_t owner_ = 0;
-    gid_t group_ = 0;
     bool inPlace_ = false;
     std::string inPlaceBytes_;
     WriteFailure failure_;

@@ -1,7 +1,9 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <map>
@@ -299,5 +301,89 @@ TEST_F(PlantedNameTest, NamePlantedDuringTheSaveIsNotReplaced) {
     EXPECT_EQ(ListDir(dir.path()), (std::vector<std::string>{NewName, "outside.csv", "t.csv"}));
     EXPECT_EQ(form.FileName, "");
 }
+
+// ---- files left by earlier saves under the names this one picks ----
+
+// Puts a file, and with `asLink` a link to one elsewhere, at each of the
+// first `count` names the save tries for each kind of file of its own (new
+// bytes, old bytes), just before it tries it: what saves killed earlier
+// leave behind.
+class LeftoverCalls : public RecordingCalls {
+public:
+    int count = 0;
+    bool asLink = false;
+    std::string elsewhere;
+    std::vector<std::string> planted;
+    int OpenAt(int dirFd, const char* name, int flags, mode_t mode) override {
+        const std::string ending = std::string(name).substr(std::string(name).size() - 4);
+        const auto sameKind = std::count_if(planted.begin(), planted.end(), [&](const std::string& p) {
+            return p.compare(p.size() - 4, 4, ending) == 0;
+        });
+        if ((flags & O_CREAT) && sameKind < count) {
+            const int fd = asLink ? (symlinkat(elsewhere.c_str(), dirFd, name) == 0 ? 0 : -1)
+                                  : openat(dirFd, name, O_WRONLY | O_CREAT | O_EXCL, 0666);
+            if (fd > 0) {
+                (void)!write(fd, "leftover\r\n", 10);
+                close(fd);
+            }
+            if (fd >= 0) planted.push_back(name);
+        }
+        return RecordingCalls::OpenAt(dirFd, name, flags, mode);
+    }
+};
+
+struct LeftoverCase {
+    const char* name;
+    bool secondName;  // the target has a second name, so a copy of its old bytes is made too
+    bool asLink;
+};
+
+void PrintTo(const LeftoverCase& c, std::ostream* os) { *os << c.name; }
+
+class LeftoverNameTest : public SaveWriterTest, public ::testing::WithParamInterface<LeftoverCase> {};
+
+TEST_P(LeftoverNameTest, IsNeitherReusedNorFollowedNorReported) {
+    const LeftoverCase& c = GetParam();
+    if (c.secondName) {
+        ASSERT_EQ(link(target.c_str(), (dir / "second.csv").c_str()), 0);
+        MakeCurrentFile(form, target);
+    }
+    const std::string elsewhere = dir / "elsewhere.csv";
+    WriteBytes(elsewhere, "somebody else's\r\n");
+    LeftoverCalls leftovers;
+    leftovers.count = 3;
+    leftovers.asLink = c.asLink;
+    leftovers.elsewhere = elsewhere;
+    {
+        ScopedWriterCalls scoped(leftovers);
+        form.Save1Click();
+    }
+    EXPECT_EQ(platform.messages, AnsiAll({Saved}));
+    EXPECT_EQ(ReadBytes(target), "new,bytes\r\n");
+    EXPECT_EQ(ReadBytes(elsewhere), "somebody else's\r\n");
+    ASSERT_EQ(leftovers.planted.size(), c.secondName ? 6u : 3u);
+    for (const std::string& name : leftovers.planted) {
+        if (c.asLink) {
+            char link[4096] = {};
+            EXPECT_GT(readlink((dir / name).c_str(), link, sizeof link - 1), 0) << name;
+            EXPECT_EQ(link, elsewhere);
+        } else {
+            EXPECT_EQ(ReadBytes(dir / name), "leftover\r\n") << name;
+        }
+    }
+    // Nothing but the planted names is left.
+    std::vector<std::string> expected = leftovers.planted;
+    for (const char* name : {"elsewhere.csv", "t.csv"}) expected.push_back(name);
+    if (c.secondName) expected.push_back("second.csv");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(ListDir(dir.path()), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Leftovers, LeftoverNameTest,
+                         ::testing::Values(LeftoverCase{"FilesBeforeTheNewBytes", false, false},
+                                           LeftoverCase{"LinksBeforeTheNewBytes", false, true},
+                                           LeftoverCase{"FilesBeforeTheNewBytesAndTheCopy", true, false},
+                                           LeftoverCase{"LinksBeforeTheNewBytesAndTheCopy", true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
