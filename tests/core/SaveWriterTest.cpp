@@ -185,6 +185,90 @@ INSTANTIATE_TEST_SUITE_P(Errors, SaveErrorTest, ::testing::Values(
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 
+// What a save does when every call of one name fails with one error.
+enum class Outcome { Saved, NotDurable, NothingBegun, Failed };
+
+Outcome ExpectedOutcome(bool inPlace, const std::string& call, int error) {
+    const bool refused = error == EACCES || error == EPERM || error == EROFS;
+    // A folder where no file may be made: the file itself is written.
+    if (call == "create" && refused) return Outcome::Saved;
+    if (call == "create") return Outcome::NothingBegun;
+    // Only the clean-up failed.
+    if (call == "unlink") return Outcome::Saved;
+    if (!inPlace) {
+        // What the new file cannot be given sends the bytes into the file.
+        if (call == "list attributes" || call == "mode") return Outcome::Saved;
+        if (call == "rename" && (error == EPERM || error == EACCES)) return Outcome::Saved;
+        if (call == "flush folder") return Outcome::NotDurable;
+        return Outcome::Failed;
+    }
+    // The new bytes are flushed into the file before it is closed.
+    if (call == "close") return Outcome::NotDurable;
+    return Outcome::Failed;
+}
+
+// Every call of both ways of saving, made to fail with each error it can
+// answer: the file holds its old bytes and the message says why, or the
+// save found another way and the file holds the new bytes; nothing is left.
+TEST_F(SaveWriterTest, EveryCallFailingWithEachErrorKeepsTheFileAndSaysWhy) {
+    const std::vector<std::pair<int, const char*>> causes = {
+        {EIO, DiskError},   {ENOSPC, CannotOpen}, {EDQUOT, CannotOpen},
+        {EFBIG, TooBig},    {EACCES, NotAllowed}, {EROFS, "読み取り専用です"},
+        {ENOENT, NoFolder}, {EMFILE, CannotOpen}, {EPERM, NotAllowed}};
+    for (const bool inPlace : {false, true}) {
+        // A second name sends every save into the file itself.
+        if (inPlace) {
+            ASSERT_EQ(link(target.c_str(), (dir / "second.csv").c_str()), 0);
+        }
+        RecordingCalls clean;
+        {
+            MakeCurrentFile(form, target);
+            ScopedWriterCalls scoped(clean);
+            form.Save1Click();
+        }
+        std::vector<std::string> names;
+        for (const std::string& call : clean.log)
+            if (call.rfind("message", 0) != 0 && std::find(names.begin(), names.end(), call) == names.end())
+                names.push_back(call);
+        for (const std::string& call : names) {
+            for (const auto& [error, cause] : causes) {
+                WriteBytes(target, old);
+                MakeCurrentFile(form, target);
+                platform.messages.clear();
+                calls.failures = {{call, error}};
+                Save();
+                const std::string where = call + ": " + std::strerror(error) + (inPlace ? ", in place" : "");
+                const Outcome outcome = ExpectedOutcome(inPlace, call, error);
+                const std::string saved = "new,bytes\r\n";
+                switch (outcome) {
+                    case Outcome::Saved:
+                        EXPECT_EQ(platform.messages, AnsiAll({Saved})) << where;
+                        break;
+                    case Outcome::NotDurable:
+                        EXPECT_EQ(platform.messages, AnsiAll({Because(NotDurable, cause)})) << where;
+                        break;
+                    case Outcome::NothingBegun:
+                        EXPECT_EQ(platform.messages, AnsiAll({cause})) << where;
+                        break;
+                    case Outcome::Failed:
+                        EXPECT_EQ(platform.messages, AnsiAll({Because(SaveFailed, cause)})) << where;
+                        break;
+                }
+                const bool newBytes = outcome == Outcome::Saved || outcome == Outcome::NotDurable;
+                EXPECT_EQ(ReadBytes(target), newBytes ? saved : old) << where;
+                std::vector<std::string> expected{"t.csv"};
+                if (inPlace) expected = {"second.csv", "t.csv"};
+                // A failed removal is the one way a save can leave a file.
+                if (call != "unlink") {
+                    EXPECT_EQ(ListDir(dir.path()), expected) << where;
+                }
+                for (const std::string& name : ListDir(dir.path()))
+                    if (name.rfind(UnfinishedSavePrefix, 0) == 0) unlink((dir / name).c_str());
+            }
+        }
+    }
+}
+
 TEST_F(SaveWriterTest, NewBytesAreReadableByTheOwnerAloneUntilTheyTakeTheTargetsPlace) {
     ASSERT_EQ(chmod(target.c_str(), 0644), 0);
     Save();
