@@ -6,6 +6,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -42,6 +43,8 @@ struct AclEntry {
 constexpr uint16_t UserObj = 0x01, User = 0x02, GroupObj = 0x04, Group = 0x08, Mask = 0x10, Other = 0x20;
 constexpr uint32_t NoId = 0xFFFFFFFF;
 constexpr uint32_t Nobody = 65534;
+constexpr uid_t Colleague = 12345;
+constexpr gid_t Team = 23456;
 
 std::string Acl(std::initializer_list<AclEntry> entries) {
     std::string bytes;
@@ -68,6 +71,29 @@ struct stat StatOf(const std::string& path) {
     if (stat(path.c_str(), &st) != 0) throw std::runtime_error("cannot stat " + path);
     return st;
 }
+
+// Fails the call number `failAt`, or with `persist` every call from there
+// on, and every call named `failName`.
+class FailingCalls : public HookedWriterCalls {
+public:
+    int failAt = -1;
+    bool persist = false;
+    std::string failName;
+    std::vector<std::string> log;
+    std::vector<std::string> failed;
+
+protected:
+    bool Allow(const std::string& call) override {
+        const int number = static_cast<int>(log.size());
+        log.push_back(call);
+        if (number == failAt || (persist && failAt >= 0 && number > failAt) || call == failName) {
+            failed.push_back(call);
+            errno = EIO;
+            return false;
+        }
+        return true;
+    }
+};
 
 class SaveKeepsFileTest : public ::testing::Test {
 protected:
@@ -167,9 +193,6 @@ TEST_F(SaveKeepsFileTest, EveryNameOfAFileWithTwoNamesHoldsTheNewBytes) {
 
 // ---- a shared folder, saved by an ordinary user ----
 
-constexpr uid_t Colleague = 12345;
-constexpr gid_t Team = 23456;
-
 struct SharedCase {
     const char* name;
     mode_t folderMode;
@@ -237,28 +260,32 @@ INSTANTIATE_TEST_SUITE_P(Shared, SaveInASharedFolderTest,
                              SharedCase{"OwnFileOfAnotherGroup", 0755, Nobody, Nobody, Team, 0640, {}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// ---- the write in place, failing at each of its calls ----
-
-// Fails the call number `failAt`, or with `persist` every call from there on.
-class FailingCalls : public HookedWriterCalls {
-public:
-    int failAt = -1;
-    bool persist = false;
-    std::vector<std::string> log;
-    std::vector<std::string> failed;
-
-protected:
-    bool Allow(const std::string& call) override {
-        const int number = static_cast<int>(log.size());
-        log.push_back(call);
-        if (number == failAt || (persist && failAt >= 0 && number > failAt)) {
-            failed.push_back(call);
-            errno = EIO;
-            return false;
+// Root saving a user's file: the new file is given the user's owner and
+// group; where that is refused, the bytes go into the file itself.
+TEST_F(SaveKeepsFileTest, AnotherUsersFileSavedByRootKeepsItsOwner) {
+    if (geteuid() != 0) GTEST_SKIP() << "only root can save another user's file in a folder of its own";
+    for (const bool ownerRefused : {false, true}) {
+        ASSERT_EQ(chown(target.c_str(), Colleague, Team), 0);
+        const ino_t inode = StatOf(target).st_ino;
+        platform.messages.clear();
+        FailingCalls calls;
+        calls.failName = ownerRefused ? "owner" : "";
+        {
+            ScopedWriterCalls scoped(calls);
+            SaveOver(target);
         }
-        return true;
+        EXPECT_NE(std::find(calls.log.begin(), calls.log.end(), "owner"), calls.log.end());
+        EXPECT_EQ(StatOf(target).st_uid, Colleague);
+        EXPECT_EQ(StatOf(target).st_gid, Team);
+        EXPECT_EQ(StatOf(target).st_mode & 07777, 0644u);
+        // Replaced when the owner could be given, written in place when not.
+        EXPECT_EQ(StatOf(target).st_ino == inode, ownerRefused);
+        EXPECT_EQ(ListDir(dir.path()), std::vector<std::string>{"t.csv"});
+        WriteBytes(target, kOld);
     }
-};
+}
+
+// ---- the write in place, failing at each of its calls ----
 
 class SaveInPlaceFailureTest : public SaveKeepsFileTest, public ::testing::WithParamInterface<bool> {};
 
