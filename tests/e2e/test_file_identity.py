@@ -54,6 +54,53 @@ class FileIdentityTest(gridui.GridTest):
         app.answer("kelvoran", text=SAVED)
         self.assertTrue(app.no_dialog(), "another box is open")
 
+    def test_new_bytes_and_the_rename_reach_the_disk_before_saved_shows(self):
+        """Only the system calls show a flush: the trace of the real program's
+        calls during one save."""
+        folder = self.folder()
+        path = self.put(folder)
+        app = self.start_editing(path)
+        trace = os.path.join(folder, "trace")
+        tracer = subprocess.Popen(
+            ["strace", "-f", "-qq", "-o", trace, "-e", "trace=openat,fsync,fdatasync,rename,renameat,renameat2",
+             "-p", str(app.proc.pid)], stderr=subprocess.PIPE)
+        def traced():
+            with open("/proc/%d/status" % app.proc.pid) as status:
+                return any(line.startswith("TracerPid:") and line.split()[1] != "0" for line in status)
+
+        end = time.time() + 10
+        while not traced() and tracer.poll() is None and time.time() < end:
+            time.sleep(0.05)
+        if not traced():
+            self.skipTest("strace cannot attach here: " + tracer.stderr.read().decode(errors="replace").strip())
+        self.save(app)
+        tracer.terminate()
+        tracer.wait(10)
+        tracer.stderr.close()
+        calls = []
+        with open(trace, encoding="utf-8", errors="replace") as lines:
+            for line in lines:
+                line = line.split(None, 1)[1] if line[:1].isdigit() else line
+                calls.append(line.strip())
+
+        def result(call):
+            return call.rsplit("= ", 1)[-1].split()[0]
+
+        made = [c for c in calls if c.startswith("openat(") and ".kelvoran-unfinished-save-" in c
+                and "O_CREAT" in c and not result(c).startswith("-")]
+        self.assertEqual(len(made), 1, calls)
+        temp_fd = result(made[0])
+        renames = [i for i, c in enumerate(calls) if c.startswith("rename") and '"%s"' % path in c]
+        self.assertEqual(len(renames), 1, calls)
+        at = renames[0]
+        folder_fd = calls[at].split("(", 1)[1].split(",", 1)[0]
+        flushes = [i for i, c in enumerate(calls) if c.startswith(("fsync(", "fdatasync("))]
+        # The new bytes are flushed before they take the file's place, and
+        # the folder after, so that the rename itself lasts.
+        self.assertTrue(any(i < at and calls[i].split("(")[1].startswith(temp_fd + ")") for i in flushes), calls)
+        self.assertTrue(any(i > at and calls[i].split("(")[1].startswith(folder_fd + ")") for i in flushes), calls)
+        self.assertEqual(read(path), EDITED)
+
     def test_access_list_is_kept_and_still_denies(self):
         folder = self.folder()
         os.chmod(folder, 0o755)  # or nobody could not reach the file anyway
