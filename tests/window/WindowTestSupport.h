@@ -4,6 +4,8 @@
 // prepares it, the window shown over a platform, small files to load, and a
 // catcher for message boxes.
 
+#include <ftw.h>
+
 #include <QApplication>
 #include <QFile>
 #include <QMessageBox>
@@ -13,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <cstdio>
 
 #include "qt/Application.h"
 #include "qt/MainWindow.h"
@@ -45,6 +48,15 @@ protected:
     QTemporaryDir dir;
     PlatformType* platform = nullptr;
     MainWindow* window = nullptr;
+
+    // The folder cannot remove a name that is not UTF-8 (a Shift-JIS name
+    // a test made), so it is cleared by the bytes of its names first.
+    ~WindowFixture() {
+        const QByteArray root = QFile::encodeName(dir.path());
+        nftw(
+            root.constData(), [](const char* p, const struct stat*, int, struct FTW*) { return std::remove(p); }, 16,
+            FTW_DEPTH | FTW_PHYS);
+    }
 
     // The platform with `program` as the program's path, and the window
     // shown over it.
