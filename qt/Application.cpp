@@ -84,6 +84,9 @@ void PrepareApplication(QApplication& app) {
     if (translator->load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"), QStringLiteral("_"),
                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(translator);
+    // A desktop's own file dialog (the print dialog's choice of an output
+    // file) would speak the session's language; Qt's own speaks the above.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
 }
 
 CommandLine::CommandLine(int argc, char** argv)

@@ -3,7 +3,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QFontMetrics>
+#include <QIdentityProxyModel>
+#include <QLocale>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPrintDialog>
@@ -28,6 +31,47 @@ QStringList NameFilters(const std::string& filter) {
     for (const std::string& type : DialogFileTypes(filter)) filters << QString::fromStdString(type);
     return filters;
 }
+
+// Qt's file list writes sizes and dates in the system's locale, not the
+// one the editor speaks: under C a list of Japanese words would show
+// "55 bytes" and English dates. They are written in the editor's locale.
+class JapaneseFileDetails : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        QVariant shown = QIdentityProxyModel::data(index, role);
+        auto* files = qobject_cast<QFileSystemModel*>(sourceModel());
+        // A folder's size is left empty, as Qt leaves it.
+        if (role != Qt::DisplayRole || !files || shown.toString().isEmpty()) return shown;
+        if (index.column() == kSizeColumn) return QLocale().formattedDataSize(files->size(mapToSource(index)));
+        if (index.column() == kDateColumn)
+            return QLocale().toString(files->lastModified(mapToSource(index)), QLocale::ShortFormat);
+        return shown;
+    }
+
+private:
+    static constexpr int kSizeColumn = 1;
+    static constexpr int kDateColumn = 3;
+};
+
+void ShowFileDetailsInJapanese(QFileDialog& dialog) {
+    if (!dynamic_cast<JapaneseFileDetails*>(dialog.proxyModel()))
+        dialog.setProxyModel(new JapaneseFileDetails(&dialog));
+}
+
+// The same for the file dialogs Qt opens by itself while this lives, such as
+// the print dialog's choice of an output file.
+class FileDialogsInJapanese : public QObject {
+public:
+    FileDialogsInJapanese() { QCoreApplication::instance()->installEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Polish)
+            if (auto* dialog = qobject_cast<QFileDialog*>(watched)) ShowFileDetailsInJapanese(*dialog);
+        return false;
+    }
+};
 
 // The window's hidden print buffer takes its font when printing first needs
 // it, not at start.
@@ -102,6 +146,7 @@ std::optional<PathString> QtPlatform::RunOpenDialog(const PathString& initialDir
     // A typed name of a file that does not exist is accepted: the command
     // then makes it the current file, and the next overwrite save creates it.
     dialog.setFileMode(QFileDialog::AnyFile);
+    ShowFileDetailsInJapanese(dialog);
     const QStringList filters = NameFilters(filter);
     if (!filters.isEmpty()) dialog.setNameFilters(filters);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
@@ -132,6 +177,7 @@ bool QtPlatform::RunPrinterSetupDialog(const PathString& suggestedOutputFile) {
     };
     hideUnhonoured();
     QTimer::singleShot(0, &dialog, hideUnhonoured);
+    const FileDialogsInJapanese fileDialogs;
     const bool accepted = dialog.exec() == QDialog::Accepted;
     printer.setPrintRange(QPrinter::AllPages);
     printer.setCopyCount(1);
