@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPrintDialog>
+#include <QTabWidget>
 #include <QTimer>
 #include <QWidget>
 #include <ctime>
@@ -163,17 +164,22 @@ bool QtPlatform::RunPrinterSetupDialog(const PathString& suggestedOutputFile) {
     if (toFile && !suggestedOutputFile.empty()) printer.setOutputFileName(QString::fromStdString(suggestedOutputFile));
     showFormState();
     QPrintDialog dialog(&printer, window_);
-    // The job prints every page once, in order: the dialog offers no page
-    // range, page set, copies, collation or reverse order, which Qt leaves
-    // to each printer (and the PDF writer ignores).
+    // The job prints every page once, in order, and chooses no sides: the
+    // dialog offers no page range, page set, copies, collation, reverse
+    // order or double-sided printing, which Qt leaves to each printer (and
+    // the PDF writer ignores).
     dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
     // Qt's dialog shows some of them whatever the options say, and again as
     // it opens: they are hidden by name once it is up.
     const auto hideUnhonoured = [&dialog] {
         if (auto* copies = dialog.findChild<QWidget*>(QStringLiteral("copies")); copies && copies->parentWidget())
             copies->parentWidget()->setVisible(false);
-        for (const char* name : {"gbPrintRange", "pageSetLabel", "pageSetCombo"})
+        for (const char* name : {"gbPrintRange", "pageSetLabel", "pageSetCombo", "duplex"})
             if (auto* w = dialog.findChild<QWidget*>(QString::fromLatin1(name))) w->setVisible(false);
+        // With its groups hidden, the copies tab would open on an empty page.
+        auto* tabs = dialog.findChild<QTabWidget*>(QStringLiteral("tabs"));
+        if (auto* page = dialog.findChild<QWidget*>(QStringLiteral("copiesTab")); tabs && page)
+            tabs->setTabVisible(tabs->indexOf(page), false);
     };
     hideUnhonoured();
     QTimer::singleShot(0, &dialog, hideUnhonoured);

@@ -1,6 +1,7 @@
 // Qt's dialogs as the editor opens them under the C locale of the
 // end-to-end runs: every word they show is Japanese, and so are the sizes
-// and dates the file lists give.
+// and dates the file lists give, and no tab of the print dialog is an empty
+// page.
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -190,6 +191,43 @@ private slots:
             window->action(QStringLiteral("OPENUTF81"))->trigger();
         }
         checkFileDialog(seen);
+    }
+
+    // The print dialog with its options open, each tab in turn, and its
+    // printer properties.
+    void printDialogShowsOnlyJapaneseAndNoEmptyPage() {
+        QStringList words, emptyTabs, propertiesWords;
+        QVERIFY(runPrintDialog([&](QPrintDialog* dialog) {
+            auto* buttons = dialog->findChild<QDialogButtonBox*>();
+            for (QAbstractButton* b : buttons ? buttons->buttons() : QList<QAbstractButton*>())
+                if (buttons->buttonRole(b) == QDialogButtonBox::ResetRole) b->click();  // オプション >>
+            auto* tabs = dialog->findChild<QTabWidget*>(QStringLiteral("tabs"));
+            for (int i = 0; tabs && i < tabs->count(); ++i) {
+                if (!tabs->isTabVisible(i)) continue;
+                tabs->setCurrentIndex(i);
+                words << ShownWords(dialog);
+                bool shows = false;
+                for (QWidget* w : tabs->widget(i)->findChildren<QAbstractButton*>()) shows |= w->isVisible();
+                if (!shows) emptyTabs << tabs->tabText(i);
+            }
+            words << ShownWords(dialog);
+
+            WhenModal(dialog, [&](QWidget* properties) {
+                if (auto* pages = properties->findChild<QTabWidget*>())
+                    for (int i = 0; i < pages->count(); ++i) {
+                        pages->setCurrentIndex(i);
+                        propertiesWords << ShownWords(properties);
+                    }
+                properties->close();
+            });
+            click(dialog, "properties");
+        }));
+
+        QVERIFY(words.contains(U("印刷")));
+        QCOMPARE(Untranslated(words), QString());
+        QCOMPARE(emptyTabs, QStringList());
+        QVERIFY(!propertiesWords.isEmpty());
+        QCOMPARE(Untranslated(propertiesWords), QString());
     }
 };
 
