@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QFontMetrics>
+#include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QLocale>
 #include <QMessageBox>
@@ -12,6 +13,7 @@
 #include <QPrintDialog>
 #include <QTabWidget>
 #include <QTimer>
+#include <QTreeView>
 #include <QWidget>
 #include <ctime>
 
@@ -33,6 +35,10 @@ QStringList NameFilters(const std::string& filter) {
     return filters;
 }
 
+// The columns of Qt's file list.
+constexpr int kSizeColumn = 1;
+constexpr int kDateColumn = 3;
+
 // Qt's file list writes sizes and dates in the system's locale, not the
 // one the editor speaks: under C a list of Japanese words would show
 // "55 bytes" and English dates. They are written in the editor's locale.
@@ -50,15 +56,16 @@ public:
             return QLocale().toString(files->lastModified(mapToSource(index)), QLocale::ShortFormat);
         return shown;
     }
-
-private:
-    static constexpr int kSizeColumn = 1;
-    static constexpr int kDateColumn = 3;
 };
 
 void ShowFileDetailsInJapanese(QFileDialog& dialog) {
-    if (!dynamic_cast<JapaneseFileDetails*>(dialog.proxyModel()))
-        dialog.setProxyModel(new JapaneseFileDetails(&dialog));
+    if (dynamic_cast<JapaneseFileDetails*>(dialog.proxyModel())) return;
+    dialog.setProxyModel(new JapaneseFileDetails(&dialog));
+    // Qt's columns would cut a date in half: the size and the date are as
+    // wide as the rows in sight need.
+    if (auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView")))
+        for (int column : {kSizeColumn, kDateColumn})
+            view->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
 }
 
 // The same for the file dialogs Qt opens by itself while this lives, such as

@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
+#include <QMap>
 #include <QPrintDialog>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -99,19 +100,34 @@ void WhenModal(QWidget* over, std::function<void(QWidget*)> answer) {
     timer->start(20);
 }
 
-// The file dialog's words and what it lists for the file.
+// The file dialog's words, what it lists for each file, and the size or
+// date column if it is narrower than its texts.
 struct FileDialogSeen {
     QString className;
     QStringList words;
-    QStringList details;
+    QMap<QString, QStringList> details;
+    QString cutColumns;
 };
 
-FileDialogSeen SeeFileDialog(QWidget* modal, const QString& name) {
-    FileDialogSeen seen{QString::fromLatin1(modal->metaObject()->className()), {}, {}};
-    if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
-        seen.details = Details(dialog, name);
-        seen.words = ShownWords(dialog);
-    }
+FileDialogSeen SeeFileDialog(QWidget* modal, const QStringList& names) {
+    FileDialogSeen seen{QString::fromLatin1(modal->metaObject()->className()), {}, {}, {}};
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    if (!dialog) return seen;
+    for (const QString& name : names) seen.details[name] = Details(dialog, name);
+    seen.words = ShownWords(dialog);
+    auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!view) return seen;
+    const auto cut = [view] {
+        QStringList columns;
+        for (int column : {1, 3})
+            // The view's own measure of the column's texts.
+            if (view->columnWidth(column) < static_cast<QAbstractItemView*>(view)->sizeHintForColumn(column))
+                columns << view->model()->headerData(column, Qt::Horizontal).toString();
+        return columns.join(QStringLiteral(" | "));
+    };
+    // The header fits its columns a moment after the rows come in.
+    (void)QTest::qWaitFor([&] { return cut().isEmpty(); }, 3000);
+    seen.cutColumns = cut();
     return seen;
 }
 
@@ -120,16 +136,37 @@ FileDialogSeen SeeFileDialog(QWidget* modal, const QString& name) {
 class DialogLanguageTest : public QObject, public WindowFixture<> {
     Q_OBJECT
 
-    // 55 bytes, last changed at a time each part of which shows.
-    const QDateTime kChanged{QDate(2021, 3, 4), QTime(5, 6, 7)};
+    // Each file's size and last change, and how they read in Japanese: the
+    // second has the widest texts.
+    struct File {
+        const char* name;
+        int size;
+        QDateTime changed;
+        QString shownSize, shownDate;
+    };
+    const QList<File> files{
+        {"a.csv", 55, {QDate(2021, 3, 4), QTime(5, 6, 7)}, U("55 バイト"), QStringLiteral("2021/03/04 5:06")},
+        {"b.csv", 25000, {QDate(2021, 12, 14), QTime(15, 16, 17)}, U("24.41 KiB"), QStringLiteral("2021/12/14 15:16")},
+    };
+
+    FileDialogSeen seeFileDialog(QWidget* modal) {
+        QStringList names;
+        for (const File& file : files) names << QString::fromLatin1(file.name);
+        return SeeFileDialog(modal, names);
+    }
 
     void checkFileDialog(const FileDialogSeen& seen) {
         QCOMPARE(seen.className, QStringLiteral("QFileDialog"));
-        QCOMPARE(seen.details.value(0), U("55 バイト"));
-        QCOMPARE(seen.details.value(2), QStringLiteral("2021/03/04 5:06"));
-        QVERIFY2(!seen.details.value(1).isEmpty(), qPrintable(seen.details.join(" | ")));
+        for (const File& file : files) {
+            const QStringList details = seen.details.value(QString::fromLatin1(file.name));
+            QCOMPARE(details.value(0), file.shownSize);
+            QCOMPARE(details.value(2), file.shownDate);
+            QVERIFY2(!details.value(1).isEmpty(), qPrintable(details.join(" | ")));  // the type
+            QCOMPARE(Untranslated(details), QString());
+        }
         QVERIFY(!seen.words.isEmpty());
-        QCOMPARE(Untranslated(seen.details + seen.words), QString());
+        QCOMPARE(Untranslated(seen.words), QString());
+        QCOMPARE(seen.cutColumns, QString());
     }
 
     // Opens the printer setup dialog as the print command does; `inside`
@@ -156,11 +193,12 @@ private slots:
         // The condition itself: Qt reads the C locale from the environment.
         QCOMPARE(QLocale::system().language(), QLocale::C);
         QVERIFY(dir.isValid());
-        WriteFile(path("a.csv"), QByteArray(55, 'x'));
-        QFile file(path("a.csv"));
-        QVERIFY(file.open(QIODevice::ReadWrite));
-        QVERIFY(file.setFileTime(kChanged, QFileDevice::FileModificationTime));
-        file.close();
+        for (const File& f : files) {
+            WriteFile(path(f.name), QByteArray(f.size, 'x'));
+            QFile file(path(f.name));
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(f.changed, QFileDevice::FileModificationTime));
+        }
         openWindow(path("kelvoran"));
         QVERIFY(QTest::qWaitForWindowExposed(window));
         QTRY_VERIFY(!form().OpenDialogFilter.empty());
@@ -177,9 +215,9 @@ private slots:
     void fileListsShowSizesAndDatesInJapanese() {
         QFETCH(bool, fromPrintDialog);
         FileDialogSeen seen;
-        const auto see = [&](QWidget* files) {
-            seen = SeeFileDialog(files, QStringLiteral("a.csv"));
-            files->close();
+        const auto see = [&](QWidget* dialog) {
+            seen = seeFileDialog(dialog);
+            dialog->close();
         };
         if (fromPrintDialog) {
             QVERIFY(runPrintDialog([&](QPrintDialog* dialog) {
