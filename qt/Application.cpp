@@ -60,6 +60,30 @@ public:
     }
 };
 
+// The texts of Qt's print dialogs that its Japanese translation lacks.
+class MissingJapaneseTexts : public QTranslator {
+public:
+    using QTranslator::QTranslator;
+
+    QString translate(const char* context, const char* sourceText, const char*, int) const override {
+        struct Text {
+            const char* context;
+            const char* source;
+            const char* japanese;
+        };
+        static constexpr Text kTexts[] = {
+            {"QPrintPropertiesWidget", "Advanced", "詳細設定"},
+            {"QPrintPropertiesWidget", "There are conflicts in some options. Please fix them.",
+             "一部のオプションが競合しています。修正してください。"},
+        };
+        for (const Text& text : kTexts)
+            if (qstrcmp(context, text.context) == 0 && qstrcmp(sourceText, text.source) == 0)
+                return QString::fromUtf8(text.japanese);
+        return QString();
+    }
+    bool isEmpty() const override { return false; }
+};
+
 }  // namespace
 
 void PrepareApplication(QApplication& app) {
@@ -84,6 +108,11 @@ void PrepareApplication(QApplication& app) {
     if (translator->load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"), QStringLiteral("_"),
                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(translator);
+    // Installed last, so asked first.
+    QApplication::installTranslator(new MissingJapaneseTexts(&app));
+    // A desktop's own file dialog (the print dialog's choice of an output
+    // file) would speak the session's language; Qt's own speaks the above.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
 }
 
 CommandLine::CommandLine(int argc, char** argv)

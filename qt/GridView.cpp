@@ -331,6 +331,15 @@ void GridView::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void GridView::contextMenuEvent(QContextMenuEvent* event) {
-    emit contextMenuWanted(event->globalPos());
+    QPoint at = event->globalPos();
+    // From the keyboard the menu opens at the current cell: at the editor's
+    // text cursor, where the request comes from, or in the middle of a cell
+    // too long to have an editor.
+    if (event->reason() == QContextMenuEvent::Keyboard && currentIndex().isValid()) {
+        scrollTo(currentIndex());
+        const QRect cell = visualRect(currentIndex());
+        if (!cell.contains(viewport()->mapFromGlobal(at))) at = viewport()->mapToGlobal(cell.center());
+    }
+    emit contextMenuWanted(at);
     event->accept();
 }

@@ -3,12 +3,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QSignalBlocker>
 #include <QTimer>
@@ -74,6 +76,7 @@ MainWindow::MainWindow(Platform& platform, QWidget* parent) : QMainWindow(parent
     buildHiddenBuffers();
     buildMenus();
     setTabOrders();
+    buildKeyboardPaths();
 
     move(kFormRect.topLeft());
     resize(kFormRect.size());
@@ -272,9 +275,51 @@ void MainWindow::buildMenus() {
 }
 
 void MainWindow::setTabOrders() {
-    QWidget* chain[] = {grid_,      checkBox1_, button1_, button2_, checkBox2_, button3_, button4_, listBox_,
-                        checkBox3_, edit1_,     button5_, button6_, memo1_,     memo2_,   memo3_};
-    for (size_t i = 0; i + 1 < std::size(chain); ++i) setTabOrder(chain[i], chain[i + 1]);
+    tabChain_ = {grid_,      checkBox1_, button1_, button2_, checkBox2_, button3_, button4_, listBox_,
+                 checkBox3_, edit1_,     button5_, button6_, memo1_,     memo2_,   memo3_};
+    for (size_t i = 0; i + 1 < tabChain_.size(); ++i) setTabOrder(tabChain_[i], tabChain_[i + 1]);
+}
+
+void MainWindow::buildKeyboardPaths() {
+    // Tab moves between the grid's cells, so Ctrl+Tab and Ctrl+Shift+Tab
+    // move between the controls, as desktops do where a control keeps Tab
+    // for itself. The shortcuts belong to this window: while a box is open
+    // over it they do nothing.
+    auto* next = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab), this);
+    connect(next, &QShortcut::activated, this, [this] { moveFocusAcross(true); });
+    auto* previous = new QShortcut(this);
+    // X sends Shift+Tab as Backtab.
+    previous->setKeys(
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab)});
+    connect(previous, &QShortcut::activated, this, [this] { moveFocusAcross(false); });
+    // Shift+F10 asks for the context menu as the Menu key does.
+    auto* menu = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), this);
+    connect(menu, &QShortcut::activated, this, &MainWindow::requestContextMenu);
+}
+
+void MainWindow::moveFocusAcross(bool forward) {
+    // The controls a user can work, in the tab order; the grid is one stop,
+    // whichever of its parts (the cell's editor) has the keyboard.
+    std::vector<QWidget*> stops;
+    for (QWidget* w : tabChain_)
+        if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) stops.push_back(w);
+    if (stops.empty()) return;
+    QWidget* focus = QApplication::focusWidget();
+    const auto at = std::find_if(stops.begin(), stops.end(),
+                                 [focus](QWidget* w) { return focus && (w == focus || w->isAncestorOf(focus)); });
+    const size_t from = at == stops.end() ? 0 : size_t(at - stops.begin());
+    const size_t to = (from + (forward ? 1 : stops.size() - 1)) % stops.size();
+    stops[to]->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+}
+
+void MainWindow::requestContextMenu() {
+    // The request the window system makes for the Menu key: to the widget
+    // with the keyboard, at its text cursor, passed on to its parents.
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus || focus->window() != this) return;
+    const QPoint pos = focus->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+    QContextMenuEvent request(QContextMenuEvent::Keyboard, pos, focus->mapToGlobal(pos));
+    QApplication::sendEvent(focus, &request);
 }
 
 bool MainWindow::formBusy() const { return running_ > 0 || QApplication::activeModalWidget() != nullptr; }

@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 #include <QMap>
+#include <vector>
 
 #include "app/Form1.h"
 
@@ -57,6 +58,12 @@ private:
     void buildMenus();
     void buildHiddenBuffers();
     void setTabOrders();
+    void buildKeyboardPaths();
+    // Gives the keyboard to the next (or previous) control that can take it,
+    // round from the last back to the grid.
+    void moveFocusAcross(bool forward);
+    // Asks the control with the keyboard for its context menu.
+    void requestContextMenu();
     template <typename Fn>
     void runGuarded(Fn&& fn);
     void bindCheckBox(QCheckBox* box, TCheckBox& state);
@@ -83,6 +90,7 @@ private:
     QPlainTextEdit* memo3_ = nullptr;
     QMenu* popup_ = nullptr;
     QMap<QString, QAction*> actions_;
+    std::vector<QWidget*> tabChain_;
     bool framed_ = false;
     bool printBufferReady_ = false;
     int running_ = 0;

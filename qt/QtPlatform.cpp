@@ -3,11 +3,17 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QFontMetrics>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
+#include <QLocale>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPrintDialog>
+#include <QTabWidget>
 #include <QTimer>
+#include <QTreeView>
 #include <QWidget>
 #include <ctime>
 
@@ -28,6 +34,52 @@ QStringList NameFilters(const std::string& filter) {
     for (const std::string& type : DialogFileTypes(filter)) filters << QString::fromStdString(type);
     return filters;
 }
+
+// The columns of Qt's file list.
+constexpr int kSizeColumn = 1;
+constexpr int kDateColumn = 3;
+
+// Qt's file list writes sizes and dates in the system's locale, not the
+// one the editor speaks: under C a list of Japanese words would show
+// "55 bytes" and English dates. They are written in the editor's locale.
+class JapaneseFileDetails : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        QVariant shown = QIdentityProxyModel::data(index, role);
+        auto* files = qobject_cast<QFileSystemModel*>(sourceModel());
+        // A folder's size is left empty, as Qt leaves it.
+        if (role != Qt::DisplayRole || !files || shown.toString().isEmpty()) return shown;
+        if (index.column() == kSizeColumn) return QLocale().formattedDataSize(files->size(mapToSource(index)));
+        if (index.column() == kDateColumn)
+            return QLocale().toString(files->lastModified(mapToSource(index)), QLocale::ShortFormat);
+        return shown;
+    }
+};
+
+void ShowFileDetailsInJapanese(QFileDialog& dialog) {
+    if (dynamic_cast<JapaneseFileDetails*>(dialog.proxyModel())) return;
+    dialog.setProxyModel(new JapaneseFileDetails(&dialog));
+    // Qt's columns would cut a date in half: the size and the date are as
+    // wide as the rows in sight need.
+    if (auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView")))
+        for (int column : {kSizeColumn, kDateColumn})
+            view->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+}
+
+// The same for the file dialogs Qt opens by itself while this lives, such as
+// the print dialog's choice of an output file.
+class FileDialogsInJapanese : public QObject {
+public:
+    FileDialogsInJapanese() { QCoreApplication::instance()->installEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Polish)
+            if (auto* dialog = qobject_cast<QFileDialog*>(watched)) ShowFileDetailsInJapanese(*dialog);
+        return false;
+    }
+};
 
 // The window's hidden print buffer takes its font when printing first needs
 // it, not at start.
@@ -102,6 +154,7 @@ std::optional<PathString> QtPlatform::RunOpenDialog(const PathString& initialDir
     // A typed name of a file that does not exist is accepted: the command
     // then makes it the current file, and the next overwrite save creates it.
     dialog.setFileMode(QFileDialog::AnyFile);
+    ShowFileDetailsInJapanese(dialog);
     const QStringList filters = NameFilters(filter);
     if (!filters.isEmpty()) dialog.setNameFilters(filters);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
@@ -118,20 +171,26 @@ bool QtPlatform::RunPrinterSetupDialog(const PathString& suggestedOutputFile) {
     if (toFile && !suggestedOutputFile.empty()) printer.setOutputFileName(QString::fromStdString(suggestedOutputFile));
     showFormState();
     QPrintDialog dialog(&printer, window_);
-    // The job prints every page once, in order: the dialog offers no page
-    // range, page set, copies, collation or reverse order, which Qt leaves
-    // to each printer (and the PDF writer ignores).
+    // The job prints every page once, in order, and chooses no sides: the
+    // dialog offers no page range, page set, copies, collation, reverse
+    // order or double-sided printing, which Qt leaves to each printer (and
+    // the PDF writer ignores).
     dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
     // Qt's dialog shows some of them whatever the options say, and again as
     // it opens: they are hidden by name once it is up.
     const auto hideUnhonoured = [&dialog] {
         if (auto* copies = dialog.findChild<QWidget*>(QStringLiteral("copies")); copies && copies->parentWidget())
             copies->parentWidget()->setVisible(false);
-        for (const char* name : {"gbPrintRange", "pageSetLabel", "pageSetCombo"})
+        for (const char* name : {"gbPrintRange", "pageSetLabel", "pageSetCombo", "duplex"})
             if (auto* w = dialog.findChild<QWidget*>(QString::fromLatin1(name))) w->setVisible(false);
+        // With its groups hidden, the copies tab would open on an empty page.
+        auto* tabs = dialog.findChild<QTabWidget*>(QStringLiteral("tabs"));
+        if (auto* page = dialog.findChild<QWidget*>(QStringLiteral("copiesTab")); tabs && page)
+            tabs->setTabVisible(tabs->indexOf(page), false);
     };
     hideUnhonoured();
     QTimer::singleShot(0, &dialog, hideUnhonoured);
+    const FileDialogsInJapanese fileDialogs;
     const bool accepted = dialog.exec() == QDialog::Accepted;
     printer.setPrintRange(QPrinter::AllPages);
     printer.setCopyCount(1);

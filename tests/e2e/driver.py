@@ -193,6 +193,20 @@ class Accessibility:
                 found.append(child)
         return found
 
+    def find(self, node, role, name, depth=0):
+        for i in range(node.get_child_count()):
+            child = node.get_child_at_index(i)
+            if child is None:
+                continue
+            if child.get_role_name() == role and child.get_name() == name:
+                return child
+            # The grid's cells are many and never what is looked for.
+            if depth < 6 and child.get_role_name() != "table":
+                found = self.find(child, role, name, depth + 1)
+                if found is not None:
+                    return found
+        return None
+
     def alert_texts(self, pid, title):
         """The label texts of each open message box of the program with this
         title (the boxes are children of the application, their texts
@@ -328,6 +342,24 @@ class Kelvoran:
             if time.time() > end:
                 raise AssertionError("window %s never took the focus" % window)
             time.sleep(0.1)
+
+    def control(self, role, name, timeout=15):
+        """The program's control with this role and name in the
+        accessibility tree."""
+        atspi = self.server.atspi
+        end = time.time() + timeout
+        while time.time() < end:
+            root = atspi.application(self.proc.pid)
+            found = atspi.find(root, role, name) if root is not None else None
+            if found is not None:
+                return found
+            time.sleep(0.1)
+        raise AssertionError("no %s named %r in the accessibility tree" % (role, name))
+
+    def has_state(self, control, state):
+        """Whether the control is now in a state ("CHECKED", "FOCUSED")."""
+        control.clear_cache()
+        return control.get_state_set().contains(getattr(self.server.atspi.Atspi.StateType, state))
 
     def no_dialog(self, wait=0.5):
         time.sleep(wait)

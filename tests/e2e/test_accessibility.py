@@ -17,32 +17,6 @@ fixture = driver.fixture
 
 
 class AccessibilityTest(driver.E2ETest):
-    def control(self, app, role, name, timeout=15):
-        """The program's control with this role and name in the tree."""
-        atspi = app.server.atspi
-        end = time.time() + timeout
-        while time.time() < end:
-            root = atspi.application(app.proc.pid)
-            found = self.find(root, role, name) if root is not None else None
-            if found is not None:
-                return found
-            time.sleep(0.1)
-        self.fail("no %s named %r in the accessibility tree" % (role, name))
-
-    def find(self, node, role, name, depth=0):
-        for i in range(node.get_child_count()):
-            child = node.get_child_at_index(i)
-            if child is None:
-                continue
-            if child.get_role_name() == role and child.get_name() == name:
-                return child
-            # The grid's cells are many and never what is looked for.
-            if depth < 6 and child.get_role_name() != "table":
-                found = self.find(child, role, name, depth + 1)
-                if found is not None:
-                    return found
-        return None
-
     def act(self, control, action):
         """Does the action as a screen reader does, without waiting: an action
         that opens a box answers only when the box closes."""
@@ -52,10 +26,6 @@ class AccessibilityTest(driver.E2ETest):
         worker.start()
         return worker
 
-    def checked(self, app, control):
-        control.clear_cache()
-        return control.get_state_set().contains(app.server.atspi.Atspi.StateType.CHECKED)
-
     def test_toggling_utf8_reaches_the_saves(self):
         source = os.path.join(self.folder(), "u.csv")
         with open(source, "wb") as f:
@@ -64,16 +34,16 @@ class AccessibilityTest(driver.E2ETest):
         app.wait_window(lambda name: name == "Open-" + source)
         self.assertTrue(app.no_dialog())
 
-        utf8 = self.control(app, "check box", "utf8")
-        self.assertTrue(self.checked(app, utf8))
+        utf8 = app.control("check box", "utf8")
+        self.assertTrue(app.has_state(utf8, "CHECKED"))
         self.act(utf8, "Toggle").join(10)
         end = time.time() + 10
-        while self.checked(app, utf8) and time.time() < end:
+        while app.has_state(utf8, "CHECKED") and time.time() < end:
             time.sleep(0.1)
-        self.assertFalse(self.checked(app, utf8))
+        self.assertFalse(app.has_state(utf8, "CHECKED"))
 
         # The new file is written in Shift-JIS: the box did reach the form.
-        self.act(self.control(app, "push button", "新規保存"), "Press")
+        self.act(app.control("push button", "新規保存"), "Press")
         app.answer("kelvoran", "Return", SJIS_NOTICE)
         app.answer("kelvoran", "Return", SAVED)
         names = [n for n in os.listdir(app.home) if n.startswith("newcsvfile")]
@@ -93,7 +63,7 @@ class AccessibilityTest(driver.E2ETest):
         # behind it.
         app.wait_dialog("kelvoran")
         self.assertEqual(app.message_text("kelvoran"), NO_BOM)
-        worker = self.act(self.control(app, "push button", "上書保存"), "Press")
+        worker = self.act(app.control("push button", "上書保存"), "Press")
         worker.join(10)
         self.assertFalse(worker.is_alive(), "the press waited on a box")
         app.answer("kelvoran", "Return", NO_BOM)
