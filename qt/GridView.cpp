@@ -247,6 +247,19 @@ void GridView::focusInEvent(QFocusEvent* event) {
     }
 }
 
+void GridView::keyPressEvent(QKeyEvent* event) {
+    // The view itself would copy only the text it draws, and cut and paste
+    // nothing.
+    for (const QKeySequence::StandardKey key : {QKeySequence::Copy, QKeySequence::Cut, QKeySequence::Paste}) {
+        if (event->matches(key)) {
+            event->accept();
+            emit clipboardKey(key);
+            return;
+        }
+    }
+    QTableView::keyPressEvent(event);
+}
+
 void GridView::openEditor(const QModelIndex& index) {
     // A cell too long to edit in place has no editor; it stays current.
     if (index.flags() & Qt::ItemIsEditable) edit(index);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QKeySequence>
 #include <QStyledItemDelegate>
 #include <QTableView>
 
@@ -47,6 +48,9 @@ signals:
     // A block of text was pasted or dropped into the editor of the current
     // cell: it goes into the grid as the paste command puts it.
     void blockPasted(const QString& text);
+    // Ctrl+C, Ctrl+X or Ctrl+V on a cell without an editor (one too long to
+    // edit): the menu's コピー, 切り取り or 貼り付け, on the whole cell.
+    void clipboardKey(QKeySequence::StandardKey key);
 
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
@@ -55,6 +59,10 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    // A letter typed on a cell without an editor must not jump to another
+    // cell that starts with it, whose editor would take the next key.
+    void keyboardSearch(const QString&) override {}
 
 private:
     void openEditor(const QModelIndex& index);

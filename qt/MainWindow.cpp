@@ -100,6 +100,16 @@ MainWindow::MainWindow(Platform& platform, QWidget* parent) : QMainWindow(parent
     connect(grid_, &GridView::blockPasted, this,
             [this](const QString& text) { runGuarded([&] { form_.PasteText(PastedText(text)); }); });
     model_->acceptsEdits = [this] { return !formBusy(); };
+    connect(grid_, &GridView::clipboardKey, this, [this](QKeySequence::StandardKey key) {
+        const Handler handler = key == QKeySequence::Copy  ? &TForm1::Copy1Click
+                                : key == QKeySequence::Cut ? &TForm1::Cut1Click
+                                                           : &TForm1::Paste1Click;
+        // The keys act on the grid's current cell, as the grid's menu does.
+        runGuarded([&] {
+            form_.PopupMenu1.PopupComponent = "TStringGrid";
+            (form_.*handler)();
+        });
+    });
     connect(grid_, &GridView::contextMenuWanted, this, [this](const QPoint& pos) {
         if (formBusy() || !form_.PopupMenu1.AutoPopup) return;
         form_.PopupMenu1.PopupComponent = "TStringGrid";

@@ -491,6 +491,47 @@ private slots:
         QTRY_VERIFY(grid()->isEditing());
     }
 
+    // A cell too long to edit has no editor to take the keys: a letter must
+    // not move to another cell whose editor takes the next key, and the
+    // clipboard keys do what the menu does, on the whole cell.
+    void keysOnACellTooLongToEditChangeNoOtherCell() {
+        const QString longText(70000, QLatin1Char('L'));
+        fill(3, 4, {{0, 3, "eel"}, {1, 3, "echo"}, {2, 1, "keep"}});
+        form().StringGrid1.SetCell(1, 1, ToAnsi(longText));
+        window->syncFromForm();
+        const auto cells = [this] {
+            QStringList all;
+            for (int c = 0; c < GridCols; ++c)
+                for (int r = 0; r < GridRows; ++r) all << cell(c, r);
+            return all;
+        };
+        const QStringList before = cells();
+        leftClick(1, 1);
+        QVERIFY(!grid()->isEditing());
+        QTest::keyClicks(grid(), QStringLiteral("ez"));
+        QCOMPARE(cells(), before);
+        QCOMPARE(target(), QPoint(1, 1));
+
+        QApplication::clipboard()->clear();
+        QTest::keyClick(grid(), Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text().size(), longText.size());
+        QCOMPARE(cell(1, 1), longText);
+        QTest::keyClick(grid(), Qt::Key_X, Qt::ControlModifier);
+        QCOMPARE(cell(1, 1), QString());
+        QTRY_VERIFY(grid()->isEditing());
+        // Back again through the paste, as the menu pastes.
+        QTest::keyClick(editor(), Qt::Key_Escape);
+        form().StringGrid1.SetCell(1, 1, ToAnsi(longText));
+        window->syncFromForm();
+        leftClick(2, 1);
+        leftClick(1, 1);
+        QVERIFY(!grid()->isEditing());
+        QApplication::clipboard()->setText(QStringLiteral("short"));
+        QTest::keyClick(grid(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(cell(1, 1), QStringLiteral("short"));
+        QCOMPARE(cell(2, 1), QStringLiteral("keep"));
+    }
+
     // A block pasted into the open editor (Ctrl+V, or dropped on it) lands
     // as the menu's paste puts it at that cell; a text without tabs or line
     // ends goes in at the cursor. No tab, CR or LF is left in any cell.
