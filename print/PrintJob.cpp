@@ -12,7 +12,7 @@ namespace {
 // PDF writer take the path as UTF-8 text, where a Shift-JIS name would turn
 // into replacement characters, the same ones for every name of its length:
 // the PDF gets the name as it reads instead. A folder that is not UTF-8
-// cannot be named to them at all.
+// cannot be named to them at all, so the program's folder stands in.
 PathString PrintOutputFile(const PathString& fileName, const PathString& exeDir) {
     if (fileName.empty()) return exeDir + "kelvoran.pdf";
     const PathString dir = ExtractFilePath(fileName);
