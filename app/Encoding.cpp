@@ -423,3 +423,9 @@ std::string AnsiToUtf8(const AnsiString& ansi, bool* replaced) {
     if (replaced) *replaced = anyReplaced;
     return buffer;
 }
+
+bool IsValidUtf8(const std::string& text) {
+    for (size_t i = 0, len; i < text.size(); i += len)
+        if ((len = Utf8SequenceLength(text.data(), text.size(), i)) == 0) return false;
+    return true;
+}

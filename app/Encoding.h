@@ -15,3 +15,6 @@ inline constexpr const char* AnsiCodePage = "CP932";
 // whether that happened.
 AnsiString Utf8ToAnsi(const std::string& utf8, bool* replaced = nullptr);
 std::string AnsiToUtf8(const AnsiString& ansi, bool* replaced = nullptr);
+
+// True when the bytes are well-formed UTF-8 throughout.
+bool IsValidUtf8(const std::string& text);

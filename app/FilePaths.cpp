@@ -3,8 +3,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <vector>
+
+#include "app/Encoding.h"
 
 PathString ExtractFilePath(const PathString& path) {
     const auto slash = path.rfind('/');
@@ -27,6 +30,32 @@ PathString ChangeFileExt(const PathString& name, const PathString& ext) {
     const auto slash = name.rfind('/');
     if (dot == PathString::npos || (slash != PathString::npos && dot < slash)) return name + ext;
     return name.substr(0, dot) + ext;
+}
+
+PathString ReadableFileName(const PathString& name) {
+    if (IsValidUtf8(name)) return name;
+    PathString readable;
+    for (size_t i = 0; i < name.size();) {
+        // The code page's character that starts here, two bytes or one; a
+        // byte that starts none is written out.
+        size_t len = std::min<size_t>(2, name.size() - i);
+        for (; len > 0; --len) {
+            bool replaced = false;
+            const std::string converted = AnsiToUtf8(name.substr(i, len), &replaced);
+            if (!replaced) {
+                readable += converted;
+                break;
+            }
+        }
+        if (len == 0) {
+            static constexpr char hex[] = "0123456789ABCDEF";
+            const auto b = static_cast<unsigned char>(name[i]);
+            readable += {'%', hex[b >> 4], hex[b & 0xF]};
+            len = 1;
+        }
+        i += len;
+    }
+    return readable;
 }
 
 bool PathExists(const PathString& path) {

@@ -12,6 +12,11 @@ PathString ExtractFileDir(const PathString& path);
 PathString ExtractFileName(const PathString& path);
 // The name with everything from its last dot on replaced by `ext`.
 PathString ChangeFileExt(const PathString& name, const PathString& ext);
+// A file name as a person reads it, in UTF-8. A name that is not UTF-8 is
+// read as Shift-JIS (code page 932), which archives made on other systems
+// leave; a byte that neither reads becomes "%XX", so that different names
+// never read the same.
+PathString ReadableFileName(const PathString& name);
 
 // True when anything (a file, a folder, ...) exists at the path; a link
 // whose target is gone counts as nothing.

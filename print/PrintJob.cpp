@@ -1,15 +1,23 @@
 #include <filesystem>
 
+#include "app/Encoding.h"
+#include "app/FilePaths.h"
 #include "app/Form1.h"
 #include "print/PrintWrap.h"
 
 namespace {
 
 // Where print-to-file writes unless the user picks another file: beside the
-// current CSV with its name, or in the program's folder.
+// current CSV with its name, or in the program's folder. The dialog and the
+// PDF writer take the path as UTF-8 text, where a Shift-JIS name would turn
+// into replacement characters, the same ones for every name of its length:
+// the PDF gets the name as it reads instead. A folder that is not UTF-8
+// cannot be named to them at all, so the program's folder stands in.
 PathString PrintOutputFile(const PathString& fileName, const PathString& exeDir) {
     if (fileName.empty()) return exeDir + "kelvoran.pdf";
-    return std::filesystem::path(fileName).replace_extension(".pdf").string();
+    const PathString dir = ExtractFilePath(fileName);
+    const PathString name = ReadableFileName(ExtractFileName(fileName));
+    return (IsValidUtf8(dir) ? dir : exeDir) + std::filesystem::path(name).replace_extension(".pdf").string();
 }
 
 }  // namespace

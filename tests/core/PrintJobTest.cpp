@@ -202,6 +202,14 @@ TEST_F(PrintJobTest, SuggestsAPdfBesideTheFileOrInTheProgramFolder) {
     for (const Case& c : {Case{"/home/u/a.csv", "/opt/kelvoran/", "/home/u/a.pdf"},
                           Case{"/home/u/data.2024/list", "/opt/kelvoran/", "/home/u/data.2024/list.pdf"},
                           Case{"/home/u/データ.CSV", "", "/home/u/データ.pdf"},
+                          // Names kept in Shift-JIS are named as they read,
+                          // each its own; bytes that do not read are spelt out.
+                          Case{"/home/u/\x93\x8C\x8B\x9E.csv", "", "/home/u/東京.pdf"},
+                          Case{"/home/u/\x91\xE5\x8D\xE3.csv", "", "/home/u/大阪.pdf"},
+                          Case{"/home/u/\xB1\xB2-2024.csv", "", "/home/u/ｱｲ-2024.pdf"},
+                          Case{"/home/u/\x93\x8C\xFF\x8B.csv", "", "/home/u/東%FF%8B.pdf"},
+                          // The dialog cannot be given a folder that is not UTF-8.
+                          Case{"/home/\x93\x8C\x8B\x9E/a.csv", "/opt/kelvoran/", "/opt/kelvoran/a.pdf"},
                           Case{"", "/opt/kelvoran/", "/opt/kelvoran/kelvoran.pdf"}, Case{"", "", "kelvoran.pdf"}}) {
         form.FileName = c.fileName;
         form.ExeDir = c.exeDir;

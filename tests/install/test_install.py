@@ -198,6 +198,24 @@ class InstallTest(unittest.TestCase):
         self.assertEqual(self.default_before, "other.desktop")
         self.assertEqual(default, "other.desktop")
         self.assertIn("other.desktop", self.result.stdout)
+        # Named once, as the default, and not again among the associations.
+        with open(os.path.join(self.home, ".config", "mimeapps.list")) as f:
+            csv_lines = [line for line in f.read().splitlines() if line.startswith("text/csv")]
+        self.assertEqual(csv_lines, ["text/csv=other.desktop"])
+
+    def test_the_default_joins_what_mimeapps_list_held(self):
+        home = os.path.join(self.top, "listed")
+        data = os.path.join(self.top, "listed-data")
+        os.makedirs(os.path.join(home, ".config"))
+        listed = os.path.join(home, ".config", "mimeapps.list")
+        held = "[Added Associations]\ntext/plain=other.desktop;\n\n[Default Applications]\n# mine\ntext/html=other.desktop\n"
+        with open(listed, "w") as f:
+            f.write(held)
+        result = install(home, data, self.system)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        with open(listed) as f:
+            self.assertEqual(f.read(), held + "text/csv=other.desktop\n")
+        self.assertEqual(csv_programs(home, data, self.system)[0], "other.desktop")
 
     def test_relative_prefix_is_made_absolute_in_the_entry(self):
         home = os.path.join(self.top, "other")

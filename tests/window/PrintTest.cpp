@@ -2,17 +2,20 @@
 // which poppler's tools read back.
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QMap>
 #include <QPrintDialog>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QXmlStreamReader>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <ctime>
 #include <functional>
 #include <tuple>
@@ -409,6 +412,42 @@ private slots:
         const QString next = print(QStringLiteral("short.pdf"));
         QCOMPARE(platform->messages, QStringList());
         QCOMPARE(PdfText(next).split(QLatin1Char('\n')).value(1).trimmed(), QStringLiteral("1"));
+    }
+
+    // Names kept in Shift-JIS: each file prints through the real dialog to
+    // a PDF beside it named as the name reads, not to one name of
+    // replacement characters that every such file would share.
+    void shiftJisNamedFilesPrintToPdfsNamedAsTheyRead() {
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("sjis")));
+        const QString folder = dir.filePath(QStringLiteral("sjis"));
+        platform->realDialog = true;
+        const QList<std::tuple<QByteArray, QByteArray, QString>> files{
+            {"\x93\x8C\x8B\x9E.csv", "tokyo", QString::fromUtf8("東京.pdf")},
+            {"\x91\xE5\x8D\xE3.csv", "osaka", QString::fromUtf8("大阪.pdf")}};
+        // The temporary folder cannot remove names that are not UTF-8.
+        const auto removeCsvFiles = qScopeGuard([&] {
+            for (const auto& file : files)
+                std::remove((QFile::encodeName(folder) + '/' + std::get<0>(file)).constData());
+        });
+        for (const auto& [name, cell, pdf] : files) {
+            const QByteArray csv = QFile::encodeName(folder) + '/' + name;
+            const QByteArray content = kBom + "code\r\n" + cell + "\r\n";
+            FILE* raw = std::fopen(csv.constData(), "wb");
+            QVERIFY(raw);
+            QCOMPARE(std::fwrite(content.constData(), 1, content.size(), raw), size_t(content.size()));
+            std::fclose(raw);
+            form().FileName = csv.toStdString();
+            form().LoadCsv(form().FileName, 1);
+            window->syncFromForm();
+            whenModal([](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Return); });
+            window->run(&TForm1::Print1Click);
+            QCOMPARE(platform->messages, QStringList());
+            const QString printed = QDir(folder).filePath(pdf);
+            QVERIFY2(QFile::exists(printed), qPrintable(printed));
+            QCOMPARE(PdfText(printed).split(QLatin1Char('\n')).value(1).trimmed(), QString::fromLatin1(cell));
+        }
+        QCOMPARE(QDir(folder).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name),
+                 (QStringList{QString::fromUtf8("大阪.pdf"), QString::fromUtf8("東京.pdf")}));
     }
 
     // The real dialog, accepted as it opens, prints to a PDF beside the CSV
