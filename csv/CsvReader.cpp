@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "app/Encoding.h"
 #include "csv/NextToken.h"
 
 namespace {
@@ -107,7 +108,7 @@ std::vector<std::string> SplitCsvLine(std::string& line, std::size_t start, int 
     return fields;
 }
 
-CsvReadStatus ReadCsvFile(const PathString& path, int maxRows, int maxFields, CsvTable& table) {
+CsvReadStatus ReadCsvFile(const PathString& path, int maxRows, int maxFields, bool lookForAnsi, CsvTable& table) {
     table = CsvTable();
     // Opened without waiting, so that a named pipe cannot hold the window
     // up; only a plain file is read, never a pipe, socket, device or folder.
@@ -121,6 +122,10 @@ CsvReadStatus ReadCsvFile(const PathString& path, int maxRows, int maxFields, Cs
     read.identity = IdentityOf(file.get());
     LineReader reader(file.get(), LoadByteLimit);
     std::string line;
+    // What the lines read so far may still be. Neither changes across a line
+    // end: LF is no part of a character in either encoding.
+    bool maybeUtf8 = true;
+    bool maybeAnsi = lookForAnsi;
     for (int j = 0; j < maxRows; ++j) {
         const LineReader::Result result = reader.Next(line);
         if (result == LineReader::End) break;
@@ -133,9 +138,16 @@ CsvReadStatus ReadCsvFile(const PathString& path, int maxRows, int maxFields, Cs
             read.bom = StartsWithBom(line);
             if (read.bom) start = 3;
         }
+        // A file with the mark is UTF-8 whatever its bytes.
+        maybeAnsi = maybeAnsi && !read.bom;
+        if (maybeAnsi) {
+            maybeUtf8 = maybeUtf8 && IsUtf8Text(line);
+            maybeAnsi = IsAnsiText(line);
+        }
         RemoveLineEnd(line);
         read.rows.push_back(SplitCsvLine(line, start, maxFields));
     }
+    read.ansiNotUtf8 = maybeAnsi && !maybeUtf8;
     table = std::move(read);
     return CsvReadStatus::Read;
 }

@@ -15,7 +15,10 @@ inline constexpr std::size_t LoadByteLimit = std::size_t{16} << 20;
 // conversion of the encoding.
 struct CsvTable {
     std::vector<std::vector<std::string>> rows;
-    bool bom = false;       // the first line began with EF BB BF
+    bool bom = false;  // the first line began with EF BB BF
+    // When asked for: the file has no mark, and the bytes of the lines read
+    // are not all UTF-8 but are all valid in the ANSI code page.
+    bool ansiNotUtf8 = false;
     FileIdentity identity;  // the file that was read, as it was when opened
 };
 
@@ -26,9 +29,10 @@ enum class CsvReadStatus {
     TooLarge,    // the lines wanted take more than LoadByteLimit bytes
 };
 
-// Reads at most `maxRows` lines of at most `maxFields` fields each. On any
-// status but Read, `table` is left empty.
-CsvReadStatus ReadCsvFile(const PathString& path, int maxRows, int maxFields, CsvTable& table);
+// Reads at most `maxRows` lines of at most `maxFields` fields each, and
+// with `lookForAnsi` finds out CsvTable::ansiNotUtf8. On any status but
+// Read, `table` is left empty.
+CsvReadStatus ReadCsvFile(const PathString& path, int maxRows, int maxFields, bool lookForAnsi, CsvTable& table);
 
 // One line without its line end, split at commas with a quoted field that
 // holds commas joined into one (quotes kept). `line` is used up.

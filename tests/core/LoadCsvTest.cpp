@@ -175,6 +175,7 @@ const char* const ColumnLimit = "読込ファイル列数が上限です。以�
 const char* const RowLimit = "読込ファイル行数が上限です。以降のデータはカットされています";
 const char* const NoMark = "BOMなしファイルです";
 const char* const HasMark = "BOMありファイルです";
+const char* const ReadAsShiftJis = "Shift-JISのファイルとして読み込みました";
 
 // One case a line reads better than one field a line.
 // clang-format off
@@ -184,6 +185,8 @@ const std::vector<LoadCase> kLoadCases = {
     {"NoMarkTicksBomless", "a,b\r\n", 1, false, {{"a", "b"}}, 2, 0, true, {NoMark}},
     {"NoMarkBomlessAlreadyTicked", "a\r\n", 1, true, {{"a"}}, 1, 0, true, {}},
     {"ShiftJisReadAsAnsi", "\x93\x8C\x8B\x9E,x\r\n", 0, false, {{"\x93\x8C\x8B\x9E", "x"}}, 2, 0, true, {NoMark}},
+    {"ShiftJisReadAsUtf8IsTakenAsShiftJis", "\x93\x8C\x8B\x9E,x\r\n", 1, false, {{"\x93\x8C\x8B\x9E", "x"}}, 2, 0,
+     true, {ReadAsShiftJis, NoMark}},
     {"MarkUnticksBomless", "\xEF\xBB\xBF" "a\r\n", 1, true, {{"a"}}, 1, 1, false, {HasMark}},
     {"MarkReadAsAnsiIsSkippedFieldsStayUtf8", "\xEF\xBB\xBF\xE6\x9D\xB1\r\n", 0, true, {{"\xE6\x9D\xB1"}}, 1, 1,
      false, {HasMark}},
