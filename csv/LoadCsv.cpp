@@ -117,6 +117,8 @@ int TForm1::LoadCsv(const PathString& path, int utf8) {
     FitWidthsToTheFirstRows(*this, table);
     // Said once, so that nobody saves over the file unaware of the loss.
     if (anyReplaced) ShowMessage(Ansi("変換できない文字を?に置き換えました"));
+    // An overwrite would lose what the grid does not hold; Save1Click asks.
+    LoadedPartly = anyReplaced || !table.whole;
     return LoadCsvRead;
 }
 
@@ -138,6 +140,7 @@ void TForm1::LoadAsCurrentFile(const PathString& path) {
         case LoadCsvMissing:
             // An overwrite save creates it, unless somebody else does first.
             FileOnDisk = FileIdentity();
+            LoadedPartly = false;
             break;
         default:
             break;
