@@ -424,8 +424,48 @@ std::string AnsiToUtf8(const AnsiString& ansi, bool* replaced) {
     return buffer;
 }
 
-bool IsValidUtf8(const std::string& text) {
-    for (size_t i = 0, len; i < text.size(); i += len)
-        if ((len = Utf8SequenceLength(text.data(), text.size(), i)) == 0) return false;
+bool IsUtf8Text(std::string_view text) {
+    const auto* in = reinterpret_cast<const unsigned char*>(text.data());
+    for (size_t i = 0; i < text.size();) {
+        if (in[i] < 0x80) {
+            ++i;
+            continue;
+        }
+        const size_t len = Utf8SequenceLength(text.data(), text.size(), i);
+        if (len == 0) return false;
+        i += len;
+    }
+    return true;
+}
+
+// Walks the text as AnsiToUtf8 does, through the same learnt tables, without
+// writing anything.
+bool IsAnsiText(std::string_view text) {
+    const auto* in = reinterpret_cast<const unsigned char*>(text.data());
+    const size_t size = text.size();
+    for (size_t i = 0; i < size;) {
+        const unsigned b = in[i];
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        uint16_t v = CharOfByte[b - 0x80];
+        if (v == 0) v = LearnCharOf(CharOfByte[b - 0x80], text.data() + i, 1);
+        size_t used = 1;
+        if (v == NeedsSecond) {
+            if (i + 1 >= size) return false;  // a lead byte at the very end
+            uint16_t& pair = CharOfPair[(b - 0x80) << 8 | in[i + 1]];
+            v = pair;
+            if (v == 0) v = LearnCharOf(pair, text.data() + i, 2);
+            used = 2;
+        }
+        if (v == RefusedByte) return false;
+        if (v == UnusualByte) {
+            bool replaced = false;
+            AnsiToUtf8(AnsiString(text.substr(i)), &replaced);
+            return !replaced;
+        }
+        i += used;
+    }
     return true;
 }

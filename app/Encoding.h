@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "app/Texts.h"
 
@@ -16,5 +17,7 @@ inline constexpr const char* AnsiCodePage = "CP932";
 AnsiString Utf8ToAnsi(const std::string& utf8, bool* replaced = nullptr);
 std::string AnsiToUtf8(const AnsiString& ansi, bool* replaced = nullptr);
 
-// True when the bytes are well-formed UTF-8 throughout.
-bool IsValidUtf8(const std::string& text);
+// Whether a text is well-formed UTF-8, and whether AnsiToUtf8 takes all of it
+// without a replacement. Both stop at the first byte that decides.
+bool IsUtf8Text(std::string_view text);
+bool IsAnsiText(std::string_view text);

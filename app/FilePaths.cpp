@@ -33,7 +33,7 @@ PathString ChangeFileExt(const PathString& name, const PathString& ext) {
 }
 
 PathString ReadableFileName(const PathString& name) {
-    if (IsValidUtf8(name)) return name;
+    if (IsUtf8Text(name)) return name;
     PathString readable;
     for (size_t i = 0; i < name.size();) {
         // The code page's character that starts here, two bytes or one; a

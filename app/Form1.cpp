@@ -38,6 +38,7 @@ void TForm1::FormCreate() {
     BomFlag = 0;
     FileName.clear();
     FileOnDisk = FileIdentity();
+    LoadedPartly = false;
     DataCols = 0;
     DataRows = 0;
     ColClipValid = 0;

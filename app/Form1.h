@@ -45,6 +45,11 @@ public:
     // The current file as it was on disk when it was loaded or last saved,
     // so that a change another program made since is not saved over unasked.
     FileIdentity FileOnDisk;
+    // The current file was loaded without part of it (characters replaced,
+    // lines or fields beyond the grid, text after a NUL, a quoted field split
+    // at a line end), and the user has not agreed yet to lose that part by
+    // saving over it.
+    bool LoadedPartly = false;
     std::array<AnsiString, 31> ColClip;  // column clipboard, one text per row
     std::array<AnsiString, 21> RowClip;  // row clipboard, one text per column
     int ColClipValid = 0;

@@ -6,7 +6,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 
+#include "app/Encoding.h"
 #include "csv/NextToken.h"
 
 namespace {
@@ -61,6 +63,22 @@ public:
         }
     }
 
+    // Whether no byte of the file is left after the lines handed out; a
+    // read that fails counts as something left.
+    bool AtEnd() {
+        while (pos_ == len_ && !eof_) {
+            const ssize_t n = read(fd_, buffer_, sizeof buffer_);
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                return false;
+            }
+            if (n == 0) eof_ = true;
+            pos_ = 0;
+            len_ = static_cast<std::size_t>(n);
+        }
+        return pos_ == len_;
+    }
+
 private:
     int fd_;
     std::size_t budget_;
@@ -70,7 +88,8 @@ private:
     bool eof_ = false;
 };
 
-void RemoveLineEnd(std::string& line) {
+// Answers whether a NUL cut the line's text short.
+bool RemoveLineEnd(std::string& line) {
     // A NUL ends the line's text, as it would in a C string.
     const auto nul = line.find('\0');
     if (nul != std::string::npos) line.resize(nul);
@@ -79,13 +98,34 @@ void RemoveLineEnd(std::string& line) {
         line.resize(n - 2);
     else if (n >= 1 && (line[n - 1] == '\r' || line[n - 1] == '\n'))
         line.resize(n - 1);
+    return nul != std::string::npos;
 }
 
 bool StartsWithBom(const std::string& line) { return line.compare(0, 3, "\xEF\xBB\xBF") == 0; }
 
+// Whether a line's text ends inside a quoted field: one that begins with a
+// quote whose closing quote, a quote not doubled, has not come. Spreadsheets
+// write a cell with a line break that way.
+bool EndsInsideQuotes(std::string_view text) {
+    constexpr auto none = std::string_view::npos;
+    // i is always where a field begins.
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '"') {
+            for (++i;; i += 2) {
+                i = text.find('"', i);
+                if (i == none) return true;
+                if (i + 1 == text.size() || text[i + 1] != '"') break;
+            }
+        }
+        i = text.find(',', i);
+        if (i == none) return false;
+    }
+    return false;
+}
+
 }  // namespace
 
-std::vector<std::string> SplitCsvLine(std::string& line, std::size_t start, int maxFields) {
+std::vector<std::string> SplitCsvLine(std::string& line, std::size_t start, int maxFields, bool& more) {
     std::vector<std::string> fields;
     TokenPosition position;
     char* token = NextToken(line.data() + start, ",", position);
@@ -104,10 +144,11 @@ std::vector<std::string> SplitCsvLine(std::string& line, std::size_t start, int 
         fields.push_back(std::move(field));
         token = NextToken(nullptr, ",", position);
     }
+    more = token != nullptr;
     return fields;
 }
 
-CsvReadStatus ReadCsvFile(const PathString& path, int maxRows, int maxFields, CsvTable& table) {
+CsvReadStatus ReadCsvFile(const PathString& path, int maxRows, int maxFields, bool lookForAnsi, CsvTable& table) {
     table = CsvTable();
     // Opened without waiting, so that a named pipe cannot hold the window
     // up; only a plain file is read, never a pipe, socket, device or folder.
@@ -121,6 +162,10 @@ CsvReadStatus ReadCsvFile(const PathString& path, int maxRows, int maxFields, Cs
     read.identity = IdentityOf(file.get());
     LineReader reader(file.get(), LoadByteLimit);
     std::string line;
+    // What the lines read so far may still be. Neither changes across a line
+    // end: LF is no part of a character in either encoding.
+    bool maybeUtf8 = true;
+    bool maybeAnsi = lookForAnsi;
     for (int j = 0; j < maxRows; ++j) {
         const LineReader::Result result = reader.Next(line);
         if (result == LineReader::End) break;
@@ -133,9 +178,20 @@ CsvReadStatus ReadCsvFile(const PathString& path, int maxRows, int maxFields, Cs
             read.bom = StartsWithBom(line);
             if (read.bom) start = 3;
         }
-        RemoveLineEnd(line);
-        read.rows.push_back(SplitCsvLine(line, start, maxFields));
+        // A file with the mark is UTF-8 whatever its bytes.
+        maybeAnsi = maybeAnsi && !read.bom;
+        if (maybeAnsi) {
+            maybeUtf8 = maybeUtf8 && IsUtf8Text(line);
+            maybeAnsi = IsAnsiText(line);
+        }
+        if (RemoveLineEnd(line)) read.whole = false;
+        if (EndsInsideQuotes(std::string_view(line).substr(start))) read.whole = false;
+        bool moreFields = false;
+        read.rows.push_back(SplitCsvLine(line, start, maxFields, moreFields));
+        if (moreFields) read.whole = false;
     }
+    if (static_cast<int>(read.rows.size()) == maxRows && !reader.AtEnd()) read.whole = false;
+    read.ansiNotUtf8 = maybeAnsi && !maybeUtf8;
     table = std::move(read);
     return CsvReadStatus::Read;
 }

@@ -15,7 +15,15 @@ inline constexpr std::size_t LoadByteLimit = std::size_t{16} << 20;
 // conversion of the encoding.
 struct CsvTable {
     std::vector<std::vector<std::string>> rows;
-    bool bom = false;       // the first line began with EF BB BF
+    bool bom = false;  // the first line began with EF BB BF
+    // False when the rows leave part of the file out: lines after the last
+    // one read, fields after a line's last one read, a line's text after a
+    // NUL, or a quoted field that the line's end left open, which the rows
+    // split in two.
+    bool whole = true;
+    // When asked for: the file has no mark, and the bytes of the lines read
+    // are not all UTF-8 but are all valid in the ANSI code page.
+    bool ansiNotUtf8 = false;
     FileIdentity identity;  // the file that was read, as it was when opened
 };
 
@@ -26,10 +34,12 @@ enum class CsvReadStatus {
     TooLarge,    // the lines wanted take more than LoadByteLimit bytes
 };
 
-// Reads at most `maxRows` lines of at most `maxFields` fields each. On any
-// status but Read, `table` is left empty.
-CsvReadStatus ReadCsvFile(const PathString& path, int maxRows, int maxFields, CsvTable& table);
+// Reads at most `maxRows` lines of at most `maxFields` fields each, and
+// with `lookForAnsi` finds out CsvTable::ansiNotUtf8. On any status but
+// Read, `table` is left empty.
+CsvReadStatus ReadCsvFile(const PathString& path, int maxRows, int maxFields, bool lookForAnsi, CsvTable& table);
 
 // One line without its line end, split at commas with a quoted field that
-// holds commas joined into one (quotes kept). `line` is used up.
-std::vector<std::string> SplitCsvLine(std::string& line, std::size_t start, int maxFields);
+// holds commas joined into one (quotes kept). `line` is used up. `more` is
+// set when fields beyond the first `maxFields` were left out.
+std::vector<std::string> SplitCsvLine(std::string& line, std::size_t start, int maxFields, bool& more);

@@ -16,8 +16,8 @@ const std::string& FieldAt(const CsvTable& table, size_t row, size_t col) {
 
 // Reads the whole file into `table`: LoadCsvRead, or what LoadCsv answers
 // when nothing may change.
-int ReadWhole(TForm1& form, const PathString& path, CsvTable& table) {
-    switch (ReadCsvFile(path, form.StringGrid1.RowCount(), form.StringGrid1.ColCount(), table)) {
+int ReadWhole(TForm1& form, const PathString& path, int utf8, CsvTable& table) {
+    switch (ReadCsvFile(path, form.StringGrid1.RowCount(), form.StringGrid1.ColCount(), utf8 == 1, table)) {
         case CsvReadStatus::Read:
             break;
         case CsvReadStatus::Missing:
@@ -31,6 +31,16 @@ int ReadWhole(TForm1& form, const PathString& path, CsvTable& table) {
             return LoadCsvRefused;
     }
     return LoadCsvRead;
+}
+
+// A file that is not UTF-8 but is all Shift-JIS is read as Shift-JIS, and
+// the box cleared: its text shows, and a save writes its bytes back instead
+// of question marks. Answers the encoding to read the cells in.
+int ChooseTheEncoding(TForm1& form, const CsvTable& table, int utf8) {
+    if (utf8 != 1 || !table.ansiNotUtf8) return utf8;
+    form.CheckBox2.Checked = false;
+    form.platform().ShowMessage(Ansi("Shift-JISのファイルとして読み込みました"));
+    return 0;
 }
 
 // The BOMなし box follows the file, so that a save keeps its mark or its
@@ -91,7 +101,7 @@ int TForm1::LoadCsv(const PathString& path, int utf8) {
     // The whole file is read before anything changes, so a refused file
     // leaves the grid and the state as they were.
     CsvTable table;
-    if (const int status = ReadWhole(*this, path, table); status != LoadCsvRead) return status;
+    if (const int status = ReadWhole(*this, path, utf8, table); status != LoadCsvRead) return status;
 
     ColClipValid = 0;
     RowClipValid = 0;
@@ -100,12 +110,15 @@ int TForm1::LoadCsv(const PathString& path, int utf8) {
     StringGrid1.SetFocus();
 
     FileOnDisk = table.identity;
+    const int encoding = ChooseTheEncoding(*this, table, utf8);
     FollowTheFilesMark(*this, table);
     TakeTheExtent(*this, table);
-    const bool anyReplaced = FillEveryCell(*this, table, utf8);
+    const bool anyReplaced = FillEveryCell(*this, table, encoding);
     FitWidthsToTheFirstRows(*this, table);
     // Said once, so that nobody saves over the file unaware of the loss.
     if (anyReplaced) ShowMessage(Ansi("変換できない文字を?に置き換えました"));
+    // An overwrite would lose what the grid does not hold; Save1Click asks.
+    LoadedPartly = anyReplaced || !table.whole;
     return LoadCsvRead;
 }
 
@@ -127,6 +140,7 @@ void TForm1::LoadAsCurrentFile(const PathString& path) {
         case LoadCsvMissing:
             // An overwrite save creates it, unless somebody else does first.
             FileOnDisk = FileIdentity();
+            LoadedPartly = false;
             break;
         default:
             break;

@@ -53,6 +53,7 @@ void TForm1::OPENUTF81Click() {
         if (!stored) {
             FileName = path;
             FileOnDisk = FileIdentity();
+            LoadedPartly = false;
             return;
         }
         path = *stored;
@@ -60,6 +61,7 @@ void TForm1::OPENUTF81Click() {
     if (CheckBox1.Checked) {
         FileName = path;
         FileOnDisk = IdentityAt(path);
+        LoadedPartly = false;
         Caption = "Open-" + FileName;
         WriteSchemaFile(FileName);
         return;

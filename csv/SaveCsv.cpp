@@ -31,10 +31,24 @@ std::string BuildCsvBytes(const TStringGrid& grid, int cols, int rows, bool utf8
 
 void TForm1::newsave1Click() {
     FileName.clear();
+    LoadedPartly = false;
     Save1Click();
 }
 
 namespace {
+
+// A file loaded without part of it loses that part when the grid is saved
+// over it. The user is asked, with No as the answer a Return gives, until
+// they agree once.
+bool LossOfTheUnloadedPartIsAccepted(TForm1& form) {
+    if (!form.LoadedPartly) return true;
+    const char* const question =
+        "読み込めなかった部分があるため、上書きするとファイルの一部が失われます。"
+        "上書き保存してよろしいですか？";
+    if (!form.platform().AskYesNo(Ansi(question), Ansi("上書き確認"), DefaultAnswer::No)) return false;
+    form.LoadedPartly = false;
+    return true;
+}
 
 // Another program may have changed the file since it was loaded or last
 // saved; saving over it then loses that change, so the user is asked first,
@@ -58,8 +72,9 @@ void TForm1::Save1Click() {
         // The weekday is Japanese; the file system wants it in UTF-8.
         FileName = ExeDir + "newcsvfile" + AnsiToUtf8(FormatTimeStamp(platform().LocalTime())) + ".csv";
         Caption = "Open-" + FileName;
-    } else if (!ChangedOnDiskIsAccepted(*this) || !platform().AskYesNo(Ansi("本当に上書き保存してよろしいですか？"),
-                                                                       Ansi("上書き確認"), DefaultAnswer::Yes)) {
+    } else if (!LossOfTheUnloadedPartIsAccepted(*this) || !ChangedOnDiskIsAccepted(*this) ||
+               !platform().AskYesNo(Ansi("本当に上書き保存してよろしいですか？"), Ansi("上書き確認"),
+                                    DefaultAnswer::Yes)) {
         return;
     }
     const PathString target = FileName;

@@ -12,6 +12,7 @@ void TForm1::Button4Click() {
     DataRows = 0;
     DataCols = 0;
     FileName.clear();
+    LoadedPartly = false;
     Caption = std::string(ApplicationTitle) + "-clear";
     DropPath.clear();
     ColClipValid = 0;

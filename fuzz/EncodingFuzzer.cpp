@@ -73,6 +73,7 @@ bool HasLookAlike(const std::string& utf8) {
 }
 
 void CheckUtf8ToAnsi(const std::string& in) {
+    Require(IsUtf8Text(in) == IsUtf8(in), "IsUtf8Text tells well-formed UTF-8");
     bool replaced = true;
     const AnsiString out = Utf8ToAnsi(in, &replaced);
     Require(Utf8ToAnsi(in) == out, "Utf8ToAnsi gives the same text whether or not it is asked about replacements");
@@ -109,8 +110,11 @@ void CheckUtf8ToAnsi(const std::string& in) {
 }
 
 void CheckAnsiToUtf8(const std::string& in) {
+    // Asked first, so that it also meets bytes AnsiToUtf8 has not learnt.
+    const bool allAnsi = IsAnsiText(in);
     bool replaced = true;
     const std::string out = AnsiToUtf8(in, &replaced);
+    Require(allAnsi == !replaced, "IsAnsiText tells a text AnsiToUtf8 takes without a replacement");
     Require(AnsiToUtf8(in) == out, "AnsiToUtf8 gives the same text whether or not it is asked about replacements");
 
     // Character by character: a byte that is a character of its own, else a

@@ -1,6 +1,8 @@
 // Fuzz target: LoadCsv on arbitrary file contents, read as UTF-8 and as
 // Shift-JIS, with the BOMなし box ticked and not, over a used grid; then a
-// save through the real saver and a second load of what it wrote.
+// save through the real saver and a second load of what it wrote. A file
+// that is not UTF-8 but is all Shift-JIS is read as Shift-JIS even when UTF-8
+// was asked for.
 
 #include <algorithm>
 #include <cstddef>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "FuzzSupport.h"
+#include "SaveMessages.h"
 #include "app/Encoding.h"
 
 namespace {
@@ -27,7 +30,56 @@ struct FileAsRead {
     bool crlfLines = true;   // every line, the last included, ends in CR LF
     bool nul = false;        // a NUL cut a line's text short
     bool openQuote = false;  // a field opens a quote that the line never closes
+    // A line's text ends inside a quoted field, a doubled quote standing for
+    // one: a cell with a line break, which the rows split in two.
+    bool endsInQuotes = false;
+    std::string read;  // the lines read, line ends included
 };
+
+// Well-formed UTF-8: shortest forms only, no surrogate, nothing beyond
+// U+10FFFF.
+bool WellFormedUtf8(const std::string& s) {
+    for (size_t i = 0; i < s.size();) {
+        const auto byte = [&](size_t k) { return static_cast<unsigned>(static_cast<unsigned char>(s[k])); };
+        const unsigned lead = byte(i);
+        const size_t len = lead < 0x80             ? 1
+                           : (lead & 0xE0) == 0xC0 ? 2
+                           : (lead & 0xF0) == 0xE0 ? 3
+                           : (lead & 0xF8) == 0xF0 ? 4
+                                                   : 0;
+        if (len == 0 || i + len > s.size()) return false;
+        unsigned cp = len == 1 ? lead : lead & (0x7F >> len);
+        for (size_t k = 1; k < len; ++k) {
+            if ((byte(i + k) & 0xC0) != 0x80) return false;
+            cp = cp << 6 | (byte(i + k) & 0x3F);
+        }
+        const size_t shortest = cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4;
+        if (len != shortest || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) return false;
+        i += len;
+    }
+    return true;
+}
+
+bool EndsInQuotes(const std::string& text) {
+    enum { FieldStart, Plain, Quoted, QuoteInQuoted } state = FieldStart;
+    for (char ch : text) {
+        switch (state) {
+            case FieldStart:
+                state = ch == '"' ? Quoted : ch == ',' ? FieldStart : Plain;
+                break;
+            case Plain:
+                if (ch == ',') state = FieldStart;
+                break;
+            case Quoted:
+                if (ch == '"') state = QuoteInQuoted;
+                break;
+            case QuoteInQuoted:
+                state = ch == '"' ? Quoted : ch == ',' ? FieldStart : Plain;
+                break;
+        }
+    }
+    return state == Quoted;
+}
 
 FileAsRead ReadAsTheFormatSays(const std::string& bytes) {
     FileAsRead file;
@@ -42,6 +94,7 @@ FileAsRead ReadAsTheFormatSays(const std::string& bytes) {
         const size_t end = lf == std::string::npos ? bytes.size() : lf + 1;
         std::string line = bytes.substr(pos, end - pos);
         pos = end;
+        file.read += line;
         if (file.rows.empty() && file.bom) line.erase(0, 3);
         file.crlfLines = file.crlfLines && line.ends_with("\r\n");
         file.nul = file.nul || line.find('\0') != std::string::npos;
@@ -50,6 +103,7 @@ FileAsRead ReadAsTheFormatSays(const std::string& bytes) {
             line.resize(line.size() - 2);
         else if (line.ends_with('\r') || line.ends_with('\n'))
             line.pop_back();
+        file.endsInQuotes = file.endsInQuotes || EndsInQuotes(line);
 
         std::vector<std::string> pieces{""};
         for (char ch : line) {
@@ -103,7 +157,14 @@ void LoadSaveLoad(const std::string& bytes, const FileAsRead& file, int utf8, bo
             "a load puts the target cell at column 0 of the first non-fixed row");
     Require(form.FileName == TempPath("in.csv") && form.Caption == "Open-" + form.FileName,
             "a load leaves the current file and the caption alone");
-    Require(form.CheckBox2.Checked == (utf8 == 1), "a load leaves the utf8 box alone");
+    // Asked for UTF-8, a file without the mark whose lines are not UTF-8 but
+    // convert from Shift-JIS without a replacement is read as Shift-JIS.
+    bool notShiftJis = true;
+    AnsiToUtf8(file.read, &notShiftJis);
+    const bool readAsShiftJis = utf8 == 1 && !file.bom && !WellFormedUtf8(file.read) && !notShiftJis;
+    const int encoding = readAsShiftJis ? 0 : utf8;
+    Require(form.CheckBox2.Checked == (encoding == 1),
+            "a load clears the utf8 box when it reads the file as Shift-JIS, and leaves it alone otherwise");
 
     int widest = 0;
     for (const auto& row : file.rows) widest = std::max(widest, static_cast<int>(row.size()));
@@ -119,7 +180,7 @@ void LoadSaveLoad(const std::string& bytes, const FileAsRead& file, int utf8, bo
         for (int c = 0; c < GridCols; ++c) {
             const std::string& field = FieldAt(file, c, r);
             std::string expected = field;
-            if (utf8 == 1) {
+            if (encoding == 1) {
                 bool replaced = false;
                 expected = Utf8ToAnsi(field, &replaced);
                 anyReplaced = anyReplaced || replaced;
@@ -136,23 +197,32 @@ void LoadSaveLoad(const std::string& bytes, const FileAsRead& file, int utf8, bo
     }
 
     std::vector<AnsiString> said;
+    if (readAsShiftJis) said.push_back(Ansi("Shift-JISのファイルとして読み込みました"));
     if (!file.rows.empty() && file.bom == noBomBefore)
         said.push_back(Ansi(file.bom ? "BOMありファイルです" : "BOMなしファイルです"));
     if (widest >= GridCols) said.push_back(Ansi("読込ファイル列数が上限です。以降のデータはカットされています"));
     if (form.DataRows >= GridRows) said.push_back(Ansi("読込ファイル行数が上限です。以降のデータはカットされています"));
     if (anyReplaced) said.push_back(Ansi("変換できない文字を?に置き換えました"));
-    Require(platform.messages == said, "a load says exactly the mark, limit and replacement messages that apply");
+    Require(platform.messages == said,
+            "a load says exactly the encoding, mark, limit and replacement messages that apply");
+    const bool partly = anyReplaced || file.cut || file.nul || file.endsInQuotes;
+    Require(form.LoadedPartly == partly, "a load marks the grid exactly when it left part of the file out");
 
-    // The overwrite save, confirmed, into a file of its own.
+    // The overwrite save, confirmed, into a file of its own; a part the load
+    // left out is given up with a Yes.
     FormState loaded = Snapshot(form, platform);
     form.FileName = TempPath("saved.csv");
     form.FileOnDisk = IdentityAt(form.FileName);
     form.Caption = "Open-" + form.FileName;
     loaded.fileName = form.FileName;
     loaded.caption = form.Caption;
+    loaded.loadedPartly = false;
     platform.messages.clear();
+    if (partly) platform.yesNoAnswers = {true};
     form.Save1Click();
-    Require(platform.questions.size() == 1, "an overwrite save asks once");
+    const AnsiString partlyQuestion = Ansi("上書き確認") + "|" + Ansi(savemessages::PartlyLoaded);
+    Require(platform.questions.size() == (partly ? 2u : 1u) && (!partly || platform.questions[0] == partlyQuestion),
+            "an overwrite save asks once, first about a part the load left out");
     Require(!platform.messages.empty() && platform.messages.back() == Ansi("保存完了"), "the save succeeds");
     Require(Snapshot(form, platform) == loaded, "a save changes nothing in the editor");
     Require(ListDir(TempFolder()) == std::vector<std::string>{"in.csv", "saved.csv"},
@@ -165,12 +235,15 @@ void LoadSaveLoad(const std::string& bytes, const FileAsRead& file, int utf8, bo
     const bool savedForm = !file.cut && file.crlfLines && !file.nul && !anyReplaced && !lookAlike &&
                            std::all_of(file.rows.begin(), file.rows.end(),
                                        [&](const auto& row) { return static_cast<int>(row.size()) == widest; }) &&
-                           (utf8 == 1 || !file.bom);
+                           (encoding == 1 || !file.bom);
     if (savedForm) Require(saved == bytes, "a file in the saver's own form is saved byte for byte as it was");
 
-    Require(form.LoadCsv(TempPath("saved.csv"), utf8) == 0, "the saved file loads");
+    // In the encoding the box now says, as a load of the current file is.
+    Require(form.LoadCsv(TempPath("saved.csv"), form.CheckBox2.Checked ? 1 : 0) == 0, "the saved file loads");
     RequireExtentInvariants(form);
     Require(form.DataRows == loaded.dataRows, "a save and a load keep the number of rows");
+    Require(form.CheckBox2.Checked == (encoding == 1), "a saved file loads in the encoding it was saved in");
+    if (!partly) Require(!form.LoadedPartly, "a grid loaded whole and saved loads whole again");
 
     // Well-formed for the round trip: no field opens a quote that its line
     // never closes (the saver pads short rows with empty fields, which such a
@@ -183,11 +256,12 @@ void LoadSaveLoad(const std::string& bytes, const FileAsRead& file, int utf8, bo
     FormState reloaded = Snapshot(form, platform);
     Require(reloaded.cells == loaded.cells, "load, save and load give the same cells");
     Require(reloaded.dataCols == loaded.dataCols, "load, save and load give the same extent");
-    Require(form.BomFlag == (utf8 == 1 ? loaded.bomFlag : 0), "the mark is saved in UTF-8 only, as BOMなし says");
+    Require(form.BomFlag == (encoding == 1 ? loaded.bomFlag : 0), "the mark is saved in UTF-8 only, as BOMなし says");
 
     form.FileName = TempPath("saved2.csv");
 
     form.FileOnDisk = IdentityAt(form.FileName);
+    if (form.LoadedPartly) platform.yesNoAnswers = {true};
     form.Save1Click();
     Require(ReadFile(TempPath("saved2.csv")) == saved, "saving the reloaded grid writes the same bytes again");
 }

@@ -17,7 +17,7 @@ PathString PrintOutputFile(const PathString& fileName, const PathString& exeDir)
     if (fileName.empty()) return exeDir + "kelvoran.pdf";
     const PathString dir = ExtractFilePath(fileName);
     const PathString name = ReadableFileName(ExtractFileName(fileName));
-    return (IsValidUtf8(dir) ? dir : exeDir) + std::filesystem::path(name).replace_extension(".pdf").string();
+    return (IsUtf8Text(dir) ? dir : exeDir) + std::filesystem::path(name).replace_extension(".pdf").string();
 }
 
 }  // namespace

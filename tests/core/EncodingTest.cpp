@@ -140,12 +140,27 @@ std::string ReferenceToUtf8(const AnsiString& ansi, bool& replaced) {
         ansi, "UTF-8", "CP932", "\xEF\xBF\xBD", [](const std::string&, size_t) { return size_t{1}; }, replaced);
 }
 
+bool WellFormedUtf8(const std::string& s) {
+    for (size_t i = 0; i < s.size();) {
+        const size_t len = Utf8Length(s, i);
+        if (len == 0) return false;
+        i += len;
+    }
+    return true;
+}
+
+// The conversions as iconv has them, and the checks of a whole text: UTF-8
+// when it is well-formed, ANSI when iconv takes it without a replacement.
+// The ANSI check comes first, so that it also meets bytes not learnt yet.
 void ExpectSameAsIconv(const std::string& utf8, const AnsiString& ansi) {
     bool expectedReplaced = false, replaced = !expectedReplaced;
+    ASSERT_EQ(IsUtf8Text(utf8), WellFormedUtf8(utf8)) << Hex(utf8);
+    ASSERT_EQ(IsUtf8Text(ansi), WellFormedUtf8(ansi)) << Hex(ansi);
     std::string expected = ReferenceToAnsi(utf8, expectedReplaced);
     ASSERT_EQ(Hex(Utf8ToAnsi(utf8, &replaced)), Hex(expected)) << "from UTF-8 " << Hex(utf8);
     ASSERT_EQ(replaced, expectedReplaced) << "from UTF-8 " << Hex(utf8);
     expected = ReferenceToUtf8(ansi, expectedReplaced);
+    ASSERT_EQ(IsAnsiText(ansi), !expectedReplaced) << Hex(ansi);
     replaced = !expectedReplaced;
     ASSERT_EQ(Hex(AnsiToUtf8(ansi, &replaced)), Hex(expected)) << "from code page " << Hex(ansi);
     ASSERT_EQ(replaced, expectedReplaced) << "from code page " << Hex(ansi);

@@ -143,6 +143,7 @@ struct LoadCase {
     int bomFlag;
     bool bomlessAfter;
     std::vector<std::string> messages;  // UTF-8, as written in the program
+    bool partly = false;                // an overwrite would lose part of the file
 };
 
 std::ostream& operator<<(std::ostream& out, const LoadCase& c) { return out << c.name; }
@@ -175,6 +176,7 @@ const char* const ColumnLimit = "読込ファイル列数が上限です。以�
 const char* const RowLimit = "読込ファイル行数が上限です。以降のデータはカットされています";
 const char* const NoMark = "BOMなしファイルです";
 const char* const HasMark = "BOMありファイルです";
+const char* const ReadAsShiftJis = "Shift-JISのファイルとして読み込みました";
 
 // One case a line reads better than one field a line.
 // clang-format off
@@ -184,19 +186,24 @@ const std::vector<LoadCase> kLoadCases = {
     {"NoMarkTicksBomless", "a,b\r\n", 1, false, {{"a", "b"}}, 2, 0, true, {NoMark}},
     {"NoMarkBomlessAlreadyTicked", "a\r\n", 1, true, {{"a"}}, 1, 0, true, {}},
     {"ShiftJisReadAsAnsi", "\x93\x8C\x8B\x9E,x\r\n", 0, false, {{"\x93\x8C\x8B\x9E", "x"}}, 2, 0, true, {NoMark}},
+    {"ShiftJisReadAsUtf8IsTakenAsShiftJis", "\x93\x8C\x8B\x9E,x\r\n", 1, false, {{"\x93\x8C\x8B\x9E", "x"}}, 2, 0,
+     true, {ReadAsShiftJis, NoMark}},
     {"MarkUnticksBomless", "\xEF\xBB\xBF" "a\r\n", 1, true, {{"a"}}, 1, 1, false, {HasMark}},
     {"MarkReadAsAnsiIsSkippedFieldsStayUtf8", "\xEF\xBB\xBF\xE6\x9D\xB1\r\n", 0, true, {{"\xE6\x9D\xB1"}}, 1, 1,
      false, {HasMark}},
     {"LfLineEnds", "a,b\nc\n", 1, true, {{"a", "b"}, {"c"}}, 2, 0, true, {}},
     {"CrAloneDoesNotEndALine", "a\rb\r", 1, true, {{"a\rb"}}, 1, 0, true, {}},
-    {"NulAfterCrEndsTheText", std::string("ab\r\0\nc\r\n", 8), 1, true, {{"ab"}, {"c"}}, 1, 0, true, {}},
+    {"NulAfterCrEndsTheText", std::string("ab\r\0\nc\r\n", 8), 1, true, {{"ab"}, {"c"}}, 1, 0, true, {}, true},
     {"LastLineWithoutLineEnd", "a\r\nb", 1, true, {{"a"}, {"b"}}, 1, 0, true, {}},
     {"EmptyLineInTheMiddle", "a\r\n\r\nb\r\n", 1, true, {{"a"}, {""}, {"b"}}, 1, 0, true, {}},
     {"EmptyFieldsKept", "a,,b,\r\n", 1, true, {{"a", "", "b", ""}}, 4, 0, true, {}},
     {"SpacesKept", " a , b \r\n", 1, true, {{" a ", " b "}}, 2, 0, true, {}},
     {"QuotedCommaJoined", "x,\"p,q\",y\r\n", 1, true, {{"x", "\"p,q\"", "y"}}, 3, 0, true, {}},
-    {"UnclosedQuoteTakesTheRestOfTheLine", "\"a,b,c\r\nd\r\n", 1, true, {{"\"a,b,c"}, {"d"}}, 1, 0, true, {}},
-    {"TwoQuotesAndALoneQuoteStayAsThey", "\"\"\r\n\"\r\n", 1, true, {{"\"\""}, {"\""}}, 1, 0, true, {}},
+    {"UnclosedQuoteTakesTheRestOfTheLine", "\"a,b,c\r\nd\r\n", 1, true, {{"\"a,b,c"}, {"d"}}, 1, 0, true, {}, true},
+    {"TwoQuotesAndALoneQuoteStayAsThey", "\"\"\r\n\"\r\n", 1, true, {{"\"\""}, {"\""}}, 1, 0, true, {}, true},
+    {"DoubledQuoteAtTheLineEndLeavesTheFieldOpen", "\"say \"\"hi\"\"\r\nbye\"\r\n", 1, true,
+     {{"\"say \"\"hi\"\""}, {"bye\""}}, 1, 0, true, {}, true},
+    {"QuoteInsideAnUnquotedFieldIsText", "a\"b,c\r\n", 1, true, {{"a\"b", "c"}}, 2, 0, true, {}},
     {"ClosedFirstPieceIsNotJoined", "\"say \"\"hi\"\", ok\"\r\n", 1, true, {{"\"say \"\"hi\"\"", " ok\""}}, 2, 0,
      true, {}},
     {"NineteenFieldsTwentyNineLinesNoMessage", Numbers(19, ",") + "\r\n" + Lines(28), 1, true,
@@ -208,16 +215,17 @@ const std::vector<LoadCase> kLoadCases = {
      19, 0, true, {}},
     {"ExactlyTwentyFields", Numbers(20, ",") + "\r\n", 1, true, {NumberFields(20)}, 20, 0, true, {ColumnLimit}},
     {"TwentyFiveFieldsCutToTwenty", Numbers(25, ",") + "\r\n", 1, true, {NumberFields(20)}, 20, 0, true,
-     {ColumnLimit}},
+     {ColumnLimit}, true},
     {"ExactlyThirtyLines", Lines(30), 1, true, LineRows(30), 1, 0, true, {RowLimit}},
-    {"ThirtyOneLinesCutToThirty", Lines(31), 1, true, LineRows(30), 1, 0, true, {RowLimit}},
+    {"ThirtyOneLinesCutToThirty", Lines(31), 1, true, LineRows(30), 1, 0, true, {RowLimit}, true},
+    {"AnEmptyThirtyFirstLineIsCut", Lines(30) + "\r\n", 1, true, LineRows(30), 1, 0, true, {RowLimit}, true},
     {"BothLimitsColumnsFirst", Numbers(21, ",") + "\r\n" + Lines(40), 1, false,
      [] {
          Rows r = LineRows(29);
          r.insert(r.begin(), NumberFields(20));
          return r;
      }(),
-     20, 0, true, {NoMark, ColumnLimit, RowLimit}},
+     20, 0, true, {NoMark, ColumnLimit, RowLimit}, true},
 };
 // clang-format on
 
@@ -238,6 +246,7 @@ TEST_P(LoadCsvCaseTest, ReadsAsSpecified) {
     std::vector<std::string> expected;
     for (const std::string& m : c.messages) expected.push_back(Ansi(m));
     EXPECT_EQ(platform.messages, expected);
+    EXPECT_EQ(form.LoadedPartly, c.partly);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LoadCsvCaseTest, ::testing::ValuesIn(kLoadCases), [](const auto& info) {

@@ -18,6 +18,7 @@ NEW_FILE = re.compile(r"newcsvfile(\d{14})(.曜)\.csv")
 
 SAVED = "保存完了"
 NO_BOM = "BOMなしファイルです"
+READ_AS_SHIFT_JIS = "Shift-JISのファイルとして読み込みました"
 OVERWRITE = "本当に上書き保存してよろしいですか？"
 
 
@@ -93,6 +94,22 @@ class FilesTest(driver.E2ETest):
         self.assertNotEqual((after.st_ino, after.st_mtime_ns), (before.st_ino, before.st_mtime_ns))
         self.assertEqual(self.read(source), fixture("sjis.csv"))
         self.assertEqual(os.listdir(os.path.dirname(source)), ["sjis.csv"])
+
+    def test_shift_jis_file_on_the_command_line_with_utf8_ticked_saves_back_unchanged(self):
+        source = self.put(self.folder(), "sjis.csv", fixture("sjis.csv"), old=True)
+        app = self.start(source)  # "utf8" ticked, "BOMなし" not, as at every start
+        app.find_main_window()
+        self.box(app, "kelvoran", READ_AS_SHIFT_JIS)
+        self.box(app, "kelvoran", NO_BOM, last=True)
+        self.wait_caption(app, "Open-" + source)
+
+        # The grid holds the Shift-JIS text and "utf8" is unticked: the save
+        # writes the same bytes, not question marks.
+        app.press("Button5")
+        self.box(app, "上書き確認", OVERWRITE)
+        self.box(app, "kelvoran", SAVED, last=True)
+        self.assertGreater(os.stat(source).st_mtime, 946684800)
+        self.assertEqual(self.read(source), fixture("sjis.csv"))
 
     def test_file_without_a_mark_read_as_utf8_ticks_the_box_and_saves_without_one(self):
         source = self.put(self.folder(), "nobom.csv", fixture("utf8_nobom.csv"))

@@ -21,7 +21,7 @@ struct FormState {
     std::optional<AnsiString> clipboard;
     std::vector<AnsiString> memo2;
     std::string caption, button3, fileName, dropPath;
-    bool utf8, noBom, schema;
+    bool utf8, noBom, schema, loadedPartly;
     bool operator==(const FormState&) const = default;
 };
 
@@ -53,6 +53,7 @@ inline FormState Snapshot(const TForm1& form) {
     s.utf8 = form.CheckBox2.Checked;
     s.noBom = form.CheckBox3.Checked;
     s.schema = form.CheckBox1.Checked;
+    s.loadedPartly = form.LoadedPartly;
     return s;
 }
 

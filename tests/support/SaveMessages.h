@@ -17,6 +17,8 @@ inline const char* const NotDurable = "保存しましたが、ディスクへ�
 inline const char* const Changed = "ファイルは読み込んだ後に変更されています。上書き保存してよろしいですか？";
 inline const char* const Deleted = "ファイルは読み込んだ後に削除されています。保存してよろしいですか？";
 inline const char* const Overwrite = "本当に上書き保存してよろしいですか？";
+inline const char* const PartlyLoaded =
+    "読み込めなかった部分があるため、上書きするとファイルの一部が失われます。上書き保存してよろしいですか？";
 // Why a save failed, the second line of its message.
 inline const char* const NoFolder = "フォルダがありません";
 inline const char* const NotAllowed = "書き込みが許可されていません";

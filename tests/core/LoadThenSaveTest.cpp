@@ -1,0 +1,257 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "FakePlatform.h"
+#include "FileFixtures.h"
+#include "FormFixture.h"
+#include "SaveMessages.h"
+#include "app/Form1.h"
+
+// A file loaded the way the user loads one and saved over with no edit.
+// Shift-JIS read while "utf8" is ticked is read as Shift-JIS, so that the
+// save writes its bytes back; a file the grid could not take whole is asked
+// about before the save overwrites it, and a Return keeps it.
+
+namespace {
+
+using namespace savemessages;
+
+const char* const ReadAsShiftJis = "Shift-JISのファイルとして読み込みました";
+const char* const NoMark = "BOMなしファイルです";
+const char* const Replaced = "変換できない文字を?に置き換えました";
+const char* const RowLimit = "読込ファイル行数が上限です。以降のデータはカットされています";
+const char* const ColLimit = "読込ファイル列数が上限です。以降のデータはカットされています";
+
+const std::string Bom = "\xEF\xBB\xBF";
+const std::string So = "\x83\x5C";        // ソ, its second byte a backslash
+const std::string Hyo = "\x95\x5C";       // 表, the same
+const std::string KanaA = "\xB1";         // half-width ｱ
+const std::string Circled1 = "\x87\x40";  // ①, NEC row 13
+const std::string Taka = "\xFB\xFC";      // 髙, IBM extension
+const std::string TokyoUtf8 = "\xE6\x9D\xB1\xE4\xBA\xAC";
+
+std::string Question(const char* text) { return Ansi("上書き確認") + "|" + Ansi(text); }
+
+// "<prefix>1" to "<prefix><count>", one a line.
+std::string Lines(int count, const std::string& prefix = "r") {
+    std::string bytes;
+    for (int i = 1; i <= count; ++i) bytes += prefix + std::to_string(i) + "\r\n";
+    return bytes;
+}
+
+std::string Fields(int count) {
+    std::string line;
+    for (int i = 1; i <= count; ++i) line += (i > 1 ? "," : "") + std::to_string(i);
+    return line;
+}
+
+struct FileCase {
+    const char* name;
+    std::string bytes;
+    bool utf8;                      // the "utf8" box before the load ("BOMなし" unticked, as at start)
+    std::string firstCell;          // cell (0, 0) after the load, ANSI
+    bool utf8After;                 // the box after it
+    std::vector<std::string> said;  // by the load
+    std::deque<bool> answers;       // to the save's questions; Return after these
+    std::vector<const char*> asked;
+    bool written;                       // the save went through
+    std::optional<std::string> result;  // the file afterwards, when not its own bytes
+};
+
+const std::string ShiftJisText = So + "," + Hyo + "\\," + KanaA + "\r\n" + "x,\"" + Hyo + "\",y\r\n";
+const std::string Neither = So + ",\xFF\r\n";  // FF is neither UTF-8 nor Shift-JIS
+
+// clang-format off
+const std::vector<FileCase> kFiles = {
+    {"ShiftJisWithBackslashTrailsAndKana", ShiftJisText, true, So, false, {ReadAsShiftJis, NoMark}, {},
+     {Overwrite}, true, {}},
+    {"ShiftJisNecAndIbmExtensions", Circled1 + "," + Taka + "\r\n", true, Circled1, false, {ReadAsShiftJis, NoMark},
+     {}, {Overwrite}, true, {}},
+    {"Utf8WithoutMark", TokyoUtf8 + ",x\r\n", true, Tokyo, true, {NoMark}, {}, {Overwrite}, true, {}},
+    {"Utf8WithMark", Bom + TokyoUtf8 + ",x\r\n", true, Tokyo, true, {}, {}, {Overwrite}, true, {}},
+    {"Ascii", "a,b\r\n", true, "a", true, {NoMark}, {}, {Overwrite}, true, {}},
+    {"ValidInNeither", Neither, true, "?\\", true, {NoMark, Replaced}, {}, {PartlyLoaded}, false, {}},
+    {"ShiftJisBytesAfterTheMarkAreUtf8", Bom + So + "\r\n", true, "?\\", true, {Replaced}, {}, {PartlyLoaded},
+     false, {}},
+    {"FortyLines", Lines(40), true, "r1", true, {NoMark, RowLimit}, {}, {PartlyLoaded}, false, {}},
+    {"ThirtyLinesAreWhole", Lines(30), true, "r1", true, {NoMark, RowLimit}, {}, {Overwrite}, true, {}},
+    {"TwentyFiveFields", Fields(25) + "\r\n", true, "1", true, {NoMark, ColLimit}, {}, {PartlyLoaded}, false, {}},
+    {"TwentyFieldsAreWhole", Fields(20) + "\r\n", true, "1", true, {NoMark, ColLimit}, {}, {Overwrite}, true, {}},
+    {"QuotedLineBreak", "id,note\r\n1,\"first\r\nsecond\"\r\n", true, "id", true, {NoMark}, {}, {PartlyLoaded},
+     false, {}},
+    {"ShiftJisOnlyAfterTheTwentiethField", Fields(20) + "," + So + "\r\n", true, "1", false,
+     {ReadAsShiftJis, NoMark, ColLimit}, {}, {PartlyLoaded}, false, {}},
+    {"ShiftJisFortyLinesSavedAfterYes", Lines(40, So), true, So + "1", false, {ReadAsShiftJis, NoMark, RowLimit},
+     {true}, {PartlyLoaded, Overwrite}, true, Lines(30, So)},
+    {"ShiftJisWithTheBoxCleared", ShiftJisText, false, So, false, {NoMark}, {}, {Overwrite}, true, {}},
+    {"Utf8WithTheBoxCleared", TokyoUtf8 + ",x\r\n", false, TokyoUtf8, false, {NoMark}, {}, {Overwrite}, true, {}},
+    {"NeitherWithTheBoxCleared", Neither, false, So, false, {NoMark}, {}, {Overwrite}, true, {}},
+};
+// clang-format on
+
+void PrintTo(const FileCase& c, std::ostream* os) { *os << c.name; }
+
+// The ways a file becomes the current one and is loaded.
+struct LoadWay {
+    const char* name;
+    std::function<void(TForm1&, FakePlatform&, const std::string& path)> load;
+};
+
+const std::vector<LoadWay> kWays = {
+    {"LoadAsCurrentFile", [](TForm1& form, FakePlatform&, const std::string& path) { form.LoadAsCurrentFile(path); }},
+    {"StartUp",
+     [](TForm1& form, FakePlatform& platform, const std::string& path) {
+         platform.arguments.push_back(path);
+         form.FormShow();
+     }},
+    {"Drop",
+     [](TForm1& form, FakePlatform&, const std::string& path) {
+         TMessage message;
+         message.Msg = WM_DROPFILES;
+         message.DroppedFiles = {path};
+         form.ListBoxWndProc(message);
+     }},
+    {"OpenDialog",
+     [](TForm1& form, FakePlatform& platform, const std::string& path) {
+         platform.openDialogAnswers = {path};
+         form.OPENUTF81Click();
+     }},
+};
+
+void PrintTo(const LoadWay& w, std::ostream* os) { *os << w.name; }
+
+class LoadThenSaveTest : public FormInTempDir, public ::testing::WithParamInterface<std::tuple<FileCase, LoadWay>> {
+protected:
+    CurrentDirGuard keepCwd;  // the start-up moves to the program's folder
+};
+
+TEST_P(LoadThenSaveTest, SaveWithoutAnEditKeepsTheFile) {
+    const auto& [c, way] = GetParam();
+    const std::string path = dir / "data.csv";
+    WriteBytes(path, c.bytes);
+    form.CheckBox2.Checked = c.utf8;
+
+    way.load(form, platform, path);
+
+    ASSERT_EQ(form.FileName, path);
+    EXPECT_EQ(Hex(form.StringGrid1.Cell(0, 0)), Hex(c.firstCell));
+    EXPECT_EQ(form.CheckBox2.Checked, c.utf8After);
+    EXPECT_EQ(form.CheckBox3.Checked, !c.bytes.starts_with(Bom));
+    EXPECT_EQ(platform.messages, AnsiAll(c.said));
+
+    platform.messages.clear();
+    platform.yesNoAnswers = c.answers;
+    form.Save1Click();
+
+    std::vector<std::string> asked;
+    for (const char* q : c.asked) asked.push_back(Question(q));
+    EXPECT_EQ(platform.questions, asked);
+    EXPECT_EQ(platform.messages, c.written ? AnsiAll({Saved}) : std::vector<std::string>{});
+    EXPECT_EQ(Hex(ReadBytes(path)), Hex(c.result.value_or(c.bytes)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, LoadThenSaveTest,
+                         ::testing::Combine(::testing::ValuesIn(kFiles), ::testing::ValuesIn(kWays)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+                         });
+
+// ---- how long the question is asked ----
+
+struct AfterCase {
+    const char* name;
+    std::function<void(TForm1&, FakePlatform&, const TempDir&)> then;
+    bool stillAsked;  // the next 上書保存 asks first about the lost part
+};
+
+void PrintTo(const AfterCase& c, std::ostream* os) { *os << c.name; }
+
+class PartlyLoadedTest : public FormInTempDir {
+protected:
+    const std::string path = dir / "long.csv";
+
+    void SetUp() override {
+        FormInTempDir::SetUp();
+        form.ExeDir = dir.path() + "/";
+        WriteBytes(path, Lines(40));
+        form.LoadAsCurrentFile(path);
+        platform.messages.clear();
+    }
+};
+
+class PartlyLoadedThenTest : public PartlyLoadedTest, public ::testing::WithParamInterface<AfterCase> {};
+
+TEST_P(PartlyLoadedThenTest, AskedUntilAnsweredYesOrTheFileChanges) {
+    GetParam().then(form, platform, dir);
+    EXPECT_EQ(form.LoadedPartly, GetParam().stillAsked);
+    platform.questions.clear();
+    platform.yesNoAnswers.clear();
+
+    form.Save1Click();
+
+    const bool asked = !platform.questions.empty() && platform.questions.front() == Question(PartlyLoaded);
+    EXPECT_EQ(asked, GetParam().stillAsked);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Then, PartlyLoadedThenTest,
+    ::testing::Values(
+        AfterCase{"NothingElse", [](TForm1&, FakePlatform&, const TempDir&) {}, true},
+        AfterCase{"NoToTheQuestion", [](TForm1& form, FakePlatform&, const TempDir&) { form.Save1Click(); }, true},
+        AfterCase{"YesToItAndNoToTheNext",
+                  [](TForm1& form, FakePlatform& platform, const TempDir&) {
+                      platform.yesNoAnswers = {true, false};
+                      form.Save1Click();
+                  },
+                  false},
+        AfterCase{"TheSameFileLoadedAgain",
+                  [](TForm1& form, FakePlatform&, const TempDir& dir) { form.LoadAsCurrentFile(dir / "long.csv"); },
+                  true},
+        AfterCase{"AWholeFileLoaded",
+                  [](TForm1& form, FakePlatform&, const TempDir& dir) {
+                      WriteBytes(dir / "short.csv", "a\r\n");
+                      form.LoadAsCurrentFile(dir / "short.csv");
+                  },
+                  false},
+        AfterCase{"AMissingPathMadeCurrent",
+                  [](TForm1& form, FakePlatform&, const TempDir& dir) { form.LoadAsCurrentFile(dir / "none.csv"); },
+                  false},
+        // The file stays current, and so does what was lost of it.
+        AfterCase{"ARefusedLoad",
+                  [](TForm1& form, FakePlatform&, const TempDir& dir) {
+                      ASSERT_EQ(mkdir((dir / "folder.csv").c_str(), 0755), 0);
+                      form.LoadAsCurrentFile(dir / "folder.csv");
+                  },
+                  true},
+        AfterCase{"ANameTypedInTheOpenDialog",
+                  [](TForm1& form, FakePlatform& platform, const TempDir& dir) {
+                      platform.openDialogAnswers = {dir / "typed.csv"};
+                      form.OPENUTF81Click();
+                  },
+                  false},
+        AfterCase{"TheClearButton",
+                  [](TForm1& form, FakePlatform&, const TempDir&) {
+                      form.Button3Click();  // the header is released first
+                      form.Button4Click();
+                      ASSERT_EQ(form.FileName, "");
+                  },
+                  false},
+        AfterCase{"ANewSave", [](TForm1& form, FakePlatform&, const TempDir&) { form.newsave1Click(); }, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PartlyLoadedTest, NewSaveAsksNothingAndLeavesTheFileAlone) {
+    form.newsave1Click();
+    EXPECT_EQ(platform.questions, std::vector<std::string>{});
+    EXPECT_EQ(platform.messages, AnsiAll({Saved}));
+    EXPECT_EQ(ReadBytes(path), Lines(40));
+    EXPECT_EQ(ReadBytes(form.FileName), Lines(30));
+}
+
+}  // namespace
