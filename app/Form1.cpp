@@ -36,9 +36,7 @@ void TForm1::FormCreate() {
     StringGrid1.SetFixedRows(CurRow);
 
     BomFlag = 0;
-    FileName.clear();
-    FileOnDisk = FileIdentity();
-    LoadedPartly = false;
+    NameCurrentFile("");
     DataCols = 0;
     DataRows = 0;
     ColClipValid = 0;
@@ -61,6 +59,12 @@ void TForm1::MoveTarget(int col, int row) {
 void TForm1::EmptyCells() {
     for (int c = 0; c < StringGrid1.ColCount(); ++c)
         for (int r = 0; r < StringGrid1.RowCount(); ++r) StringGrid1.SetCell(c, r, "");
+}
+
+void TForm1::NameCurrentFile(const PathString& path) {
+    FileName = path;
+    FileOnDisk = IdentityAt(path);
+    LoadedPartly = false;
 }
 
 void TForm1::ResetClipBuffers() {

@@ -93,6 +93,10 @@ public:
     // Every cell of the grid to "", the fixed ones included.
     void EmptyCells();
     void ResetClipBuffers();
+    // Makes `path` ("" for none) the current file without loading it: what
+    // is on disk there now is what a later overwrite compares with, and
+    // nothing of it was left out by a load.
+    void NameCurrentFile(const PathString& path);
     void Exit1Click();
     void FormShow();
     void ListBoxWndProc(TMessage& message);

@@ -139,8 +139,7 @@ void TForm1::LoadAsCurrentFile(const PathString& path) {
             break;
         case LoadCsvMissing:
             // An overwrite save creates it, unless somebody else does first.
-            FileOnDisk = FileIdentity();
-            LoadedPartly = false;
+            NameCurrentFile(path);
             break;
         default:
             break;

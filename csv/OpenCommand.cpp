@@ -51,17 +51,13 @@ void TForm1::OPENUTF81Click() {
         // exists goes on, so that a folder or a closed file is reported by
         // the load.
         if (!stored) {
-            FileName = path;
-            FileOnDisk = FileIdentity();
-            LoadedPartly = false;
+            NameCurrentFile(path);
             return;
         }
         path = *stored;
     }
     if (CheckBox1.Checked) {
-        FileName = path;
-        FileOnDisk = IdentityAt(path);
-        LoadedPartly = false;
+        NameCurrentFile(path);
         Caption = "Open-" + FileName;
         WriteSchemaFile(FileName);
         return;

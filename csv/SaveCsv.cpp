@@ -30,8 +30,7 @@ std::string BuildCsvBytes(const TStringGrid& grid, int cols, int rows, bool utf8
 }  // namespace
 
 void TForm1::newsave1Click() {
-    FileName.clear();
-    LoadedPartly = false;
+    NameCurrentFile("");
     Save1Click();
 }
 

@@ -11,8 +11,7 @@ void TForm1::Button4Click() {
     BomFlag = 0;
     DataRows = 0;
     DataCols = 0;
-    FileName.clear();
-    LoadedPartly = false;
+    NameCurrentFile("");
     Caption = std::string(ApplicationTitle) + "-clear";
     DropPath.clear();
     ColClipValid = 0;
