@@ -68,11 +68,14 @@ void TForm1::NameCurrentFile(const PathString& path) {
 }
 
 void TForm1::ResetClipBuffers() {
-    for (int c = 0; c < StringGrid1.ColCount() && c < static_cast<int>(RowClip.size()); ++c) RowClip[c].clear();
+    // Swapped out rather than cleared, which would keep each buffer.
+    for (int c = 0; c < StringGrid1.ColCount() && c < static_cast<int>(RowClip.size()); ++c)
+        AnsiString().swap(RowClip[c]);
     RowClipValid = 0;
-    for (int r = 0; r < StringGrid1.RowCount() && r < static_cast<int>(ColClip.size()); ++r) ColClip[r].clear();
+    for (int r = 0; r < StringGrid1.RowCount() && r < static_cast<int>(ColClip.size()); ++r)
+        AnsiString().swap(ColClip[r]);
     ColClipValid = 0;
-    Memo2.Lines.clear();
+    std::vector<AnsiString>().swap(Memo2.Lines);
 }
 
 void TForm1::Exit1Click() { platform_.CloseMainWindow(); }

@@ -54,8 +54,19 @@ void TStringGrid::SetCell(int col, int row, AnsiString text) {
     if (!Inside(col, row)) return;
     AnsiString& cell = cells_[static_cast<size_t>(col) * rowCount_ + row];
     if (cell == text) return;
+    // Assigning a short text keeps the old buffer, however large it was.
     cell = std::move(text);
+    if (cell.capacity() > 2 * cell.size() + 64) cell.shrink_to_fit();
     ++revision_;
+}
+
+AnsiString TStringGrid::TakeCell(int col, int row) {
+    if (!Inside(col, row)) return {};
+    AnsiString& cell = cells_[static_cast<size_t>(col) * rowCount_ + row];
+    AnsiString text;
+    text.swap(cell);
+    if (!text.empty()) ++revision_;
+    return text;
 }
 
 int TStringGrid::ColWidth(int col) const {

@@ -29,7 +29,12 @@ public:
     // A cell outside the grid reads as "" and ignores writes, so a stray
     // index can never corrupt memory.
     const AnsiString& Cell(int col, int row) const;
+    // A cell's text is moved in, never copied; a cell left much larger than
+    // its new text gives the rest of its memory back.
     void SetCell(int col, int row, AnsiString text);
+    // Moves a cell's text out and leaves the cell empty, holding no memory,
+    // so that shifting rows and columns moves texts instead of copying them.
+    AnsiString TakeCell(int col, int row);
 
     int ColWidth(int col) const;
     void SetColWidth(int col, int width);

@@ -238,7 +238,7 @@ bool SafeFileWriter::OpenInPlace() {
     return true;
 }
 
-bool SafeFileWriter::Write(const std::string& bytes) {
+bool SafeFileWriter::Write(std::string_view bytes) {
     if (fd_ < 0 || failed_) return false;
     // From the first byte on, a signal waits until the save is over.
     HoldEndingSignals();

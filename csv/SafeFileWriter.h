@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <string>
+#include <string_view>
 
 #include "app/FileIdentity.h"
 #include "app/Texts.h"
@@ -55,7 +56,8 @@ public:
     // Done, CannotOpen (the folder is missing or closed, the target is a
     // folder or another non-file, or read-only) or NameTaken.
     WriteResult Open(const PathString& path, Target kind = Target::Existing);
-    bool Write(const std::string& bytes);
+    // May be called many times; the pieces follow one another.
+    bool Write(std::string_view bytes);
     // Puts the written bytes in place of the target.
     WriteResult Commit();
 

@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "app/Encoding.h"
 #include "app/FileIdentity.h"
@@ -10,21 +11,36 @@
 
 namespace {
 
-// The used extent as CSV lines, each ended by CR LF: in UTF-8 (with the
-// byte-order mark in front of the first line when asked) or in the grid's
-// own ANSI bytes. Cells are written as they stand, without quoting.
-std::string BuildCsvBytes(const TStringGrid& grid, int cols, int rows, bool utf8, bool bom) {
+// Writes the used extent as CSV lines, each ended by CR LF: in UTF-8 (with
+// the byte-order mark in front of the first line when asked) or in the
+// grid's own ANSI bytes. Cells are written as they stand, without quoting.
+// The bytes go to the file in pieces of about a megabyte, and a longer cell
+// straight from its own buffer, so a big grid is never held twice.
+bool WriteCsvBytes(SafeFileWriter& file, const TStringGrid& grid, int cols, int rows, bool utf8, bool bom) {
+    constexpr size_t kPiece = size_t{1} << 20;
     std::string out;
+    const auto flush = [&] {
+        const bool written = file.Write(out);
+        out.clear();
+        return written;
+    };
+    const auto put = [&](std::string_view bytes) {
+        if (bytes.size() < kPiece) {
+            out += bytes;
+            return out.size() < kPiece || flush();
+        }
+        return flush() && file.Write(bytes);
+    };
     for (int r = 0; r < rows; ++r) {
         if (r == 0 && utf8 && bom) out += "\xEF\xBB\xBF";
         for (int c = 0; c < cols; ++c) {
             if (c > 0) out += ',';
             // Cell by cell, so that no text in a cell can end its row early.
-            out += utf8 ? AnsiToUtf8(grid.Cell(c, r)) : grid.Cell(c, r);
+            if (!(utf8 ? put(AnsiToUtf8(grid.Cell(c, r))) : put(grid.Cell(c, r)))) return false;
         }
         out += "\r\n";
     }
-    return out;
+    return flush();
 }
 
 }  // namespace
@@ -98,7 +114,7 @@ void TForm1::Save1Click() {
     const bool utf8 = CheckBox2.Checked;
     if (!utf8 && !CheckBox3.Checked) ShowMessage(Ansi("sjisはBOMなし保存となります"));
 
-    const WriteResult saved = file.Write(BuildCsvBytes(StringGrid1, DataCols, DataRows, utf8, !CheckBox3.Checked))
+    const WriteResult saved = WriteCsvBytes(file, StringGrid1, DataCols, DataRows, utf8, !CheckBox3.Checked)
                                   ? file.Commit()
                                   : WriteResult::Failed;
     if (saved == WriteResult::Done || saved == WriteResult::NotDurable) FileOnDisk = file.Written();

@@ -30,8 +30,11 @@ std::vector<std::string_view> FirstTabFields(std::string_view line, size_t limit
     return fields;
 }
 
-AnsiString JoinTexts(const std::vector<AnsiString>& texts, std::string_view separator) {
+AnsiString JoinTexts(std::span<const AnsiString> texts, std::string_view separator) {
+    size_t size = texts.empty() ? 0 : separator.size() * (texts.size() - 1);
+    for (const AnsiString& text : texts) size += text.size();
     AnsiString joined;
+    joined.reserve(size);
     for (size_t i = 0; i < texts.size(); ++i) {
         if (i > 0) joined += separator;
         joined += texts[i];

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -39,4 +40,6 @@ std::vector<std::string_view> FirstTabFields(std::string_view line, size_t limit
 // text with no lone CR or LF is handed back as it came, without a copy.
 AnsiString WithCrLfLineEnds(AnsiString text);
 
-AnsiString JoinTexts(const std::vector<AnsiString>& texts, std::string_view separator);
+// The texts one after the other with `separator` between them, reserved
+// once at their full length.
+AnsiString JoinTexts(std::span<const AnsiString> texts, std::string_view separator);

@@ -1,5 +1,6 @@
+#include <algorithm>
+#include <span>
 #include <string>
-#include <vector>
 
 #include "app/Form1.h"
 #include "edit/ClipboardText.h"
@@ -20,7 +21,7 @@ void TForm1::retusonyu1Click() {
     }
     ++DataCols;
     for (int a = DataCols - 1; a > CurCol; --a)
-        for (int r = 0; r < DataRows; ++r) StringGrid1.SetCell(a, r, StringGrid1.Cell(a - 1, r));
+        for (int r = 0; r < DataRows; ++r) StringGrid1.SetCell(a, r, StringGrid1.TakeCell(a - 1, r));
     for (int r = 0; r < DataRows; ++r) StringGrid1.SetCell(CurCol, r, "");
     RefitColumnWidths();
 }
@@ -32,10 +33,9 @@ void TForm1::retukiritori1Click() {
         ShowMessage(Ansi("列の切り取りデータがありません"));
         return;
     }
-    for (int r = 0; r < DataRows; ++r) ColClip[r] = StringGrid1.Cell(CurCol, r);
+    for (int r = 0; r < DataRows; ++r) ColClip[r] = StringGrid1.TakeCell(CurCol, r);
     for (int a = CurCol + 1; a < DataCols; ++a)
-        for (int r = 0; r < DataRows; ++r) StringGrid1.SetCell(a - 1, r, StringGrid1.Cell(a, r));
-    for (int r = 0; r < DataRows; ++r) StringGrid1.SetCell(DataCols - 1, r, "");
+        for (int r = 0; r < DataRows; ++r) StringGrid1.SetCell(a - 1, r, StringGrid1.TakeCell(a, r));
     ColClipValid = 1;
     // Fitted while the emptied last column still counts, so it narrows too.
     RefitColumnWidths();
@@ -46,15 +46,12 @@ void TForm1::retukopi1Click() {
     if (HeaderGuardRefuses()) return;
     if (DataGuardRefuses()) return;
     // A column beyond the data copies as empty texts.
-    std::vector<AnsiString> texts;
-    for (int r = 0; r < DataRows; ++r) {
-        ColClip[r] = StringGrid1.Cell(CurCol, r);
-        texts.push_back(ColClip[r]);
-    }
+    for (int r = 0; r < DataRows; ++r) ColClip[r] = StringGrid1.Cell(CurCol, r);
     ColClipValid = 1;
 
     // One text per line, built in Memo2; no line break after the last.
-    Memo2.Lines = texts;
+    const auto texts = std::span(ColClip).first(std::clamp<size_t>(DataRows, 0, ColClip.size()));
+    Memo2.Lines.assign(texts.begin(), texts.end());
     const AnsiString text = JoinTexts(texts, "\r\n");
     if (!text.empty()) platform().SetClipboardText(text);
 }

@@ -1,4 +1,5 @@
-#include <vector>
+#include <algorithm>
+#include <span>
 
 #include "app/Form1.h"
 #include "edit/ClipboardText.h"
@@ -18,7 +19,7 @@ void TForm1::gyousonyu1Click() {
     }
     ++DataRows;
     for (int c = 0; c < DataCols; ++c) {
-        for (int r = DataRows - 1; r > CurRow; --r) StringGrid1.SetCell(c, r, StringGrid1.Cell(c, r - 1));
+        for (int r = DataRows - 1; r > CurRow; --r) StringGrid1.SetCell(c, r, StringGrid1.TakeCell(c, r - 1));
         StringGrid1.SetCell(c, CurRow, "");
     }
 }
@@ -30,9 +31,8 @@ void TForm1::gyoukiritori1Click() {
         return;
     }
     for (int c = 0; c < DataCols; ++c) {
-        RowClip[c] = StringGrid1.Cell(c, CurRow);
-        for (int r = CurRow + 1; r < DataRows; ++r) StringGrid1.SetCell(c, r - 1, StringGrid1.Cell(c, r));
-        StringGrid1.SetCell(c, DataRows - 1, "");
+        RowClip[c] = StringGrid1.TakeCell(c, CurRow);
+        for (int r = CurRow + 1; r < DataRows; ++r) StringGrid1.SetCell(c, r - 1, StringGrid1.TakeCell(c, r));
     }
     --DataRows;
     RowClipValid = 1;
@@ -41,17 +41,12 @@ void TForm1::gyoukiritori1Click() {
 void TForm1::gyoukopi1Click() {
     if (DataGuardRefuses()) return;
     // A row below the data copies as empty texts.
-    std::vector<AnsiString> texts;
-    for (int c = 0; c < DataCols; ++c) {
-        RowClip[c] = StringGrid1.Cell(c, CurRow);
-        texts.push_back(RowClip[c]);
-    }
+    for (int c = 0; c < DataCols; ++c) RowClip[c] = StringGrid1.Cell(c, CurRow);
     RowClipValid = 1;
 
     // One tab-joined line, built in Memo2 and taken whole to the clipboard.
-    const AnsiString line = JoinTexts(texts, "\t");
-    Memo2.Lines = {line};
-    if (!line.empty()) platform().SetClipboardText(line);
+    Memo2.Lines = {JoinTexts(std::span(RowClip).first(std::clamp<size_t>(DataCols, 0, RowClip.size())), "\t")};
+    if (!Memo2.Lines[0].empty()) platform().SetClipboardText(Memo2.Lines[0]);
 }
 
 void TForm1::gyouharituke1Click() {

@@ -183,6 +183,32 @@ TEST_F(SaveCsvTest, EveryCellIsWrittenWholeWhateverItHolds) {
     }
 }
 
+TEST_F(SaveCsvTest, ABigGridIsWrittenWholeAcrossEveryPiece) {
+    // Cells on either side of a megabyte, so that the file is written in
+    // several pieces and some cells straight from the grid; a kanji at
+    // every cell's ends shows that no character is split between pieces.
+    const std::string ansiCell = Tokyo + std::string(700 * 1000, 'a') + Tokyo;
+    const std::string utf8Cell = "\xE6\x9D\xB1\xE4\xBA\xAC" + std::string(700 * 1000, 'a') + "\xE6\x9D\xB1\xE4\xBA\xAC";
+    const std::string hugeCell(3 * 1000 * 1000, 'h');
+    for (int c = 0; c < 3; ++c)
+        for (int r = 0; r < 2; ++r) form.StringGrid1.SetCell(c, r, c == 1 && r == 1 ? hugeCell : ansiCell);
+    form.DataCols = 3;
+    form.DataRows = 2;
+    for (bool utf8 : {true, false}) {
+        const std::string& cell = utf8 ? utf8Cell : ansiCell;
+        const std::string expected = (utf8 ? "\xEF\xBB\xBF" : "") + cell + "," + cell + "," + cell + "\r\n" + cell +
+                                     "," + hugeCell + "," + cell + "\r\n";
+        const std::string target = dir / "big.csv";
+        MakeCurrentFile(form, target);
+        form.CheckBox2.Checked = utf8;
+        form.CheckBox3.Checked = false;
+        form.Save1Click();
+        const std::string written = ReadBytes(target);
+        EXPECT_EQ(written.size(), expected.size()) << (utf8 ? "utf8" : "ansi");
+        EXPECT_TRUE(written == expected) << (utf8 ? "utf8" : "ansi");
+    }
+}
+
 // ---- a save that fails reports it and leaves the file as it was ----
 
 TEST_F(SaveCsvTest, TargetThatCannotBeOpenedSaysWhy) {

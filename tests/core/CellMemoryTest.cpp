@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "FileFixtures.h"
+#include "GridTestSupport.h"
+
+// A cell that is emptied or shortened gives its memory back: after a large
+// paste, clearing the grid must not leave the program as big as before.
+
+namespace gridtest {
+namespace {
+
+// Bytes held by texts beyond what they hold now; a short text lives inside
+// the string itself and holds nothing more.
+size_t SpareBytes(const AnsiString& text) { return text.capacity() > 15 ? text.capacity() - text.size() : 0; }
+
+size_t SpareBytesInGrid(const TForm1& form) {
+    size_t spare = 0;
+    for (int c = 0; c < form.StringGrid1.ColCount(); ++c)
+        for (int r = 0; r < form.StringGrid1.RowCount(); ++r) spare += SpareBytes(form.StringGrid1.Cell(c, r));
+    return spare;
+}
+
+struct EmptyingCase {
+    const char* name;
+    std::function<void(TForm1&, const std::string& folder)> run;
+};
+
+void PrintTo(const EmptyingCase& c, std::ostream* os) { *os << c.name; }
+
+class CellMemoryTest : public GridTest, public ::testing::WithParamInterface<EmptyingCase> {};
+
+TEST_P(CellMemoryTest, EmptiedOrShortenedCellsHoldNoSpareMemory) {
+    // 5 columns by 6 rows of 256 KB each, the header released.
+    ReleaseHeader();
+    const AnsiString big(256 * 1024, 'x');
+    for (int c = 0; c < 5; ++c)
+        for (int r = 0; r < 6; ++r) form.StringGrid1.SetCell(c, r, big);
+    Extent(5, 6);
+    Target(1, 2);
+    TempDir dir;
+
+    GetParam().run(form, dir.path());
+
+    EXPECT_LT(SpareBytesInGrid(form), 64u * 1024) << "cells keep the buffers of texts they no longer hold";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, CellMemoryTest,
+    ::testing::Values(EmptyingCase{"Clear", [](TForm1& f, const std::string&) { f.Button4Click(); }},
+                      EmptyingCase{"RowCut", [](TForm1& f, const std::string&) { f.gyoukiritori1Click(); }},
+                      EmptyingCase{"ColumnCut", [](TForm1& f, const std::string&) { f.retukiritori1Click(); }},
+                      EmptyingCase{"CellCut", [](TForm1& f, const std::string&) { f.Cut1Click(); }},
+                      EmptyingCase{"RowInsert", [](TForm1& f, const std::string&) { f.gyousonyu1Click(); }},
+                      EmptyingCase{"ColumnInsert", [](TForm1& f, const std::string&) { f.retusonyu1Click(); }},
+                      EmptyingCase{"PasteOfAShortText",
+                                   [](TForm1& f, const std::string&) { f.PasteText("a\tb\r\nc\td"); }},
+                      EmptyingCase{"LoadOfASmallerFile",
+                                   [](TForm1& f, const std::string& folder) {
+                                       WriteBytes(folder + "/small.csv", "a,b\r\nc,d\r\n");
+                                       f.LoadCsv(folder + "/small.csv", 1);
+                                   }}),
+    [](const ::testing::TestParamInfo<EmptyingCase>& info) { return std::string(info.param.name); });
+
+TEST_F(GridTest, ClearGivesBackTheClipBuffersToo) {
+    ReleaseHeader();
+    const AnsiString big(256 * 1024, 'y');
+    for (int r = 0; r < 4; ++r) form.StringGrid1.SetCell(0, r, big);
+    Extent(1, 4);
+    Target(0, 1);
+    form.gyoukopi1Click();
+    form.retukopi1Click();
+
+    form.Button4Click();
+
+    size_t spare = 0;
+    for (const AnsiString& text : form.RowClip) spare += text.capacity() > 15 ? text.capacity() : 0;
+    for (const AnsiString& text : form.ColClip) spare += text.capacity() > 15 ? text.capacity() : 0;
+    for (const AnsiString& line : form.Memo2.Lines) spare += line.capacity();
+    EXPECT_EQ(spare, 0u);
+}
+
+}  // namespace
+}  // namespace gridtest
