@@ -16,23 +16,36 @@ int GridModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : form_.StringGrid1.ColCount();
 }
 
+namespace {
+
+// What a view is given to draw of a cell: no more than the widest column
+// can show, so that a line of megabytes costs no more to draw than a
+// screenful. A character takes at most two bytes, so a prefix of twice the
+// shown characters holds them all; a character the byte cut broke lies past
+// them and is dropped.
+QString ShownText(const AnsiString& cell) {
+    constexpr size_t kShownBytes = 2 * kWidestShownColumn + 2;
+    if (cell.size() > kShownBytes) return FromAnsi(cell.substr(0, kShownBytes)).left(kWidestShownColumn);
+    return FromAnsi(cell);
+}
+
+}  // namespace
+
 QVariant GridModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
     const AnsiString& cell = form_.StringGrid1.Cell(index.column(), gridRow(index.row()));
-    // The editor gets the whole text; the view only what the widest column
-    // can show, so that a line of megabytes costs no more to draw than a
-    // screenful. A character takes at most two bytes, so a prefix of twice
-    // the shown characters holds them all; a character the byte cut broke
-    // lies past them and is dropped.
-    constexpr size_t kShownBytes = 2 * kWidestShownColumn + 2;
-    if (role == Qt::DisplayRole && cell.size() > kShownBytes)
-        return FromAnsi(cell.substr(0, kShownBytes)).left(kWidestShownColumn);
-    return FromAnsi(cell);
+    // The editor gets the whole text.
+    return role == Qt::DisplayRole ? ShownText(cell) : FromAnsi(cell);
 }
 
 QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole || fixedRows_ == 0) return {};
-    return FromAnsi(form_.StringGrid1.Cell(section, 0));
+    // The header is one line high: a line break in its row would stack the
+    // lines on top of each other, so it shows as a space.
+    QString shown = ShownText(form_.StringGrid1.Cell(section, 0));
+    for (QChar& ch : shown)
+        if (ch == QLatin1Char('\r') || ch == QLatin1Char('\n')) ch = QLatin1Char(' ');
+    return shown;
 }
 
 Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QFile>
 #include <QHeaderView>
 #include <QInputMethodEvent>
 #include <QLineEdit>
@@ -489,6 +490,28 @@ private slots:
         window->action(QStringLiteral("Cut1"))->trigger();
         QCOMPARE(cell(2, 2), QString());
         QTRY_VERIFY(grid()->isEditing());
+    }
+
+    // A header field of a megabyte is given to the header only as far as a
+    // column can show it, on its one line, and is saved whole.
+    void longHeaderFieldIsShownCutOnOneLineAndSavedWhole() {
+        const AnsiString heading = "top\r\nline" + AnsiString(1 << 20, 'H');
+        form().StringGrid1.SetCell(0, 0, heading);
+        fill(2, 2, {{1, 1, "x"}});
+        QCOMPARE(form().StringGrid1.FixedRows(), 1);
+        const QString shown = grid()->model()->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString();
+        QCOMPARE(shown.size(), kWidestShownColumn);
+        QVERIFY(shown.startsWith(QStringLiteral("top  lineHHH")));
+        QVERIFY(!grid()->horizontalHeader()->grab().isNull());
+
+        form().ExeDir = QFile::encodeName(dir.path()).toStdString() + "/";
+        form().CheckBox3.Checked = true;  // no byte-order mark
+        window->syncFromForm();
+        window->run(&TForm1::newsave1Click);
+        QCOMPARE(platform->messages.last(), U("保存完了"));
+        QFile saved(QString::fromStdString(form().FileName));
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QVERIFY(saved.readAll() == QByteArray::fromStdString(heading + ",\r\n,x\r\n"));
     }
 
     // A cell too long to edit has no editor to take the keys: a letter must
