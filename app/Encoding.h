@@ -9,6 +9,10 @@
 // vendor extensions that Japanese CSV files are commonly written in.
 inline constexpr const char* AnsiCodePage = "CP932";
 
+// A byte that starts a double-byte character of the code page; the byte
+// after it belongs to the same character.
+constexpr bool IsShiftJisLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+
 // Whole-text conversions between UTF-8 and the ANSI code page. They never
 // fail and never shorten the rest of the text: a byte sequence that is not
 // valid in the source, or a character the target cannot hold, becomes "?" in

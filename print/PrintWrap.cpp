@@ -4,9 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace {
+#include "app/Encoding.h"
 
-bool IsShiftJisLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+namespace {
 
 // The characters of a line from one place on, found only as far as they are
 // asked for, so that a long line is walked once and not once per piece.

@@ -207,9 +207,9 @@ Printer& QtPlatform::CurrentPrinter() {
 
 int QtPlatform::PrintBufferTextWidth(const AnsiString& text) {
     PreparePrintBuffer(window_);
-    QString measured = FromAnsi(text);
-    measured.replace(QLatin1Char('\t'), QLatin1Char(' '));  // printed as one column, see TextOut
-    return QFontMetrics(PrintBufferFont()).horizontalAdvance(measured);
+    const QFont font = PrintBufferFont();
+    if (!printWidths_ || printWidths_->font() != font) printWidths_ = std::make_unique<PrintWidths>(font);
+    return printWidths_->width(text);
 }
 
 std::optional<AnsiString> QtPlatform::ClipboardText() {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/Platform.h"
+#include "qt/PrintWidths.h"
 
 class QMessageBox;
 class QWidget;
@@ -71,4 +72,5 @@ private:
     std::vector<std::string> arguments_;
     QPointer<QWidget> window_;
     std::unique_ptr<QtPrinter> printer_;
+    std::unique_ptr<PrintWidths> printWidths_;
 };

@@ -16,14 +16,18 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <functional>
 #include <tuple>
 
 #include "WindowTestSupport.h"
+#include "app/Encoding.h"
 #include "csv/TimeStamp.h"
+#include "print/PrintWrap.h"
 #include "qt/Application.h"
 #include "qt/MainWindow.h"
+#include "qt/PrintWidths.h"
 #include "qt/QtPlatform.h"
 #include "qt/TextCodec.h"
 
@@ -271,6 +275,51 @@ private slots:
         const QList<Page> pages = PdfWords(print(QStringLiteral("tab.pdf")));
         QCOMPARE(pages.size(), 1);
         QCOMPARE(placed(pages[0]).mid(0, 5), QStringLiteral("0:0:code 0:13:name 1:0:1 1:2:2 1:13:yz").split(' '));
+    }
+
+    // The print wrap measures texts by adding up each character's width,
+    // asked of the font once. For every character of the code page, alone
+    // and in long mixed lines, that must be the width the shaper gives the
+    // whole text, and the wrapped pieces must be the same as with it.
+    void summedWidthsAreTheShapersOnEveryCharacter() {
+        platform->PrintBufferTextWidth("a");  // lets the window set up the buffer's font
+        const QFont font = window->findChild<QWidget*>(QStringLiteral("Memo3"))->font();
+        const QFontMetrics metrics(font);
+        const auto shaped = [&](const AnsiString& text) {
+            QString measured = FromAnsi(text);
+            measured.replace(QLatin1Char('\t'), QLatin1Char(' '));
+            return metrics.horizontalAdvance(measured);
+        };
+        PrintWidths summed(font);
+        // Every single byte but the line ends, and every pair that starts
+        // with a lead byte: the characters the code page defines, and bytes
+        // that are none, which a file read as Shift-JIS may hold.
+        std::vector<AnsiString> characters;
+        for (int b = 0x01; b < 0x100; ++b)
+            if (b != '\r' && b != '\n' && !IsShiftJisLeadByte(b)) characters.emplace_back(1, char(b));
+        for (int lead = 0x81; lead <= 0xFC; ++lead)
+            for (int trail = 0x20; trail <= 0xFF && IsShiftJisLeadByte(lead); ++trail)
+                characters.push_back(AnsiString{char(lead), char(trail)});
+        for (const AnsiString& character : characters)
+            QVERIFY2(summed.width(character) == shaped(character), qPrintable(FromAnsi(character)));
+        // Lines that mix them, measured whole and wrapped at a page's width:
+        // lines of defined characters only, which are measured by the sums,
+        // and lines with any bytes.
+        std::vector<AnsiString> defined;
+        for (const AnsiString& character : characters)
+            if (FromAnsi(character).size() == 1 && FromAnsi(character) != QString(QChar::ReplacementCharacter))
+                defined.push_back(character);
+        QVERIFY(defined.size() > 7000);
+        std::srand(7);
+        for (int line = 0; line < 40; ++line) {
+            const std::vector<AnsiString>& from = line < 30 ? defined : characters;
+            AnsiString text;
+            for (int k = 0; k < 400; ++k) text += k % 9 == 0 ? AnsiString(" ") : from[std::rand() % from.size()];
+            QCOMPARE(summed.width(text), shaped(text));
+            const int width = 300 + line * 17;
+            QVERIFY(WrapPrintLine(text, width, [&](const AnsiString& t) { return summed.width(t); }) ==
+                    WrapPrintLine(text, width, shaped));
+        }
     }
 
     // Rows far wider than the page wrap into several buffer lines, and the
