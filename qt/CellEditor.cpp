@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <limits>
 
+#include "qt/GridModel.h"
 #include "qt/PastedText.h"
 
 CellEditor::CellEditor(QWidget* parent) : QLineEdit(parent) {
@@ -22,10 +23,26 @@ bool CellEditor::handOnBlock(const QString& text) {
     return true;
 }
 
+bool CellEditor::handOnTooLong(const QString& text, int at) {
+    const QString now = this->text();
+    const qsizetype replaced = at < 0 ? selectedText().size() : 0;
+    if (now.size() - replaced + text.size() <= kLongestEditedCell) return false;
+    QString whole = now;
+    if (replaced > 0)
+        whole.replace(selectionStart(), replaced, text);
+    else
+        whole.insert(at < 0 ? cursorPosition() : at, text);
+    emit tooLongPasted(whole);
+    return true;
+}
+
 void CellEditor::keyPressEvent(QKeyEvent* event) {
-    if (event->matches(QKeySequence::Paste) && handOnBlock(QGuiApplication::clipboard()->text())) {
-        event->accept();
-        return;
+    if (event->matches(QKeySequence::Paste) && !isReadOnly()) {
+        const QString pasted = QGuiApplication::clipboard()->text();
+        if (handOnBlock(pasted) || handOnTooLong(pasted, -1)) {
+            event->accept();
+            return;
+        }
     }
     QLineEdit::keyPressEvent(event);
 }
@@ -33,17 +50,20 @@ void CellEditor::keyPressEvent(QKeyEvent* event) {
 void CellEditor::mouseReleaseEvent(QMouseEvent* event) {
     // The middle button pastes the X selection on release.
     QClipboard* clipboard = QGuiApplication::clipboard();
-    if (event->button() == Qt::MiddleButton && clipboard->supportsSelection() && !isReadOnly() &&
-        handOnBlock(clipboard->text(QClipboard::Selection))) {
-        event->accept();
-        return;
+    if (event->button() == Qt::MiddleButton && clipboard->supportsSelection() && !isReadOnly()) {
+        const QString selection = clipboard->text(QClipboard::Selection);
+        if (handOnBlock(selection) || handOnTooLong(selection, cursorPositionAt(event->position().toPoint()))) {
+            event->accept();
+            return;
+        }
     }
     QLineEdit::mouseReleaseEvent(event);
 }
 
 void CellEditor::dropEvent(QDropEvent* event) {
     const QMimeData* mime = event->mimeData();
-    if (mime && mime->hasText() && !isReadOnly() && handOnBlock(mime->text())) {
+    if (mime && mime->hasText() && !isReadOnly() &&
+        (handOnBlock(mime->text()) || handOnTooLong(mime->text(), cursorPositionAt(event->position().toPoint())))) {
         // Copied, never moved: the source keeps its text.
         event->setDropAction(Qt::CopyAction);
         event->accept();

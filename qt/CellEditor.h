@@ -5,7 +5,9 @@
 // The in-place editor of one cell. It holds a cell of any length, and a
 // block of text (tabs or line ends: copied cells of a spreadsheet, lines of
 // a text) pasted or dropped on it is handed on to be pasted into the grid as
-// a block, so that no tab or line end ever lands inside one cell.
+// a block, so that no tab or line end ever lands inside one cell. A text
+// that would make the cell too long to edit goes into the cell without
+// passing through the line edit, which would lay out all of it.
 class CellEditor : public QLineEdit {
     Q_OBJECT
 public:
@@ -13,6 +15,9 @@ public:
 
 signals:
     void blockPasted(const QString& text);
+    // A paste or drop would make the text longer than the editor takes:
+    // `whole` is the cell's text with it put in, for the cell itself.
+    void tooLongPasted(const QString& whole);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -22,4 +27,7 @@ protected:
 private:
     // True when the text was a block and has been handed on.
     bool handOnBlock(const QString& text);
+    // True when the text, put in at `at` (or over the selection when -1),
+    // would make the cell too long to edit, and the whole has been handed on.
+    bool handOnTooLong(const QString& text, int at);
 };

@@ -1,5 +1,6 @@
 #include "qt/GridModel.h"
 
+#include "app/Encoding.h"
 #include "qt/TextCodec.h"
 
 GridModel::GridModel(TForm1& form, QObject* parent)
@@ -31,6 +32,17 @@ QString ShownText(const AnsiString& cell) {
 
 }  // namespace
 
+bool TooLongToEdit(const AnsiString& cell) {
+    const size_t limit = static_cast<size_t>(kLongestEditedCell);
+    // A character takes one or two bytes.
+    if (cell.size() <= limit) return false;
+    if (cell.size() > 2 * limit) return true;
+    size_t characters = 0;
+    for (size_t i = 0; i < cell.size(); ++characters)
+        i += IsShiftJisLeadByte(static_cast<unsigned char>(cell[i])) && i + 1 < cell.size() ? 2 : 1;
+    return characters > limit;
+}
+
 QVariant GridModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
     const AnsiString& cell = form_.StringGrid1.Cell(index.column(), gridRow(index.row()));
@@ -51,7 +63,7 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
 Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
     if (!index.isValid()) return Qt::NoItemFlags;
     const Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (form_.StringGrid1.Cell(index.column(), gridRow(index.row())).size() > kLongestEditedCell) return flags;
+    if (TooLongToEdit(form_.StringGrid1.Cell(index.column(), gridRow(index.row())))) return flags;
     return flags | Qt::ItemIsEditable;
 }
 

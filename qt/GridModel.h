@@ -11,11 +11,16 @@
 // characters than this either.
 constexpr int kWidestShownColumn = 1 << 15;
 
-// The longest cell, in bytes, that opens the in-place editor. A line edit
-// lays out and draws its whole text on every change and every redraw; past
-// this a cell would freeze the window for seconds each time, so it is shown
-// (as much as a column can show) and worked with the menu commands only.
-constexpr size_t kLongestEditedCell = 1 << 16;
+// The longest cell, in characters, that opens the in-place editor. A line
+// edit lays out and draws its whole text on every keystroke, at a few
+// microseconds a character: at this length a keystroke still takes well
+// under a frame (16 ms). A longer cell is shown (as much as a column can
+// show) and worked with the menu commands and their keys only.
+constexpr qsizetype kLongestEditedCell = 4096;
+
+// Whether a cell's text has more characters than the editor takes. Only the
+// first 2 * kLongestEditedCell bytes are ever counted.
+bool TooLongToEdit(const AnsiString& cell);
 
 // A thin table model over the form's grid. While row 0 is fixed it is not a
 // row of the model but the horizontal header's text, so it can be neither

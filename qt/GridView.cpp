@@ -47,6 +47,12 @@ QWidget* CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
         if (model && cell.isValid() && !model->setCellFromEditor(cell, text))
             line->setText(cell.data(Qt::EditRole).toString());
     });
+    // The cell then opens no editor, so this one closes.
+    auto* self = const_cast<CellDelegate*>(this);
+    connect(line, &CellEditor::tooLongPasted, line, [self, model, cell, line](const QString& whole) {
+        if (model && cell.isValid() && model->setCellFromEditor(cell, whole))
+            emit self->closeEditor(line, QAbstractItemDelegate::NoHint);
+    });
     return line;
 }
 

@@ -442,25 +442,32 @@ private slots:
         QCOMPARE(grid()->model()->data(indexOf(2, 0)).toString(), QStringLiteral("a much longer heading"));
     }
 
-    // The editor holds a cell of any length: visited and left, or filled by
-    // a menu paste and left, a cell longer than a line edit's default limit
-    // keeps every byte.
+    // Visited and left, or filled by a menu paste and left, a cell keeps
+    // every byte: one at the editor's limit, which the editor holds whole,
+    // and one past it, which opens no editor.
+    void longCellsKeepTheirBytes_data() {
+        QTest::addColumn<qsizetype>("length");
+        QTest::newRow("at the editor's limit") << kLongestEditedCell;
+        QTest::newRow("past a line edit's default limit") << qsizetype(40001);
+    }
     void longCellsKeepTheirBytes() {
-        const QString visited = QString(40000, QLatin1Char('v')) + U("末");
+        QFETCH(qsizetype, length);
+        const bool edited = length <= kLongestEditedCell;
+        const QString visited = QString(length - 1, QLatin1Char('v')) + U("末");
         fill(3, 3, {});
         form().StringGrid1.SetCell(1, 1, ToAnsi(visited));
         window->syncFromForm();
         leftClick(1, 1);
-        QCOMPARE(editor()->text().size(), visited.size());
+        if (edited) QCOMPARE(editor()->text().size(), visited.size());
         leftClick(2, 2);
         QCOMPARE(cell(1, 1), visited);
 
-        const QString pasted = QString(40000, QLatin1Char('p'));
+        const QString pasted = QString(length, QLatin1Char('p'));
         QApplication::clipboard()->setText(pasted);
         leftClick(0, 2);
         form().PopupMenu1.PopupComponent = "TStringGrid";
         window->action(QStringLiteral("Paste1"))->trigger();
-        QCOMPARE(editor()->text().size(), pasted.size());
+        if (edited) QCOMPARE(editor()->text().size(), pasted.size());
         leftClick(2, 1);
         QCOMPARE(cell(0, 2), pasted);
         QCOMPARE(cell(1, 1), visited);
@@ -490,6 +497,36 @@ private slots:
         window->action(QStringLiteral("Cut1"))->trigger();
         QCOMPARE(cell(2, 2), QString());
         QTRY_VERIFY(grid()->isEditing());
+    }
+
+    // The editor's limit counts characters, not bytes: a kanji takes two
+    // bytes but costs the line edit no more than a letter.
+    void editorLimitCountsCharacters_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("editable");
+        const qsizetype n = kLongestEditedCell;
+        const QString kanji = U("東");
+        QTest::newRow("letters at the limit") << QString(n, QLatin1Char('a')) << true;
+        QTest::newRow("letters over it") << QString(n + 1, QLatin1Char('a')) << false;
+        QTest::newRow("kanji at the limit") << kanji.repeated(n) << true;
+        QTest::newRow("kanji over it") << kanji.repeated(n + 1) << false;
+        QTest::newRow("mixed at the limit") << kanji.repeated(n / 2) + QString(n / 2, QLatin1Char('a')) << true;
+        QTest::newRow("mixed over it") << kanji.repeated(n / 2 + 1) + QString(n / 2, QLatin1Char('a')) << false;
+    }
+    void editorLimitCountsCharacters() {
+        QFETCH(QString, text);
+        QFETCH(bool, editable);
+        form().StringGrid1.SetCell(2, 2, ToAnsi(text));
+        fill(3, 3, {{1, 1, "x"}});
+        leftClick(1, 1);
+        QTRY_VERIFY(grid()->isEditing());
+        leftClick(2, 2);
+        if (editable) {
+            QCOMPARE(editor()->text(), text);
+        } else {
+            QTest::qWait(50);
+            QVERIFY(!grid()->isEditing());
+        }
     }
 
     // A header field of a megabyte is given to the header only as far as a
@@ -573,6 +610,14 @@ private slots:
         QTest::newRow("dropped block") << QStringLiteral("drop") << "d1\td2\ne1"
                                        << QStringList{"1,2=d1", "2,2=d2", "1,3=e1"};
         QTest::newRow("plain text at the cursor") << QStringLiteral("key") << "zz" << QStringList{"1,2=jzzo", "2,2=k"};
+        // Too long for the editor: it goes into the cell whole, and the
+        // editor closes, as the cell then opens none.
+        const QString longText(kLongestEditedCell, QLatin1Char('w'));
+        QTest::newRow("text too long to edit")
+            << QStringLiteral("key") << longText << QStringList{"1,2=j" + longText + "o", "2,2=k"};
+        // Dropped at the editor's middle, which lies past its short text.
+        QTest::newRow("dropped text too long to edit")
+            << QStringLiteral("drop") << longText << QStringList{"1,2=jo" + longText, "2,2=k"};
     }
     void pasteIntoTheEditor() {
         QFETCH(QString, how);
@@ -613,7 +658,10 @@ private slots:
         const auto byEditor = snapshot();
         for (const QString& c : std::get<0>(byEditor))
             for (QChar ch : {QLatin1Char('\t'), QLatin1Char('\r'), QLatin1Char('\n')}) QVERIFY(!c.contains(ch));
-        QCOMPARE(editor()->text(), cell(1, 2));
+        if (cell(1, 2).size() > kLongestEditedCell)
+            QTRY_VERIFY(!grid()->isEditing());
+        else
+            QCOMPARE(editor()->text(), cell(1, 2));
         // Leaving the cell keeps what the paste put there.
         leftClick(5, 10);
         QVERIFY(std::get<0>(snapshot()) == std::get<0>(byEditor));
