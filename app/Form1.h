@@ -63,7 +63,7 @@ public:
     // Paths are held whole: no fixed-size buffer cuts a long path.
     PathString ExePathBuf;
     PathString ExePath;
-    PathString ExeDir;  // program folder, ending in '/'; new files go there
+    PathString ExeDir;  // program folder, ending in '/'; new files go there if it can be written
     PathString ArgPathBuf;
     PathString ArgPath;
     PathString DropPath;
@@ -110,7 +110,7 @@ public:
     void LoadAsCurrentFile(const PathString& path);
     void OPENUTF81Click();  // 開く: choose a file and make it current
     void Save1Click();      // 上書保存: save over the current file
-    void newsave1Click();   // 新規保存: save as a new file in the program's folder
+    void newsave1Click();   // 新規保存: save as a new file in NewFilesFolder
     void WriteSchemaFile(const PathString& path);
     void Open1Click();  // 開く（sch作成）: hidden, does nothing
 

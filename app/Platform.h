@@ -62,4 +62,12 @@ public:
     virtual std::tm LocalTime() = 0;
     // The command line: argument 0 is the program's own path.
     virtual std::vector<std::string> Arguments() = 0;
+
+    // Whether files can be created in this folder now: it exists, and the
+    // user may write in it.
+    virtual bool CanCreateFilesIn(const PathString& folder) = 0;
+    // The user's documents folder as the desktop names it, which need not
+    // exist; "" when none is named.
+    virtual PathString DocumentsFolder() = 0;
+    virtual PathString HomeFolder() = 0;
 };

@@ -5,6 +5,7 @@
 #include "app/Encoding.h"
 #include "app/FileIdentity.h"
 #include "app/Form1.h"
+#include "app/NewFilesFolder.h"
 #include "csv/SafeFileWriter.h"
 #include "csv/SaveFailure.h"
 #include "csv/TimeStamp.h"
@@ -85,7 +86,8 @@ void TForm1::Save1Click() {
     if (newFile) {
         if (DataGuardRefuses()) return;
         // The weekday is Japanese; the file system wants it in UTF-8.
-        FileName = ExeDir + "newcsvfile" + AnsiToUtf8(FormatTimeStamp(platform().LocalTime())) + ".csv";
+        FileName = NewFilesFolder(platform(), ExeDir) + "newcsvfile" +
+                   AnsiToUtf8(FormatTimeStamp(platform().LocalTime())) + ".csv";
         Caption = "Open-" + FileName;
     } else if (!LossOfTheUnloadedPartIsAccepted(*this) || !ChangedOnDiskIsAccepted(*this) ||
                !platform().AskYesNo(Ansi("本当に上書き保存してよろしいですか？"), Ansi("上書き確認"),

@@ -3,30 +3,33 @@
 #include "app/Encoding.h"
 #include "app/FilePaths.h"
 #include "app/Form1.h"
+#include "app/NewFilesFolder.h"
 #include "print/PrintWrap.h"
 
 namespace {
 
 // Where print-to-file writes unless the user picks another file: beside the
-// current CSV with its name, or in the program's folder. The dialog and the
-// PDF writer take the path as UTF-8 text, where a Shift-JIS name would turn
-// into replacement characters, the same ones for every name of its length:
-// the PDF gets the name as it reads instead. A folder that is not UTF-8
-// cannot be named to them at all, so the program's folder stands in.
-PathString PrintOutputFile(const PathString& fileName, const PathString& exeDir) {
-    if (fileName.empty()) return exeDir + "kelvoran.pdf";
+// current CSV with its name, or where new files go (the program's folder
+// when it can be written). The dialog and the PDF writer take the path as
+// UTF-8 text, where a Shift-JIS name would turn into replacement
+// characters, the same ones for every name of its length: the PDF gets the
+// name as it reads instead. A folder that is not UTF-8 cannot be named to
+// them at all, so the new files' folder stands in.
+PathString PrintOutputFile(const PathString& fileName, Platform& platform, const PathString& exeDir) {
+    if (fileName.empty()) return NewFilesFolder(platform, exeDir) + "kelvoran.pdf";
     const PathString dir = ExtractFilePath(fileName);
     const PathString name = ReadableFileName(ExtractFileName(fileName));
-    return (IsUtf8Text(dir) ? dir : exeDir) + std::filesystem::path(name).replace_extension(".pdf").string();
+    return (IsUtf8Text(dir) ? dir : NewFilesFolder(platform, exeDir)) +
+           std::filesystem::path(name).replace_extension(".pdf").string();
 }
 
 }  // namespace
 
-void TForm1::PrintSetup1Click() { platform().RunPrinterSetupDialog(PrintOutputFile(FileName, ExeDir)); }
+void TForm1::PrintSetup1Click() { platform().RunPrinterSetupDialog(PrintOutputFile(FileName, platform(), ExeDir)); }
 
 void TForm1::Print1Click() {
     if (DataGuardRefuses()) return;
-    if (!platform().RunPrinterSetupDialog(PrintOutputFile(FileName, ExeDir))) return;
+    if (!platform().RunPrinterSetupDialog(PrintOutputFile(FileName, platform(), ExeDir))) return;
 
     BuildPrintText(Ansi("＜kelvoran簡易印刷＞　印刷時刻："));
 

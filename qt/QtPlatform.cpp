@@ -1,7 +1,12 @@
 #include "qt/QtPlatform.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QFontMetrics>
@@ -11,6 +16,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPrintDialog>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeView>
@@ -238,3 +244,16 @@ std::tm QtPlatform::LocalTime() {
 }
 
 std::vector<std::string> QtPlatform::Arguments() { return arguments_; }
+
+bool QtPlatform::CanCreateFilesIn(const PathString& folder) {
+    struct stat st;
+    return stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && access(folder.c_str(), W_OK | X_OK) == 0;
+}
+
+// Qt reads the folder from the desktop's user-dirs.dirs, as xdg-user-dir
+// does, and names ~/Documents when the file names none.
+PathString QtPlatform::DocumentsFolder() {
+    return QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).toStdString();
+}
+
+PathString QtPlatform::HomeFolder() { return QFile::encodeName(QDir::homePath()).toStdString(); }

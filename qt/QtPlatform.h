@@ -58,6 +58,9 @@ public:
     void CloseMainWindow() override;
     std::tm LocalTime() override;
     std::vector<std::string> Arguments() override;
+    bool CanCreateFilesIn(const PathString& folder) override;
+    PathString DocumentsFolder() override;
+    PathString HomeFolder() override;
 
 protected:
     // Runs a message box and answers the button chosen; a test replaces it

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
 
 #include "FakePlatform.h"
+#include "FileFixtures.h"
 #include "app/Form1.h"
 
 namespace {
@@ -195,24 +197,37 @@ TEST_F(PrintJobTest, PageLowerThanOneLineEndsTheJobWithoutDrawing) {
     }
 }
 
-TEST_F(PrintJobTest, SuggestsAPdfBesideTheFileOrInTheProgramFolder) {
+TEST_F(PrintJobTest, SuggestsAPdfBesideTheFileOrWhereNewFilesGo) {
+    TempDir dir;
+    const std::string program = dir / "program/";
+    const std::string documents = dir / "ドキュメント";
+    ASSERT_EQ(mkdir(program.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(documents.c_str(), 0755), 0);
+    platform.documentsFolder = documents;
     struct Case {
-        PathString fileName, exeDir, expected;
+        PathString fileName, exeDir;
+        bool programWritable;
+        PathString expected;
     };
-    for (const Case& c : {Case{"/home/u/a.csv", "/opt/kelvoran/", "/home/u/a.pdf"},
-                          Case{"/home/u/data.2024/list", "/opt/kelvoran/", "/home/u/data.2024/list.pdf"},
-                          Case{"/home/u/データ.CSV", "", "/home/u/データ.pdf"},
-                          // Names kept in Shift-JIS are named as they read,
-                          // each its own; bytes that do not read are spelt out.
-                          Case{"/home/u/\x93\x8C\x8B\x9E.csv", "", "/home/u/東京.pdf"},
-                          Case{"/home/u/\x91\xE5\x8D\xE3.csv", "", "/home/u/大阪.pdf"},
-                          Case{"/home/u/\xB1\xB2-2024.csv", "", "/home/u/ｱｲ-2024.pdf"},
-                          Case{"/home/u/\x93\x8C\xFF\x8B.csv", "", "/home/u/東%FF%8B.pdf"},
+    for (const Case& c : {Case{"/home/u/a.csv", program, true, "/home/u/a.pdf"},
+                          Case{"/home/u/data.2024/list", program, true, "/home/u/data.2024/list.pdf"},
+                          Case{"/home/u/データ.CSV", "", true, "/home/u/データ.pdf"},
+                          // Names kept in Shift-JIS are named as they read, each its own;
+                          // bytes that do not read are spelt out.
+                          Case{"/home/u/\x93\x8C\x8B\x9E.csv", "", true, "/home/u/東京.pdf"},
+                          Case{"/home/u/\x91\xE5\x8D\xE3.csv", "", true, "/home/u/大阪.pdf"},
+                          Case{"/home/u/\xB1\xB2-2024.csv", "", true, "/home/u/ｱｲ-2024.pdf"},
+                          Case{"/home/u/\x93\x8C\xFF\x8B.csv", "", true, "/home/u/東%FF%8B.pdf"},
                           // The dialog cannot be given a folder that is not UTF-8.
-                          Case{"/home/\x93\x8C\x8B\x9E/a.csv", "/opt/kelvoran/", "/opt/kelvoran/a.pdf"},
-                          Case{"", "/opt/kelvoran/", "/opt/kelvoran/kelvoran.pdf"}, Case{"", "", "kelvoran.pdf"}}) {
+                          Case{"/home/\x93\x8C\x8B\x9E/a.csv", program, true, program + "a.pdf"},
+                          Case{"", program, true, program + "kelvoran.pdf"},
+                          // A program installed for every user cannot write its folder.
+                          Case{"/home/\x93\x8C\x8B\x9E/a.csv", program, false, documents + "/a.pdf"},
+                          Case{"", program, false, documents + "/kelvoran.pdf"}}) {
         form.FileName = c.fileName;
         form.ExeDir = c.exeDir;
+        platform.readOnlyFolders.clear();
+        if (!c.programWritable) platform.readOnlyFolders.insert(dir / "program");
         FillRows(1);
         platform.printerSetupAnswers = {false};
         form.Print1Click();

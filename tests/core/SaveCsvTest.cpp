@@ -12,6 +12,7 @@
 #include "FileFixtures.h"
 #include "FormFixture.h"
 #include "SaveMessages.h"
+#include "app/FilePaths.h"
 #include "app/Form1.h"
 
 namespace {
@@ -167,6 +168,56 @@ TEST_F(SaveCsvTest, NewSaveWithoutDataCreatesNothingAndLeavesNoCurrentFile) {
     }
 }
 
+// The program's folder takes its new files when it can be written; a
+// program installed for every user cannot write its folder (/usr/bin), and
+// its new files go to the user's documents folder, or to the home folder
+// when no documents folder is there to write.
+TEST_F(SaveCsvTest, NewSaveGoesToTheProgramsFolderElseDocumentsElseHome) {
+    enum Documents { Existing, Missing, ReadOnly, NoneNamed };
+    enum Folder { Program, Docs, Home };
+    struct Case {
+        std::string name;
+        bool programWritable;
+        Documents documents;
+        Folder expected;
+    };
+    const std::vector<Case> cases = {
+        {"WritableProgramFolder", true, Existing, Program}, {"ReadOnlyProgramFolder", false, Existing, Docs},
+        {"DocumentsRemoved", false, Missing, Home},         {"DocumentsReadOnly", false, ReadOnly, Home},
+        {"NoDocumentsNamed", false, NoneNamed, Home},
+    };
+    for (const Case& c : cases) {
+        const std::string top = dir / c.name;
+        const std::string program = top + "/program", documents = top + "/ドキュメント", home = top + "/home";
+        for (const std::string& folder : {top, program, home}) ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+        if (c.documents != Missing) {
+            ASSERT_EQ(mkdir(documents.c_str(), 0755), 0);
+        }
+        form.ExeDir = program + "/";
+        platform.readOnlyFolders.clear();
+        if (!c.programWritable) platform.readOnlyFolders.insert(program);
+        if (c.documents == ReadOnly) platform.readOnlyFolders.insert(documents);
+        platform.documentsFolder = c.documents == NoneNamed ? "" : documents;
+        platform.homeFolder = home;
+        platform.messages.clear();
+        form.NameCurrentFile("");
+
+        form.newsave1Click();
+
+        const std::string folder = std::vector<std::string>{program, documents, home}[c.expected];
+        const std::string saved = folder + "/newcsvfile20240308070509金曜.csv";
+        EXPECT_EQ(form.FileName, saved) << c.name;
+        EXPECT_EQ(form.Caption, "Open-" + saved) << c.name;
+        EXPECT_EQ(platform.messages, AnsiAll({Saved})) << c.name;
+        EXPECT_EQ(ReadBytes(saved), "\xEF\xBB\xBF" + kUtf8Bytes) << c.name;
+        for (const std::string& other : {program, documents, home}) {
+            if (other != folder && PathExists(other)) {
+                EXPECT_TRUE(ListDir(other).empty()) << c.name << " " << other;
+            }
+        }
+    }
+}
+
 TEST_F(SaveCsvTest, EveryCellIsWrittenWholeWhateverItHolds) {
     // Text that once served as an end marker inside the UTF-8 conversion.
     form.StringGrid1.SetCell(1, 0, "xUTF8KANSUENDMOJIy");
@@ -243,7 +294,10 @@ TEST_F(SaveCsvTest, TargetThatCannotBeOpenedSaysWhy) {
 }
 
 TEST_F(SaveCsvTest, NewFileInAMissingFolderLeavesNoNameAndSaysWhy) {
+    // The program's folder is gone, and so is the home folder that would
+    // stand in for it.
     form.ExeDir = dir / "gone/";
+    platform.homeFolder = dir / "no-home";
     form.Caption = "Open-" + dir / "was-current.csv";
     form.newsave1Click();
     EXPECT_EQ(form.FileName, "");

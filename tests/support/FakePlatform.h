@@ -1,8 +1,11 @@
 #pragma once
 
+#include <sys/stat.h>
+
 #include <ctime>
 #include <deque>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -84,6 +87,15 @@ public:
     int closeRequests = 0;
     std::vector<std::string> arguments{"/opt/kelvoran/kelvoran"};
 
+    // Folders: files can be created in every folder that exists on disk,
+    // but those listed as read-only (as a folder of root's is for a user,
+    // which a test run as root cannot make); each without its trailing '/'.
+    std::set<PathString> readOnlyFolders;
+    PathString documentsFolder;  // none named
+    // A home that does not exist, so that no test's file lands in a real
+    // folder by mistake; a test that needs one names its own.
+    PathString homeFolder = "/nonexistent/kelvoran-fake-home";
+
     // Friday 8 March 2024, 07:05:09.
     std::tm localTime = LocalTimeOf(2024, 3, 8, 7, 5, 9, 5);
 
@@ -121,4 +133,12 @@ public:
     void CloseMainWindow() override { ++closeRequests; }
     std::tm LocalTime() override { return localTime; }
     std::vector<std::string> Arguments() override { return arguments; }
+    bool CanCreateFilesIn(const PathString& folder) override {
+        PathString named = folder;
+        while (named.size() > 1 && named.back() == '/') named.pop_back();
+        struct stat st;
+        return !readOnlyFolders.count(named) && stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    }
+    PathString DocumentsFolder() override { return documentsFolder; }
+    PathString HomeFolder() override { return homeFolder; }
 };
