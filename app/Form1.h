@@ -144,7 +144,9 @@ public:
     bool DataGuardRefuses();
 
     // ---- printing (print/) ----
-    void BuildPrintText(const AnsiString& header);
+    // Fills the print buffer; false, with the buffer as it was, when the
+    // user stopped it.
+    bool BuildPrintText(const AnsiString& header, Progress* progress = nullptr);
     void Print1Click();
     void PrintSetup1Click();
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <ctime>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,6 +23,18 @@ public:
     virtual void BeginDoc() = 0;
     virtual void NewPage() = 0;
     virtual void EndDoc() = 0;
+    // Ends a job that was stopped half-way, so that none of it is printed.
+    virtual void AbortDoc() = 0;
+};
+
+// Long work under way: a box with its progress and a "中止" button, shown
+// once the work has taken longer than a moment. While it is up the window
+// keeps painting and takes no other command.
+class Progress {
+public:
+    virtual ~Progress() = default;
+    // `done` of `total` steps are done; false once the user asked to stop.
+    virtual bool Step(long long done, long long total) = 0;
 };
 
 // The answer a question gives when the user just presses Return.
@@ -49,6 +62,8 @@ public:
     // Width in screen pixels of a text in the print buffer's font, for
     // wrapping the buffer the way a text control on screen would.
     virtual int PrintBufferTextWidth(const AnsiString& text) = 0;
+    // Progress of long work, captioned `text`, until the result is dropped.
+    virtual std::unique_ptr<Progress> BeginProgress(const AnsiString& text) = 0;
 
     // The system clipboard's plain text, or nothing when it holds no text.
     virtual std::optional<AnsiString> ClipboardText() = 0;

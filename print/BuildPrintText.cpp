@@ -1,3 +1,5 @@
+#include <vector>
+
 #include "app/Form1.h"
 #include "csv/TimeStamp.h"
 #include "print/PrintWrap.h"
@@ -16,26 +18,29 @@ void AppendPaddedCell(AnsiString& line, const AnsiString& text, int colWidth) {
 
 }  // namespace
 
-void TForm1::BuildPrintText(const AnsiString& header) {
+bool TForm1::BuildPrintText(const AnsiString& header, Progress* progress) {
     const AnsiString stamp = FormatTimeStamp(platform().LocalTime());
 
     Printer& printer = platform().CurrentPrinter();
     // The buffer is as big as the page and sized before any line goes in.
-    Memo3.Height = printer.PageHeight();
-    Memo3.Width = printer.PageWidth();
-    Memo3.Lines.clear();
+    // It is built aside and taken whole, so that a stopped print leaves the
+    // buffer as it was.
+    const int height = printer.PageHeight();
+    const int width = printer.PageWidth();
+    std::vector<AnsiString> lines;
     // Lines are printed after the left margin, so a line wraps where it
     // would run past the right edge of the page, not one margin later.
-    const int wrapWidth = Memo3.Width - PrintLeftMargin;
+    const int wrapWidth = width - PrintLeftMargin;
 
-    auto add = [this, wrapWidth](const AnsiString& line) {
+    auto add = [this, wrapWidth, &lines](const AnsiString& line) {
         for (AnsiString& piece :
              WrapPrintLine(line, wrapWidth, [this](const AnsiString& t) { return platform().PrintBufferTextWidth(t); }))
-            Memo3.Lines.push_back(std::move(piece));
+            lines.push_back(std::move(piece));
     };
 
     AnsiString line;  // one buffer for every row
     for (int r = 0; r < DataRows; ++r) {
+        if (progress && !progress->Step(r, DataRows)) return false;
         line.clear();
         for (int c = 0; c < DataCols - 1; ++c) AppendPaddedCell(line, StringGrid1.Cell(c, r), StringGrid1.ColWidth(c));
         line += StringGrid1.Cell(DataCols - 1, r);
@@ -43,4 +48,8 @@ void TForm1::BuildPrintText(const AnsiString& header) {
     }
     add("\n");
     add(header + stamp);
+    Memo3.Height = height;
+    Memo3.Width = width;
+    Memo3.Lines = std::move(lines);
+    return true;
 }

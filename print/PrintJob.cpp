@@ -31,7 +31,11 @@ void TForm1::Print1Click() {
     if (DataGuardRefuses()) return;
     if (!platform().RunPrinterSetupDialog(PrintOutputFile(FileName, platform(), ExeDir))) return;
 
-    BuildPrintText(Ansi("＜kelvoran簡易印刷＞　印刷時刻："));
+    // A big grid takes seconds to wrap and print: the user sees how far it
+    // is and may stop it, and a stopped job prints nothing.
+    const std::unique_ptr<Progress> progress = platform().BeginProgress(Ansi("印刷しています"));
+    TMemo before = Memo3;
+    if (!BuildPrintText(Ansi("＜kelvoran簡易印刷＞　印刷時刻："), progress.get())) return;
 
     Printer& printer = platform().CurrentPrinter();
     const int lineHeight = printer.TextHeight("W");
@@ -41,7 +45,13 @@ void TForm1::Print1Click() {
     printer.BeginDoc();
 
     const int n = static_cast<int>(Memo3.Lines.size());
-    for (int first = 0;; first += linesPerPage) {
+    const long long pages = linesPerPage > 0 ? (n + linesPerPage - 1) / linesPerPage : 1;
+    for (int first = 0, page = 0;; first += linesPerPage, ++page) {
+        if (progress && !progress->Step(page, pages)) {
+            printer.AbortDoc();
+            Memo3 = std::move(before);
+            return;
+        }
         if (first > 0) printer.NewPage();
         for (int k = 0; k < linesPerPage && first + k < n; ++k) {
             const AnsiString& text = Memo3.Lines[first + k];

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -21,6 +22,7 @@
 #include <QTimer>
 #include <QTreeView>
 #include <QWidget>
+#include <cstdio>
 #include <ctime>
 
 #include "app/Form1.h"
@@ -28,6 +30,7 @@
 #include "qt/Fonts.h"
 #include "qt/MainWindow.h"
 #include "qt/PastedText.h"
+#include "qt/ProgressBox.h"
 #include "qt/TextCodec.h"
 
 namespace {
@@ -117,7 +120,24 @@ void QtPrinter::SetTitle(const std::string& utf8Title) { printer_.setDocName(QSt
 void QtPrinter::BeginDoc() {
     // A job that an error cut short is closed before the next one starts.
     if (painter_.isActive()) painter_.end();
-    if (!painter_.begin(&printer_)) throw std::runtime_error("印刷を開始できません");
+    EndSpooling();
+    if (printer_.outputFormat() == QPrinter::PdfFormat && !printer_.outputFileName().isEmpty()) {
+        const QFileInfo target(printer_.outputFileName());
+        // A file that is a link, or one the user may not write, is written
+        // where it is, as before: the new name would take the link's place,
+        // or replace a file the user may not change.
+        if (!target.isSymLink() && (!target.exists() || (target.isFile() && target.isWritable()))) {
+            outputFile_ = target.filePath();
+            spoolFile_ = target.dir().filePath(
+                QStringLiteral(".kelvoran-unfinished-print-%1.pdf").arg(QCoreApplication::applicationPid()));
+            QFile::remove(spoolFile_);
+            printer_.setOutputFileName(spoolFile_);
+        }
+    }
+    if (!painter_.begin(&printer_)) {
+        EndSpooling();
+        throw std::runtime_error("印刷を開始できません");
+    }
     painter_.setFont(font_);
 }
 
@@ -125,6 +145,28 @@ void QtPrinter::NewPage() { printer_.newPage(); }
 
 void QtPrinter::EndDoc() {
     if (painter_.isActive()) painter_.end();
+    if (spoolFile_.isEmpty()) return;
+    const QByteArray from = QFile::encodeName(spoolFile_), to = QFile::encodeName(outputFile_);
+    const bool placed = std::rename(from.constData(), to.constData()) == 0;
+    if (!placed) QFile::remove(spoolFile_);
+    EndSpooling();
+    if (!placed) throw std::runtime_error("印刷を終了できません");
+}
+
+void QtPrinter::AbortDoc() {
+    // A printer's queue gets nothing when Qt can stop the job; a PDF's
+    // half-written pages are removed and the old file stays.
+    printer_.abort();
+    if (painter_.isActive()) painter_.end();
+    if (!spoolFile_.isEmpty()) QFile::remove(spoolFile_);
+    EndSpooling();
+}
+
+void QtPrinter::EndSpooling() {
+    if (spoolFile_.isEmpty()) return;
+    printer_.setOutputFileName(outputFile_);
+    spoolFile_.clear();
+    outputFile_.clear();
 }
 
 QtPlatform::QtPlatform(std::vector<std::string> arguments) : arguments_(std::move(arguments)) {}
@@ -216,6 +258,11 @@ int QtPlatform::PrintBufferTextWidth(const AnsiString& text) {
     const QFont font = PrintBufferFont();
     if (!printWidths_ || printWidths_->font() != font) printWidths_ = std::make_unique<PrintWidths>(font);
     return printWidths_->width(text);
+}
+
+std::unique_ptr<Progress> QtPlatform::BeginProgress(const AnsiString& text) {
+    showFormState();
+    return std::make_unique<ProgressBox>(FromAnsi(text), window_);
 }
 
 std::optional<AnsiString> QtPlatform::ClipboardText() {

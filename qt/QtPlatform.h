@@ -29,11 +29,19 @@ public:
     void BeginDoc() override;
     void NewPage() override;
     void EndDoc() override;
+    void AbortDoc() override;
 
 private:
+    // Puts the printer's file name back after a job written under another.
+    void EndSpooling();
+
     QPrinter printer_;
     QPainter painter_;
     QFont font_;
+    // A PDF is written under a name of its own beside the file asked for,
+    // and takes that file's place only when the job ends whole.
+    QString spoolFile_;
+    QString outputFile_;
 };
 
 // The outside world for the real program: Qt's message boxes, dialogs,
@@ -52,6 +60,7 @@ public:
     bool RunPrinterSetupDialog(const PathString& suggestedOutputFile) override;
     Printer& CurrentPrinter() override;
     int PrintBufferTextWidth(const AnsiString& text) override;
+    std::unique_ptr<Progress> BeginProgress(const AnsiString& text) override;
     std::optional<AnsiString> ClipboardText() override;
     void SetClipboardText(const AnsiString& text) override;
     void BringToFront() override;

@@ -272,4 +272,54 @@ TEST_F(PrintJobTest, PrintingChangesNoEditorState) {
     EXPECT_EQ(form.Memo3.Lines.size(), 5u);  // the buffer keeps the listing
 }
 
+// ---- 中止 in the progress box ----
+
+// 12 rows on pages of 5 lines: 12 rows, an empty line and the title make 14
+// lines on 3 pages. The build reports a step per row, the printing one per
+// page, both in the one box.
+struct StopCase {
+    const char* name;
+    long stopAtStep;
+    std::vector<std::string> kinds;  // the printer's calls but the texts
+};
+
+void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
+
+class PrintStopTest : public PrintJobTest, public ::testing::WithParamInterface<StopCase> {};
+
+TEST_P(PrintStopTest, StoppedJobPrintsNothingAndKeepsTheBuffer) {
+    const StopCase& c = GetParam();
+    FillRows(12);
+    FivePerPage();
+    platform.stopAtStep = c.stopAtStep;
+
+    form.Print1Click();
+
+    EXPECT_EQ(platform.progressCaptions, std::vector<AnsiString>{Ansi("印刷しています")});
+    EXPECT_EQ(Kinds(), c.kinds);
+    EXPECT_EQ(static_cast<long>(platform.progressSteps.size()), c.stopAtStep + 1);
+    // The buffer is left as it was before the print.
+    EXPECT_EQ(form.Memo3.Lines, note);
+    EXPECT_TRUE(platform.messages.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, PrintStopTest,
+                         ::testing::Values(StopCase{"AtTheFirstRow", 0, {}}, StopCase{"AtTheLastRow", 11, {}},
+                                           StopCase{"AtTheFirstPage", 12, {"Title", "BeginDoc", "AbortDoc"}},
+                                           StopCase{"AtTheLastPage", 14, {"Title", "BeginDoc", "NewPage", "AbortDoc"}}),
+                         [](const ::testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
+
+TEST_F(PrintJobTest, UnstoppedJobReportsEveryRowAndPage) {
+    FillRows(12);
+    FivePerPage();
+
+    form.Print1Click();
+
+    EXPECT_EQ(platform.progressSteps,
+              (std::vector<std::string>{"0/12", "1/12", "2/12", "3/12", "4/12", "5/12", "6/12", "7/12", "8/12", "9/12",
+                                        "10/12", "11/12", "0/3", "1/3", "2/3"}));
+    EXPECT_EQ(Kinds(), (std::vector<std::string>{"Title", "BeginDoc", "NewPage", "NewPage", "EndDoc"}));
+    EXPECT_EQ(form.Memo3.Lines.size(), 14u);
+}
+
 }  // namespace

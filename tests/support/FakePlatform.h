@@ -4,6 +4,7 @@
 
 #include <ctime>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -30,7 +31,7 @@ inline std::tm LocalTimeOf(int year, int month, int day, int hour, int minute, i
 class FakePrinter : public Printer {
 public:
     struct Call {
-        std::string what;  // "BeginDoc", "NewPage", "EndDoc", "TextOut", "Title"
+        std::string what;  // "BeginDoc", "NewPage", "EndDoc", "AbortDoc", "TextOut", "Title"
         int x = 0;
         int y = 0;
         std::string text;
@@ -49,6 +50,7 @@ public:
     void BeginDoc() override { calls.push_back({"BeginDoc", 0, 0, {}}); }
     void NewPage() override { calls.push_back({"NewPage", 0, 0, {}}); }
     void EndDoc() override { calls.push_back({"EndDoc", 0, 0, {}}); }
+    void AbortDoc() override { calls.push_back({"AbortDoc", 0, 0, {}}); }
 
     // Number of pages the recorded job printed.
     int Pages() const {
@@ -62,6 +64,19 @@ public:
 // The one stand-in for the outside world that every core test uses: it
 // records what the program shows and answers dialogs from a script.
 class FakePlatform : public Platform {
+    class FakeProgress : public Progress {
+    public:
+        explicit FakeProgress(FakePlatform& platform) : platform_(platform) {}
+        bool Step(long long done, long long total) override {
+            const bool stop = static_cast<long>(platform_.progressSteps.size()) == platform_.stopAtStep;
+            platform_.progressSteps.push_back(std::to_string(done) + "/" + std::to_string(total));
+            return !stop;
+        }
+
+    private:
+        FakePlatform& platform_;
+    };
+
 public:
     // Everything shown with ShowMessage, in order (ANSI code page texts).
     std::vector<AnsiString> messages;
@@ -81,6 +96,13 @@ public:
     // Width of a text in the print buffer's font: 8 pixels a byte, as
     // IPAGothic at 16 pixels draws a Shift-JIS text.
     int printBufferByteWidth = 8;
+
+    // Progress boxes: each one's caption, and the steps reported to it as
+    // "done/total"; the user presses 中止 at the step numbered stopAtStep
+    // (counted over every box, from 0), never when it is negative.
+    std::vector<AnsiString> progressCaptions;
+    std::vector<std::string> progressSteps;
+    long stopAtStep = -1;
 
     std::optional<AnsiString> clipboard;
     int broughtToFront = 0;
@@ -126,6 +148,10 @@ public:
     Printer& CurrentPrinter() override { return printer; }
     int PrintBufferTextWidth(const AnsiString& text) override {
         return static_cast<int>(text.size()) * printBufferByteWidth;
+    }
+    std::unique_ptr<Progress> BeginProgress(const AnsiString& text) override {
+        progressCaptions.push_back(text);
+        return std::make_unique<FakeProgress>(*this);
     }
     std::optional<AnsiString> ClipboardText() override { return clipboard; }
     void SetClipboardText(const AnsiString& text) override { clipboard = text; }

@@ -7,6 +7,8 @@
 #include <QMap>
 #include <QPrintDialog>
 #include <QProcess>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -320,6 +322,64 @@ private slots:
             QVERIFY(WrapPrintLine(text, width, [&](const AnsiString& t) { return summed.width(t); }) ==
                     WrapPrintLine(text, width, shaped));
         }
+    }
+
+    // A print that runs for a while shows its progress in a box; 中止 there
+    // leaves the PDF that was at the output path as it was, removes the
+    // half-written one, and keeps the print buffer. Printed whole, the job
+    // leaves only the new PDF.
+    void stoppedPrintLeavesTheOldFile() {
+        AnsiString cellText;
+        while (cellText.size() < 3000) cellText += "abc\x93\xfa\x96\x7b ";
+        for (int c = 0; c < 20; ++c)
+            for (int r = 0; r < 30; ++r) form().StringGrid1.SetCell(c, r, cellText);
+        form().DataCols = 20;
+        form().DataRows = 30;
+        window->syncFromForm();
+        const QString pdf = dir.filePath(QStringLiteral("stopped.pdf"));
+        {
+            QFile old(pdf);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("the PDF printed before");
+        }
+        const std::vector<AnsiString> bufferBefore = form().Memo3.Lines;
+        const auto leftovers = [&] {
+            return QDir(dir.path())
+                .entryList({QStringLiteral(".kelvoran-unfinished-print-*")}, QDir::Files | QDir::Hidden);
+        };
+
+        // Pressed once the pages are being written, under their own name.
+        bool boxSeen = false;
+        QTimer press;
+        connect(&press, &QTimer::timeout, this, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* box = qobject_cast<QProgressDialog*>(w);
+                if (!box || !box->isVisible() || leftovers().isEmpty()) continue;
+                boxSeen = true;
+                QCOMPARE(box->labelText(), QString::fromUtf8("印刷しています"));
+                auto* stop = box->findChild<QPushButton*>();
+                QVERIFY(stop);
+                QCOMPARE(stop->text(), QString::fromUtf8("中止"));
+                // The window is painted while the box is up.
+                QVERIFY(!window->grab().isNull());
+                stop->click();
+                press.stop();
+            }
+        });
+        press.start(10);
+        print(QStringLiteral("stopped.pdf"));
+        press.stop();
+        QVERIFY(boxSeen);
+        QFile after(pdf);
+        QVERIFY(after.open(QIODevice::ReadOnly));
+        QCOMPARE(after.readAll(), QByteArray("the PDF printed before"));
+        QCOMPARE(leftovers(), QStringList());
+        QVERIFY(form().Memo3.Lines == bufferBefore);
+        QCOMPARE(platform->messages, QStringList());
+
+        print(QStringLiteral("stopped.pdf"));
+        QVERIFY(PdfInfo(pdf, QStringLiteral("Pages")).toInt() > 10);
+        QCOMPARE(leftovers(), QStringList());
     }
 
     // Rows far wider than the page wrap into several buffer lines, and the

@@ -1,0 +1,32 @@
+#include "qt/ProgressBox.h"
+
+#include <QCoreApplication>
+#include <QProgressDialog>
+#include <algorithm>
+
+#include "app/Form1.h"
+
+ProgressBox::ProgressBox(const QString& text, QWidget* parent) : text_(text), parent_(parent) { started_.start(); }
+
+ProgressBox::~ProgressBox() = default;
+
+bool ProgressBox::Step(long long done, long long total) {
+    if (stopped_) return false;
+    if (!dialog_) {
+        if (started_.elapsed() < kShowAfterMs) return true;
+        dialog_ = std::make_unique<QProgressDialog>(text_, QString::fromUtf8("中止"), 0, 1000, parent_);
+        dialog_->setWindowTitle(QString::fromUtf8(ApplicationTitle));
+        dialog_->setWindowModality(Qt::WindowModal);
+        dialog_->setAutoClose(false);
+        dialog_->setAutoReset(false);
+        dialog_->setMinimumDuration(0);
+        dialog_->show();
+    } else if (updated_.isValid() && updated_.elapsed() < kUpdateEveryMs) {
+        return true;
+    }
+    updated_.start();
+    dialog_->setValue(total > 0 ? static_cast<int>(std::min(done, total) * 1000 / total) : 0);
+    QCoreApplication::processEvents();
+    stopped_ = dialog_->wasCanceled();
+    return !stopped_;
+}
