@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "WindowTestSupport.h"
+#include "app/Encoding.h"
 #include "qt/Application.h"
 #include "qt/GridModel.h"
 #include "qt/GridView.h"
@@ -527,6 +528,15 @@ private slots:
             QTest::qWait(50);
             QVERIFY(!grid()->isEditing());
         }
+    }
+
+    // A text of ASCII alone is narrowed without the converter: the bytes
+    // must be the converter's, for every ASCII character, NUL included.
+    void asciiTextsNarrowAsTheConverterHasThem() {
+        QString every;
+        for (char16_t c = 0; c < 0x80; ++c) every += QChar(c);
+        for (const QString& text : {every, every + U("東"), QString()})
+            QVERIFY(ToAnsi(text) == Utf8ToAnsi(text.toStdString()));
     }
 
     // A header field of a megabyte is given to the header only as far as a
