@@ -1,5 +1,7 @@
 #include "qt/GridModel.h"
 
+#include <algorithm>
+
 #include "app/Encoding.h"
 #include "qt/TextCodec.h"
 
@@ -19,14 +21,15 @@ int GridModel::columnCount(const QModelIndex& parent) const {
 
 namespace {
 
-// What a view is given to draw of a cell: no more than the widest column
-// can show, so that a line of megabytes costs no more to draw than a
-// screenful. A character takes at most two bytes, so a prefix of twice the
-// shown characters holds them all; a character the byte cut broke lies past
-// them and is dropped.
-QString ShownText(const AnsiString& cell) {
-    constexpr size_t kShownBytes = 2 * kWidestShownColumn + 2;
-    if (cell.size() > kShownBytes) return FromAnsi(cell.substr(0, kShownBytes)).left(kWidestShownColumn);
+// What a view is given to draw of a cell: no more characters than its
+// column has pixels (no character is narrower than one), so that a grid of
+// long lines costs no more to draw than a grid of short ones. A character
+// takes at most two bytes, so a prefix of twice that many bytes holds them
+// all; a character the byte cut broke lies past them and is dropped.
+QString ShownText(const AnsiString& cell, int columnWidth) {
+    const qsizetype shown = std::clamp(columnWidth, 0, kWidestShownColumn) + 1;
+    const size_t shownBytes = 2 * static_cast<size_t>(shown) + 2;
+    if (cell.size() > shownBytes) return FromAnsi(cell.substr(0, shownBytes)).left(shown);
     return FromAnsi(cell);
 }
 
@@ -47,14 +50,14 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
     const AnsiString& cell = form_.StringGrid1.Cell(index.column(), gridRow(index.row()));
     // The editor gets the whole text.
-    return role == Qt::DisplayRole ? ShownText(cell) : FromAnsi(cell);
+    return role == Qt::DisplayRole ? ShownText(cell, form_.StringGrid1.ColWidth(index.column())) : FromAnsi(cell);
 }
 
 QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole || fixedRows_ == 0) return {};
     // The header is one line high: a line break in its row would stack the
     // lines on top of each other, so it shows as a space.
-    QString shown = ShownText(form_.StringGrid1.Cell(section, 0));
+    QString shown = ShownText(form_.StringGrid1.Cell(section, 0), form_.StringGrid1.ColWidth(section));
     for (QChar& ch : shown)
         if (ch == QLatin1Char('\r') || ch == QLatin1Char('\n')) ch = QLatin1Char(' ');
     return shown;

@@ -1,5 +1,6 @@
 #include "qt/GridView.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QFocusEvent>
@@ -59,8 +60,13 @@ QWidget* CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
 void CellDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
     QStyledItemDelegate::initStyleOption(option, index);
     // Laying out a text costs its whole length, however little of it shows:
-    // the cell gets no more characters than its width has pixels.
-    const qsizetype fits = qMax(option->rect.width(), 0) + 1;
+    // the cell gets no more characters than it has pixels from its left edge
+    // to the right edge of what the view shows (a column can be far wider
+    // than the screen).
+    int right = option->rect.right();
+    if (auto* area = qobject_cast<const QAbstractScrollArea*>(option->widget))
+        right = qMin(right, area->viewport()->width());
+    const qsizetype fits = qMax(right - option->rect.left() + 1, 0) + 1;
     if (option->text.size() > fits) {
         qsizetype cut = fits;
         if (option->text.at(cut - 1).isHighSurrogate()) --cut;

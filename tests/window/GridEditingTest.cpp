@@ -486,7 +486,9 @@ private slots:
         form().PopupMenu1.PopupComponent = "TStringGrid";
         window->action(QStringLiteral("Paste1"))->trigger();
         QTRY_VERIFY(!grid()->isEditing());
-        QCOMPARE(grid()->model()->data(indexOf(2, 2), Qt::DisplayRole).toString().size(), kWidestShownColumn);
+        // No more characters than the column has pixels.
+        QCOMPARE(grid()->model()->data(indexOf(2, 2), Qt::DisplayRole).toString().size(),
+                 form().StringGrid1.ColWidth(2) + 1);
         QCOMPARE(grid()->model()->data(indexOf(2, 2), Qt::EditRole).toString().size(), qsizetype(line.size()));
         leftClick(1, 1);
         QTRY_VERIFY(grid()->isEditing());
@@ -547,7 +549,7 @@ private slots:
         fill(2, 2, {{1, 1, "x"}});
         QCOMPARE(form().StringGrid1.FixedRows(), 1);
         const QString shown = grid()->model()->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString();
-        QCOMPARE(shown.size(), kWidestShownColumn);
+        QCOMPARE(shown.size(), form().StringGrid1.ColWidth(0) + 1);
         QVERIFY(shown.startsWith(QStringLiteral("top  lineHHH")));
         QVERIFY(!grid()->horizontalHeader()->grab().isNull());
 
