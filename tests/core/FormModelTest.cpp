@@ -8,7 +8,8 @@
 // The model is written from how the editor is meant to behave, in plain
 // vectors of strings, and uses none of the program's code: its conversions to
 // and from code page 932 go to iconv directly. RapidCheck shrinks a failing
-// sequence to a shortest one; each one found is kept below as a plain test.
+// sequence to a shortest one: keep each one it finds as a plain test of the
+// calls it lists, at the end of this file.
 //
 // The normal run checks the same 500 sequences every time, in about ten
 // seconds. RC_PARAMS set from outside replaces that whole: scripts/fuzz runs
