@@ -7,14 +7,17 @@
 //
 // The model is written from how the editor is meant to behave, in plain
 // vectors of strings, and uses none of the program's code: its conversions to
-// and from code page 932 go to iconv directly. RapidCheck shrinks a failing
-// sequence to a shortest one: keep each one it finds as a plain test of the
-// calls it lists, at the end of this file.
+// and from code page 932 go to iconv directly, and it tells a UTF-8 file from
+// a Shift-JIS one with checks of its own. RapidCheck shrinks a failing
+// sequence to a shortest one: keep each one it finds as a named case of the
+// commands it lists, at the end of this file.
 //
-// The normal run checks the same 500 sequences every time, in about ten
-// seconds. RC_PARAMS set from outside replaces that whole: scripts/fuzz runs
-// new sequences for longer, and RapidCheck's own report of a failure names
-// the RC_PARAMS that repeat it.
+// The normal run checks the same 500 sequences every time, in about fifteen
+// seconds, most of it spent waiting for the saves to reach the disk.
+// RC_PARAMS set from outside replaces that whole: scripts/fuzz runs new
+// sequences for longer, and RapidCheck's own report of a failure names the
+// RC_PARAMS that repeat it. The report also says how often the sequences
+// walked the rarer paths.
 
 #include <gtest/gtest.h>
 #include <iconv.h>
@@ -145,6 +148,45 @@ std::string Utf8Of(std::string_view ansi) {
 // A text of the program's own, as it is shown: in code page 932.
 std::string A(std::string_view utf8) { return Cp932Of(utf8).first; }
 
+bool IsUtf8(std::string_view bytes) {
+    for (size_t i = 0, len; i < bytes.size(); i += len)
+        if ((len = Utf8Length(bytes, i)) == 0) return false;
+    return true;
+}
+
+// The second bytes that code page 932 leaves unassigned after each lead
+// byte that has any, as ranges; the user-defined rows F0 to F9 count as
+// assigned.
+struct Hole {
+    unsigned lead, first, last;
+};
+constexpr Hole kHoles[] = {
+    {0x81, 0xAD, 0xB7}, {0x81, 0xC0, 0xC7}, {0x81, 0xCF, 0xD9}, {0x81, 0xE9, 0xEF}, {0x81, 0xF8, 0xFB},
+    {0x82, 0x40, 0x4E}, {0x82, 0x59, 0x5F}, {0x82, 0x7A, 0x7E}, {0x82, 0x80, 0x80}, {0x82, 0x9B, 0x9E},
+    {0x82, 0xF2, 0xFC}, {0x83, 0x97, 0x9E}, {0x83, 0xB7, 0xBE}, {0x83, 0xD7, 0xFC}, {0x84, 0x61, 0x6F},
+    {0x84, 0x92, 0x9E}, {0x84, 0xBF, 0xFC}, {0x85, 0x40, 0xFC}, {0x86, 0x40, 0xFC}, {0x87, 0x5E, 0x5E},
+    {0x87, 0x76, 0x7D}, {0x87, 0x9D, 0xFC}, {0x88, 0x40, 0x9E}, {0x98, 0x73, 0x9E}, {0xEA, 0xA5, 0xFC},
+    {0xEB, 0x40, 0xFC}, {0xEC, 0x40, 0xFC}, {0xEE, 0xED, 0xEE}, {0xEF, 0x40, 0xFC}, {0xFC, 0x4C, 0xFC},
+};
+
+// Whether every byte of `bytes` is part of a character of code page 932:
+// ASCII, a half-width kana A1 to DF, or a lead byte 81 to 9F or E0 to FC and
+// an assigned second byte 40 to 7E or 80 to FC.
+bool IsShiftJis(std::string_view bytes) {
+    const auto in = [](unsigned b, unsigned low, unsigned high) { return b >= low && b <= high; };
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        const unsigned lead = static_cast<unsigned char>(bytes[i]);
+        if (lead < 0x80 || in(lead, 0xA1, 0xDF)) continue;
+        if (!in(lead, 0x81, 0x9F) && !in(lead, 0xE0, 0xFC)) return false;
+        if (++i == bytes.size()) return false;
+        const unsigned second = static_cast<unsigned char>(bytes[i]);
+        if (!in(second, 0x40, 0x7E) && !in(second, 0x80, 0xFC)) return false;
+        for (const Hole& h : kHoles)
+            if (h.lead == lead && in(second, h.first, h.last)) return false;
+    }
+    return true;
+}
+
 int FittedWidth(const std::string& text) { return std::max(72, 6 * static_cast<int>(text.size()) + 12); }
 
 // The clock of the test: 8 March 2024, 07:05:09 (a Friday), and a second
@@ -189,6 +231,7 @@ struct Form {
     std::string fileName;
     std::string caption = "kelvoran";
     bool changedOnDisk = false;  // another program changed the current file since its load or save
+    bool loadedPartly = false;   // the current file's load left part of it out, and no save has been agreed
 
     std::string dir;                           // generated files go here
     std::string exeDir;                        // the program's folder, ending in '/'
@@ -205,6 +248,7 @@ struct Form {
     void SetFile(const std::string& path) {
         fileName = path;
         changedOnDisk = false;
+        loadedPartly = false;
     }
     void ResetClips() {
         rowClip.assign(Cols, "");
@@ -410,10 +454,12 @@ void Number(Form& f) {
 
 // The fields of one line without its line end: split at commas, and a field
 // that opens a quote without closing it takes the following pieces back.
-std::vector<std::string> Fields(const std::string& line) {
+// `cut` tells whether fields beyond the grid's last column were left out.
+std::vector<std::string> Fields(const std::string& line, bool& cut) {
     const std::vector<std::string> pieces = Split(line, ",");
     std::vector<std::string> fields;
-    for (size_t p = 0; p < pieces.size() && fields.size() < Cols;) {
+    size_t p = 0;
+    while (p < pieces.size() && fields.size() < Cols) {
         std::string field = pieces[p++];
         if (field.size() >= 2 && field[0] == '"' && field.find('"', 1) == std::string::npos) {
             while (p < pieces.size()) {
@@ -423,7 +469,29 @@ std::vector<std::string> Fields(const std::string& line) {
         }
         fields.push_back(field);
     }
+    cut = p < pieces.size();
     return fields;
+}
+
+// Whether a line ends inside a field that opened a quote and has not closed
+// it: the rest of that field is on a later line, which becomes a row of its
+// own. Two quotes in a row stand for one quote inside the field.
+bool EndsInsideQuotes(const std::string& line) {
+    bool fieldStart = true;
+    bool quoted = false;
+    for (size_t i = 0; i < line.size(); ++i) {
+        const char ch = line[i];
+        if (quoted) {
+            if (ch == '"' && i + 1 < line.size() && line[i + 1] == '"')
+                ++i;
+            else if (ch == '"')
+                quoted = false;
+        } else if (fieldStart && ch == '"') {
+            quoted = true;
+        }
+        fieldStart = !quoted && ch == ',';
+    }
+    return quoted;
 }
 
 void Load(Form& f, const std::string& path) {
@@ -440,22 +508,40 @@ void Load(Form& f, const std::string& path) {
     // At most 30 lines, each up to and including its LF.
     std::vector<std::vector<std::string>> table;
     bool bom = false;
-    for (size_t pos = 0; pos < bytes.size() && table.size() < Rows;) {
+    bool whole = true;      // the table holds all of the file
+    std::string linesRead;  // every byte of the lines taken, line ends and text after a NUL included
+    size_t pos = 0;
+    while (pos < bytes.size() && table.size() < Rows) {
         const size_t lf = bytes.find('\n', pos);
         const size_t end = lf == std::string::npos ? bytes.size() : lf + 1;
         std::string line = bytes.substr(pos, end - pos);
+        linesRead += line;
         pos = end;
         size_t start = 0;
         if (table.empty()) {
             bom = line.compare(0, 3, "\xEF\xBB\xBF") == 0;
             if (bom) start = 3;
         }
-        line.resize(std::min(line.find('\0'), line.size()));  // a NUL ends the line's text
+        if (line.find('\0') != std::string::npos) {
+            line.resize(line.find('\0'));  // a NUL ends the line's text
+            whole = false;
+        }
         if (line.size() >= 2 && line.compare(line.size() - 2, 2, "\r\n") == 0)
             line.resize(line.size() - 2);
         else if (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
             line.pop_back();
-        table.push_back(Fields(line.substr(start)));
+        const std::string text = line.substr(start);
+        bool cut = false;
+        table.push_back(Fields(text, cut));
+        whole = whole && !cut && !EndsInsideQuotes(text);
+    }
+    whole = whole && pos == bytes.size();  // no line after the 30th
+
+    // Asked for as UTF-8, a file without the mark whose lines are not UTF-8
+    // but are all Shift-JIS is read as Shift-JIS.
+    if (f.utf8 && !bom && !IsUtf8(linesRead) && IsShiftJis(linesRead)) {
+        f.utf8 = false;
+        f.Say("Shift-JISのファイルとして読み込みました");
     }
 
     f.ResetClips();
@@ -494,6 +580,8 @@ void Load(Form& f, const std::string& path) {
         f.widths[c] = std::max(FittedWidth(field(0, c)), FittedWidth(field(1, c)));
     }
     if (replaced) f.Say("変換できない文字を?に置き換えました");
+    // A save over the file would lose what the grid does not hold.
+    f.loadedPartly = replaced || !whole;
 }
 
 std::string CsvBytes(const Form& f) {
@@ -537,6 +625,13 @@ void Save(Form& f, std::vector<bool> answers, bool sameSecond) {
         f.SetFile(path);
         f.caption = "Open-" + f.fileName;
     } else {
+        if (f.loadedPartly) {
+            const char* const partly =
+                "読み込めなかった部分があるため、上書きするとファイルの一部が失われます。"
+                "上書き保存してよろしいですか？";
+            if (!ask(partly, false)) return;
+            f.loadedPartly = false;  // asked once and agreed
+        }
         const bool gone = !f.files.count(f.fileName);
         if (f.changedOnDisk && !ask(gone ? "ファイルは読み込んだ後に削除されています。保存してよろしいですか？"
                                          : "ファイルは読み込んだ後に変更されています。上書き保存してよろしいですか？",
@@ -558,7 +653,35 @@ void SaveNew(Form& f, bool sameSecond) {
 // The program, on the fake platform, in folders of its own.
 // ---------------------------------------------------------------------------
 
+// The paths a sequence walked, for RapidCheck's report of how often each was
+// walked, and a count of the commands run over the whole test program.
+struct Walked {
+    bool shiftJisLoad = false;  // a file asked for as UTF-8 read as Shift-JIS
+    bool partialLoad = false;   // a load that left part of the file out
+    bool partialQuestion = false;
+    bool changedQuestion = false;
+    bool save = false;  // a file written
+    static inline long commands = 0;
+    static inline long sequences = 0;
+
+    void Note(const model::Form& after) {
+        ++commands;
+        const auto said = [&](std::string_view utf8) {
+            const std::string text = model::A(utf8);
+            const auto has = [&](const std::string& t) { return t.find(text) != std::string::npos; };
+            return std::any_of(after.messages.begin(), after.messages.end(), has) ||
+                   std::any_of(after.questions.begin(), after.questions.end(), has);
+        };
+        shiftJisLoad = shiftJisLoad || said("Shift-JISのファイルとして読み込みました");
+        partialLoad = partialLoad || after.loadedPartly;
+        partialQuestion = partialQuestion || said("読み込めなかった部分があるため");
+        changedQuestion = changedQuestion || said("読み込んだ後に");
+        save = save || said("保存完了");
+    }
+};
+
 struct Sut {
+    Walked walked;
     TempDir dir;
     FakePlatform platform;
     TForm1 form{platform};
@@ -651,6 +774,7 @@ std::string Differences(const model::Form& m, const Sut& sut) {
     same("BOMなし box", form.CheckBox3.Checked, m.noBom);
     same("BomFlag", form.BomFlag, m.bomFlag);
     same("FileName", form.FileName, m.fileName);
+    same("LoadedPartly", form.LoadedPartly, m.loadedPartly);
     same("Caption", form.Caption, m.caption);
     same("clipboard", sut.platform.clipboard ? Shown(*sut.platform.clipboard) : "none",
          m.clipboard ? Shown(*m.clipboard) : "none");
@@ -684,13 +808,18 @@ struct Step : rc::state::Command<model::Form, Sut> {
         Change(f);
     }
     void run(const model::Form& before, Sut& sut) const override {
+        const std::string differences = Try(before, sut);
+        if (!differences.empty()) RC_FAIL(differences);
+    }
+    // Drives the program and answers what differs from the model afterwards.
+    std::string Try(const model::Form& before, Sut& sut) const {
         const model::Form expected = nextState(before);
         sut.platform.messages.clear();
         sut.platform.questions.clear();
         Drive(before, sut);
         sut.platform.yesNoAnswers.clear();
-        const std::string differences = Differences(expected, sut);
-        if (!differences.empty()) RC_FAIL(differences);
+        sut.walked.Note(expected);
+        return Differences(expected, sut);
     }
     virtual void Change(model::Form& f) const = 0;
     virtual void Drive(const model::Form& before, Sut& sut) const = 0;
@@ -736,8 +865,14 @@ using ClearGrid = Plain<model::Clear, &TForm1::Button4Click, kClear>;
 rc::Gen<int> Any(int low, int high) { return rc::gen::resize(100, rc::gen::inRange(low, high)); }
 
 // Pieces of texts: plain and Japanese, full and half width, a character that
-// code page 932 holds only as a look-alike, and the bytes the formats split on.
-const std::vector<std::string> kPieces = {"a", "b", "7", " ", "東京", "あ", "ｶﾅ", "〜", "\"", ","};
+// code page 932 holds only as a look-alike, and the bytes the formats split on
+// or quote with.
+const std::vector<std::string> kPlainPieces = {"a", "b", "7", " ", "東京", "あ", "ｶﾅ", "〜"};
+const std::vector<std::string> kPieces = [] {
+    std::vector<std::string> pieces = kPlainPieces;
+    pieces.insert(pieces.end(), {"\"", "\"\"", ","});
+    return pieces;
+}();
 
 // Up to `most` things from `gen`, a list that shrinks by losing them.
 template <typename T>
@@ -844,6 +979,23 @@ struct SetBoxes : Step {
     }
 };
 
+// Bytes that are no character of UTF-8 on their own: FD is none in code page
+// 932 either, and 82 starts one there, as a pair with the byte after it or
+// broken at the end of the file.
+const std::vector<std::string> kStrayBytes = {"\xFD", "\x82"};
+
+// The Shift-JIS bytes of a UTF-8 text; a byte that is no part of a UTF-8
+// character stays as it is.
+std::string ShiftJisBytes(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size();) {
+        const size_t len = model::Utf8Length(text, i);
+        out += len ? model::A(text.substr(i, len)) : text.substr(i, 1);
+        i += len ? len : 1;
+    }
+    return out;
+}
+
 std::string InputPath(const model::Form& f) { return f.dir + "in-" + std::to_string(f.inputs) + ".csv"; }
 
 // A file written by another program, opened with the "utf8" box set to its
@@ -851,32 +1003,44 @@ std::string InputPath(const model::Form& f) { return f.dir + "in-" + std::to_str
 struct Open : Step {
     std::string bytes;
     bool utf8Box;
+    Open(std::string fileBytes, bool utf8BoxTicked) : bytes(std::move(fileBytes)), utf8Box(utf8BoxTicked) {}
     Open() {
-        enum Encoding { Utf8, Utf8Bom, ShiftJis };
-        const auto encoding = *rc::gen::element(Utf8, Utf8Bom, ShiftJis);
-        std::vector<std::string> pieces = kPieces;
-        if (encoding != ShiftJis) pieces.push_back("é");  // not in code page 932
-        pieces.push_back(std::string(1, '\0'));
+        // Shift-JIS files with the mark, and files with lines in either encoding, are neither
+        // encoding throughout, unless their UTF-8 lines happen to be Shift-JIS too.
+        enum Encoding { Utf8, Utf8Bom, ShiftJis, ShiftJisBom, Mixed };
+        const auto encoding =
+            *rc::gen::weightedElement<Encoding>({{3, Utf8}, {1, Utf8Bom}, {3, ShiftJis}, {1, ShiftJisBom}, {2, Mixed}});
+        // Some files hold only letters and Japanese, so that a file beyond the grid's edges is
+        // loaded partly for that alone.
+        const bool plain = *rc::gen::weightedElement<bool>({{2, false}, {1, true}});
+        std::vector<std::string> pieces = plain ? kPlainPieces : kPieces;
+        if (!plain) {
+            if (encoding != ShiftJis && encoding != ShiftJisBom) pieces.push_back("é");  // not in code page 932
+            pieces.push_back(std::string(1, '\0'));
+            // Now and then a file with a byte that is no UTF-8.
+            if (*rc::gen::weightedElement<bool>({{5, false}, {1, true}}))
+                pieces.push_back(*rc::gen::elementOf(kStrayBytes));
+        }
         // Mostly a few short lines; now and then as many or as wide as the grid, or more. A
         // line ended by a lone CR, or by nothing, runs on into the next.
-        const auto line = rc::gen::weightedOneOf<std::vector<std::string>>(
+        const auto fields = rc::gen::weightedOneOf<std::vector<std::string>>(
             {{6, UpTo(4, Utf8Text(pieces))}, {1, UpTo(23, Utf8Text(pieces))}});
         const auto ending = rc::gen::weightedElement<std::string>({{6, "\r\n"}, {2, "\n"}, {1, "\r"}, {1, ""}});
-        const auto lines = rc::gen::pair(line, ending);
-        std::string text;
-        const auto file = *rc::gen::weightedOneOf<std::vector<std::pair<std::vector<std::string>, std::string>>>(
-            {{6, UpTo(6, lines)},
-             {1, UpTo(33, lines)},
-             {1,
-              rc::gen::container<std::vector<std::pair<std::vector<std::string>, std::string>>>(*Any(33, 41), lines)}});
-        for (const auto& [fields, end] : file) {
-            for (size_t i = 0; i < fields.size(); ++i) text += (i ? "," : "") + fields[i];
-            text += end;
+        const auto inShiftJis = encoding == Mixed ? rc::gen::arbitrary<bool>()
+                                                  : rc::gen::just(encoding == ShiftJis || encoding == ShiftJisBom);
+        const auto line = rc::gen::tuple(fields, ending, inShiftJis);
+        const bool longFile = *rc::gen::weightedElement<bool>({{2, false}, {1, true}});
+        const auto file = *UpTo(longFile ? 43 : 6, line);
+        if (encoding == Utf8Bom || encoding == ShiftJisBom) bytes = "\xEF\xBB\xBF";
+        for (const auto& [texts, end, sjis] : file) {
+            std::string text;
+            for (size_t i = 0; i < texts.size(); ++i) text += (i ? "," : "") + texts[i];
+            bytes += (sjis ? ShiftJisBytes(text) : text) + end;
         }
-        bytes = encoding == ShiftJis ? model::A(text) : text;
-        if (encoding == Utf8Bom) bytes = "\xEF\xBB\xBF" + bytes;
-        const bool matching = *rc::gen::weightedOneOf<bool>({{3, rc::gen::just(true)}, {1, rc::gen::just(false)}});
-        utf8Box = (encoding != ShiftJis) == matching;
+        // The box is set to the file's encoding most of the time; a Shift-JIS file is as often
+        // opened with "utf8" ticked as not.
+        const int ticked = encoding == ShiftJis || encoding == ShiftJisBom ? 1 : 3;
+        utf8Box = *rc::gen::weightedElement<bool>({{ticked, true}, {1, false}});
     }
     void Change(model::Form& f) const override {
         const std::string path = InputPath(f);
@@ -945,6 +1109,8 @@ void SetClock(const model::Form& before, bool sameSecond, Sut& sut) {
 struct SaveOver : Step {
     bool sameSecond = PickSameSecond();
     std::vector<bool> answers = *rc::gen::container<std::vector<bool>>(*Any(0, 3), rc::gen::arbitrary<bool>());
+    SaveOver() = default;
+    SaveOver(std::vector<bool> yesNo, bool withinTheSecond) : sameSecond(withinTheSecond), answers(std::move(yesNo)) {}
     void Change(model::Form& f) const override { model::Save(f, answers, sameSecond); }
     void Drive(const model::Form& before, Sut& sut) const override {
         SetClock(before, sameSecond, sut);
@@ -978,6 +1144,60 @@ RC_GTEST_PROP(FormModelProperty, RandomCommandsKeepTheFormAsTheModelSays, ()) {
                                                        RowCut, RowCopy, RowPaste, ColumnInsert, ColumnCut, ColumnCopy,
                                                        ColumnPaste, Numbering, HeaderToggle, ClearGrid, SetBoxes, Open,
                                                        Reopen, ChangeOnDisk, DeleteOnDisk, SaveOver, SaveNew>());
+    ++Walked::sequences;
+    RC_CLASSIFY(sut.walked.shiftJisLoad, "a file asked for as UTF-8 read as Shift-JIS");
+    RC_CLASSIFY(sut.walked.partialLoad, "a file loaded partly");
+    RC_CLASSIFY(sut.walked.partialQuestion, "the question before saving over a file loaded partly");
+    RC_CLASSIFY(sut.walked.changedQuestion, "the question before saving over a file changed by another program");
+    RC_CLASSIFY(sut.walked.save, "a file saved");
 }
+
+// ---------------------------------------------------------------------------
+// Sequences the random run found, shrunk, each kept as a case of its own.
+// ---------------------------------------------------------------------------
+
+// Runs the commands in order on a fresh program and model, stopping at the
+// first difference.
+void Replay(const std::vector<std::shared_ptr<const Step>>& commands) {
+    Sut sut;
+    model::Form f = sut.Model();
+    for (const auto& command : commands) {
+        std::ostringstream shown;
+        command->show(shown);
+        ASSERT_EQ(command->Try(f, sut), "") << "after " << shown.str();
+        command->apply(f);
+    }
+}
+
+template <typename C, typename... Args>
+std::shared_ptr<const Step> Do(Args&&... args) {
+    return std::make_shared<const C>(std::forward<Args>(args)...);
+}
+
+// "ｶﾅ" in Shift-JIS on the 28th line, and nothing but line ends before it:
+// the file is not UTF-8, so it is read as Shift-JIS with "utf8" ticked.
+TEST(FormModelCase, ShiftJisFileWithUtf8TickedIsReadAsShiftJis) {
+    Replay({Do<Open>(std::string("\r\n\n\r\n\r\n\r\n\r\n\r\n\r\r\n\r\n\r\n\r\n\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\n\n\r"
+                                 "\n\n\r\n\r\n\r\n\xB6\xC5\r"),
+                     true)});
+}
+
+// A field that opens a quote and never closes it: the load is partial, and
+// 上書保存 asks first; Return answers No and nothing is written.
+TEST(FormModelCase, OpenQuoteAtTheEndAsksBeforeSavingOver) {
+    Replay({Do<Open>(std::string("\"\n"), false), Do<SaveOver>(std::vector<bool>{}, false)});
+}
+
+// How much the model test ran, for the record of a run: a run that checked
+// nothing must not pass unnoticed.
+class ModelRunReport : public testing::Environment {
+public:
+    void TearDown() override {
+        if (Walked::sequences > 0)
+            std::printf("form model: %ld sequences passed, %ld commands checked\n", Walked::sequences,
+                        Walked::commands);
+    }
+};
+[[maybe_unused]] testing::Environment* const kModelRunReport = testing::AddGlobalTestEnvironment(new ModelRunReport);
 
 }  // namespace
