@@ -1037,6 +1037,10 @@ struct Open : Step {
             for (size_t i = 0; i < texts.size(); ++i) text += (i ? "," : "") + texts[i];
             bytes += (sjis ? ShiftJisBytes(text) : text) + end;
         }
+        // Now and then a file cut short anywhere, even inside a character, as a copy that
+        // did not finish leaves it.
+        if (!bytes.empty() && *rc::gen::weightedElement<bool>({{5, false}, {1, true}}))
+            bytes.resize(static_cast<size_t>(*Any(0, static_cast<int>(bytes.size()))));
         // The box is set to the file's encoding most of the time; a Shift-JIS file is as often
         // opened with "utf8" ticked as not.
         const int ticked = encoding == ShiftJis || encoding == ShiftJisBom ? 1 : 3;
