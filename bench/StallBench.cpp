@@ -171,6 +171,9 @@ int main(int argc, char** argv) {
         {"clear-after-100MB",
          {[&] {
               FillGrid(form, 20, 30, scaled(175'000));
+              // The clear wants the header released.
+              form.StringGrid1.SetFixedRows(0);
+              form.Button3.Caption = Ansi("ヘッダ固定");
               window.syncFromForm();
           },
           [&] { window.run(&TForm1::Button4Click); }, 600 * scaled(175'000)}},
