@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -16,8 +17,10 @@ namespace {
 // the byte-order mark in front of the first line when asked) or in the
 // grid's own ANSI bytes. Cells are written as they stand, without quoting.
 // The bytes go to the file in pieces of about a megabyte, and a longer cell
-// straight from its own buffer, so a big grid is never held twice.
-bool WriteCsvBytes(SafeFileWriter& file, const TStringGrid& grid, int cols, int rows, bool utf8, bool bom) {
+// straight from its own buffer, so a big grid is never held twice. Each
+// row is a step of `progress`; `stopped` tells a stop from a failure.
+bool WriteCsvBytes(SafeFileWriter& file, const TStringGrid& grid, int cols, int rows, bool utf8, bool bom,
+                   Progress& progress, bool& stopped) {
     constexpr size_t kPiece = size_t{1} << 20;
     std::string out;
     const auto flush = [&] {
@@ -33,6 +36,10 @@ bool WriteCsvBytes(SafeFileWriter& file, const TStringGrid& grid, int cols, int 
         return flush() && file.Write(bytes);
     };
     for (int r = 0; r < rows; ++r) {
+        if (!progress.Step(r, rows)) {
+            stopped = true;
+            return false;
+        }
         if (r == 0 && utf8 && bom) out += "\xEF\xBB\xBF";
         for (int c = 0; c < cols; ++c) {
             if (c > 0) out += ',';
@@ -116,9 +123,21 @@ void TForm1::Save1Click() {
     const bool utf8 = CheckBox2.Checked;
     if (!utf8 && !CheckBox3.Checked) ShowMessage(Ansi("sjisはBOMなし保存となります"));
 
-    const WriteResult saved = WriteCsvBytes(file, StringGrid1, DataCols, DataRows, utf8, !CheckBox3.Checked)
-                                  ? file.Commit()
-                                  : WriteResult::Failed;
+    // A big grid takes a while: the user sees how far the save is and may
+    // stop it, which leaves the old file as it was and no new one.
+    const std::unique_ptr<Progress> progress = platform().BeginProgress(Ansi("保存しています"));
+    bool stopped = false;
+    const WriteResult saved =
+        WriteCsvBytes(file, StringGrid1, DataCols, DataRows, utf8, !CheckBox3.Checked, *progress, stopped)
+            ? file.Commit()
+            : WriteResult::Failed;
+    if (stopped) {
+        if (newFile) {
+            FileName = fileBefore;
+            Caption = captionBefore;
+        }
+        return;
+    }
     if (saved == WriteResult::Done || saved == WriteResult::NotDurable) FileOnDisk = file.Written();
     if (saved != WriteResult::Done) {
         giveUp(saved);

@@ -260,6 +260,36 @@ TEST_F(SaveCsvTest, ABigGridIsWrittenWholeAcrossEveryPiece) {
     }
 }
 
+// 中止 in the save's progress box, at its first or last row: an overwrite
+// leaves the old bytes, a new save leaves no file and no name, nothing else
+// is left in the folder, and no message says more.
+TEST_F(SaveCsvTest, StoppedSaveLeavesTheFolderAsItWas) {
+    for (long stopAt : {0L, 2L}) {
+        for (bool newSave : {false, true}) {
+            SCOPED_TRACE(std::string(newSave ? "new" : "overwrite") + " stopped at row " + std::to_string(stopAt));
+            const std::string target = dir / "t.csv";
+            WriteBytes(target, "old\r\n");
+            if (newSave)
+                form.NameCurrentFile("");
+            else
+                MakeCurrentFile(form, target);
+            const std::string captionBefore = form.Caption;
+            platform.messages.clear();
+            platform.progressSteps.clear();
+            platform.stopAtStep = stopAt;
+
+            newSave ? form.newsave1Click() : form.Save1Click();
+
+            EXPECT_EQ(platform.progressSteps.size(), static_cast<size_t>(stopAt + 1));
+            EXPECT_EQ(ReadBytes(target), "old\r\n");
+            EXPECT_EQ(ListDir(dir.path()), std::vector<std::string>{"t.csv"});
+            EXPECT_EQ(form.FileName, newSave ? "" : target);
+            EXPECT_EQ(form.Caption, captionBefore);
+            EXPECT_TRUE(platform.messages.empty() || platform.messages == AnsiAll({SjisNotice}));
+        }
+    }
+}
+
 // ---- a save that fails reports it and leaves the file as it was ----
 
 TEST_F(SaveCsvTest, TargetThatCannotBeOpenedSaysWhy) {
