@@ -94,3 +94,16 @@ PathString AbsolutePath(const PathString& path, const PathString& base) {
     if (path.back() == '/' && result.back() != '/') result += '/';
     return result;
 }
+
+PathString ReadablePath(const PathString& path) {
+    if (IsUtf8Text(path)) return path;
+    PathString readable;
+    for (size_t from = 0;;) {
+        const size_t slash = path.find('/', from);
+        readable += ReadableFileName(path.substr(from, slash == PathString::npos ? PathString::npos : slash - from));
+        if (slash == PathString::npos) break;
+        readable += '/';
+        from = slash + 1;
+    }
+    return readable;
+}

@@ -17,6 +17,10 @@ PathString ChangeFileExt(const PathString& name, const PathString& ext);
 // leave; a byte that neither reads becomes "%XX", so that different names
 // never read the same.
 PathString ReadableFileName(const PathString& name);
+// A path (or a caption that holds one) read name by name, as
+// ReadableFileName reads each: a folder named in UTF-8 stays as it is
+// beside a file named in Shift-JIS.
+PathString ReadablePath(const PathString& path);
 
 // True when anything (a file, a folder, ...) exists at the path; a link
 // whose target is gone counts as nothing.

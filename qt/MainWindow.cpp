@@ -19,6 +19,7 @@
 #include <exception>
 
 #include "app/Encoding.h"
+#include "app/FilePaths.h"
 #include "qt/DropStrip.h"
 #include "qt/Fonts.h"
 #include "qt/GridModel.h"
@@ -359,7 +360,8 @@ void MainWindow::run(Handler handler) {
 }
 
 void MainWindow::showFormControls() {
-    setWindowTitle(FromUtf8(form_.Caption));
+    // The caption names the file by its path, whose names may be Shift-JIS.
+    setWindowTitle(FromUtf8(ReadablePath(form_.Caption)));
     button3_->setText(FromAnsi(form_.Button3.Caption));
     button4_->setText(FromAnsi(form_.Button4.Caption));
     for (QAbstractButton* b :

@@ -123,6 +123,8 @@ private slots:
 
         TForm1& form = window->form();
         QCOMPARE(form.FileName, name.toStdString());
+        // The caption reads the name as it is meant.
+        QVERIFY(window->windowTitle().endsWith(QString::fromUtf8("/東京.csv")));
         QCOMPARE(form.StringGrid1.Cell(1, 0), "named");
         form.StringGrid1.SetCell(1, 0, "saved");
         window->run(&TForm1::Save1Click);
