@@ -33,7 +33,8 @@ public:
 class Progress {
 public:
     virtual ~Progress() = default;
-    // `done` of `total` steps are done; false once the user asked to stop.
+    // `done` of `total` steps are done; false once the user asked to stop,
+    // and from then on.
     virtual bool Step(long long done, long long total) = 0;
 };
 
@@ -66,7 +67,9 @@ public:
     virtual std::unique_ptr<Progress> BeginProgress(const AnsiString& text) = 0;
 
     // The system clipboard's plain text, or nothing when it holds no text.
-    virtual std::optional<AnsiString> ClipboardText() = 0;
+    // Converting a huge text takes a while and reports to `progress`; once
+    // the user has stopped it, what comes back is not to be used.
+    virtual std::optional<AnsiString> ClipboardText(Progress& progress) = 0;
     virtual void SetClipboardText(const AnsiString& text) = 0;
 
     virtual void BringToFront() = 0;

@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -31,7 +33,12 @@ void TForm1::Cut1Click() {
 
 void TForm1::Paste1Click() {
     if (!OpenedOnGrid(PopupMenu1)) return;
-    PasteText(platform().ClipboardText().value_or(""));
+    // A text of many megabytes takes seconds to read: stopped, nothing is
+    // pasted and the grid stays as it was.
+    const std::unique_ptr<Progress> progress = platform().BeginProgress(Ansi("貼り付けています"));
+    const std::optional<AnsiString> text = platform().ClipboardText(*progress);
+    if (!progress->Step(1, 1)) return;
+    PasteText(text.value_or(""));
 }
 
 void TForm1::PasteText(const AnsiString& text) {

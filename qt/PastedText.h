@@ -1,12 +1,17 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
+#include "app/Platform.h"
 #include "app/Texts.h"
 
 // A text from the clipboard or a drop, in the editor's bytes, with every
 // line end made CR LF (WithCrLfLineEnds in edit/ClipboardText.h).
 AnsiString PastedText(const QString& text);
+// The same, a megabyte at a time, each a step of `progress`; nothing once
+// the user has stopped it.
+std::optional<AnsiString> PastedText(const QString& text, Progress& progress);
 
 // True when a text is a block (several lines or fields) rather than a piece
 // of one cell: it holds a tab, CR or LF.

@@ -265,10 +265,10 @@ std::unique_ptr<Progress> QtPlatform::BeginProgress(const AnsiString& text) {
     return std::make_unique<ProgressBox>(FromAnsi(text), window_);
 }
 
-std::optional<AnsiString> QtPlatform::ClipboardText() {
+std::optional<AnsiString> QtPlatform::ClipboardText(Progress& progress) {
     const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
     if (!mime || !mime->hasText()) return std::nullopt;
-    return PastedText(mime->text());
+    return PastedText(mime->text(), progress);
 }
 
 void QtPlatform::SetClipboardText(const AnsiString& text) { QGuiApplication::clipboard()->setText(FromAnsi(text)); }

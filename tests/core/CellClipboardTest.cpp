@@ -220,5 +220,25 @@ TEST_F(CellClipboardTest, CommandsLeaveTheGridAloneWhenTheMenuWasNotOpenedOnIt) 
     }
 }
 
+// 中止 while a huge clipboard text is read, or just after: nothing is
+// pasted, not even the emptied target cell of an empty text.
+TEST_F(GridTest, StoppedPasteChangesNothing) {
+    for (long stopAt : {0L, 1L}) {
+        SCOPED_TRACE(stopAt);
+        Target(2, 3);
+        Extent(1, 1);
+        form.StringGrid1.SetCell(2, 3, "kept");
+        platform.clipboard = "a\tb\r\nc";
+        platform.progressSteps.clear();
+        platform.stopAtStep = stopAt;
+        const FormState before = State();
+
+        form.Paste1Click();
+
+        ExpectSameState(before, State());
+        EXPECT_EQ(platform.progressSteps.size(), 2u);
+    }
+}
+
 }  // namespace
 }  // namespace gridtest

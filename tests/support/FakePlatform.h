@@ -68,13 +68,14 @@ class FakePlatform : public Platform {
     public:
         explicit FakeProgress(FakePlatform& platform) : platform_(platform) {}
         bool Step(long long done, long long total) override {
-            const bool stop = static_cast<long>(platform_.progressSteps.size()) == platform_.stopAtStep;
+            stopped_ = stopped_ || static_cast<long>(platform_.progressSteps.size()) == platform_.stopAtStep;
             platform_.progressSteps.push_back(std::to_string(done) + "/" + std::to_string(total));
-            return !stop;
+            return !stopped_;
         }
 
     private:
         FakePlatform& platform_;
+        bool stopped_ = false;
     };
 
 public:
@@ -153,7 +154,11 @@ public:
         progressCaptions.push_back(text);
         return std::make_unique<FakeProgress>(*this);
     }
-    std::optional<AnsiString> ClipboardText() override { return clipboard; }
+    // Reading the text is one step of the paste's progress.
+    std::optional<AnsiString> ClipboardText(Progress& progress) override {
+        progress.Step(0, 1);
+        return clipboard;
+    }
     void SetClipboardText(const AnsiString& text) override { clipboard = text; }
     void BringToFront() override { ++broughtToFront; }
     void CloseMainWindow() override { ++closeRequests; }

@@ -15,7 +15,9 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <cstdlib>
 #include <memory>
+#include <optional>
 
 #include "WindowTestSupport.h"
 #include "app/Encoding.h"
@@ -539,6 +541,44 @@ private slots:
         for (char16_t c = 0; c < 0x80; ++c) every += QChar(c);
         for (const QString& text : {every, every + U("東"), QString()})
             QVERIFY(ToAnsi(text) == Utf8ToAnsi(text.toStdString()));
+    }
+
+    // A pasted text is converted a megabyte at a time: the pieces put
+    // together must be the whole text converted at once, whatever lies at
+    // the cuts (kanji, pairs of surrogates, a lone one, tag characters,
+    // line ends), and a stop must give nothing.
+    void pastedTextInPiecesIsTheWholeConverted() {
+        struct Counting : Progress {
+            long long steps = 0, stopAt = -1;
+            bool Step(long long, long long) override { return steps++ != stopAt; }
+        };
+        const QStringList parts{U("東京"),
+                                QStringLiteral("abc"),
+                                U("\U0001F600"),
+                                QString(QChar(0xD800)),
+                                U("\U000E0041"),
+                                QStringLiteral("\r\n"),
+                                QStringLiteral("\n"),
+                                QStringLiteral("\r"),
+                                U("ｱ"),
+                                QStringLiteral("\t"),
+                                U("①")};
+        std::srand(11);
+        // The first cut, a megabyte in, falls between a pair's two halves.
+        QString text = QString((1 << 20) - 1, QLatin1Char('a')) + U("\U0001F600");
+        while (text.size() < (qsizetype(5) << 20)) {
+            // Long runs without ASCII, so that cuts fall inside them too.
+            const QString& part = parts[std::rand() % parts.size()];
+            text += std::rand() % 4 ? part : part.repeated(1 + std::rand() % 300000);
+        }
+        Counting progress;
+        const std::optional<AnsiString> pieces = PastedText(text, progress);
+        QVERIFY(pieces.has_value());
+        QVERIFY(progress.steps >= 5);
+        QVERIFY(*pieces == PastedText(text));
+        Counting stopping;
+        stopping.stopAt = 2;
+        QVERIFY(!PastedText(text, stopping).has_value());
     }
 
     // A header field of a megabyte is given to the header only as far as a
