@@ -97,6 +97,12 @@ private slots:
     // its header captions, the header released and fixed again.
     void everyChangeReachesTheScreen() {
         const QModelIndex last = indexOf(GridCols - 1, GridRows - 1);
+        // The comparison sees a change the views were not told of.
+        form().StringGrid1.SetCell(1, 2, "unseen");
+        QVERIFY(!staleOnScreen().isEmpty());
+        window->syncFromForm();
+        QCOMPARE(staleOnScreen(), QString());
+
         fillAll("a");
         window->syncFromForm();
         grid()->scrollTo(last);
