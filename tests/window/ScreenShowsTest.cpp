@@ -143,16 +143,17 @@ private slots:
         QCOMPARE(staleOnScreen(), QString());
     }
 
-    // A load gives the keyboard to the grid's editor, from wherever it was.
+    // A load gives the keyboard to the grid from wherever it was, also when
+    // the current cell is too long to have an editor that would take it.
     void loadGivesTheKeyboardToTheGrid() {
-        WriteFile(path("one.csv"), kBom + "x,y\r\n1,2\r\n");
+        WriteFile(path("one.csv"), kBom + "x,y\r\n" + QByteArray(int(kLongestEditedCell) + 1, 'L') + ",2\r\n");
         auto* button = window->findChild<QWidget*>(QStringLiteral("Button5"));
         button->setFocus(Qt::TabFocusReason);
         QTRY_VERIFY(button->hasFocus());
         window->findChild<DropStrip*>(QStringLiteral("ListBox1"))->onFilesDropped({path("one.csv").toStdString()});
         QCOMPARE(form().StringGrid1.Cell(1, 1), AnsiString("2"));
+        QCOMPARE(grid()->currentIndex(), indexOf(0, 1));
         QTRY_VERIFY(gridHasKeyboard());
-        QTRY_VERIFY(qobject_cast<QLineEdit*>(QApplication::focusWidget()));
     }
 
     // A text wider than its column shows its first characters up to the
