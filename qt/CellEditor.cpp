@@ -17,6 +17,12 @@ CellEditor::CellEditor(QWidget* parent) : QLineEdit(parent) {
     setMaxLength(std::numeric_limits<int>::max());
 }
 
+void CellEditor::showCellText(const QString& text) {
+    showingCellText_ = true;
+    setText(text);
+    showingCellText_ = false;
+}
+
 bool CellEditor::handOnBlock(const QString& text) {
     if (!IsBlockText(text)) return false;
     emit blockPasted(text);

@@ -13,6 +13,10 @@ class CellEditor : public QLineEdit {
 public:
     explicit CellEditor(QWidget* parent = nullptr);
 
+    // Shows the cell's own text, which is no change of the cell.
+    void showCellText(const QString& text);
+    bool showingCellText() const { return showingCellText_; }
+
 signals:
     void blockPasted(const QString& text);
     // A paste or drop would make the text longer than the editor takes:
@@ -30,4 +34,6 @@ private:
     // True when the text, put in at `at` (or over the selection when -1),
     // would make the cell too long to edit, and the whole has been handed on.
     bool handOnTooLong(const QString& text, int at);
+
+    bool showingCellText_ = false;
 };

@@ -44,9 +44,12 @@ QWidget* CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
     line->setContextMenuPolicy(Qt::NoContextMenu);
     auto* model = const_cast<GridModel*>(qobject_cast<const GridModel*>(index.model()));
     QPersistentModelIndex cell(index);
-    connect(line, &QLineEdit::textEdited, line, [model, cell, line](const QString& text) {
+    // Every change of the text but the cell's own goes into the cell: a
+    // keystroke, and a screen reader's edit, which sets the text without one.
+    connect(line, &QLineEdit::textChanged, line, [model, cell, line](const QString& text) {
+        if (line->showingCellText()) return;
         if (model && cell.isValid() && !model->setCellFromEditor(cell, text))
-            line->setText(cell.data(Qt::EditRole).toString());
+            line->showCellText(cell.data(Qt::EditRole).toString());
     });
     // The cell then opens no editor, so this one closes.
     auto* self = const_cast<CellDelegate*>(this);
@@ -167,11 +170,11 @@ void CellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) cons
         emit const_cast<CellDelegate*>(this)->closeEditor(editor, QAbstractItemDelegate::NoHint);
         return;
     }
-    if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+    if (auto* line = qobject_cast<CellEditor*>(editor)) {
         // Each keystroke stores the cell and comes back here as a change of
         // it; setting the same text again would throw the cursor to the end.
         const QString text = index.data(Qt::EditRole).toString();
-        if (line->text() != text) line->setText(text);
+        if (line->text() != text) line->showCellText(text);
         return;
     }
     QStyledItemDelegate::setEditorData(editor, index);

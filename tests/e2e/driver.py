@@ -235,7 +235,7 @@ class Kelvoran:
     """One run of the program, from a folder of its own (new files are
     created beside the program)."""
 
-    def __init__(self, *args, cwd=None, env=None, file_size_limit=None):
+    def __init__(self, *args, cwd=None, env=None, file_size_limit=None, argv0=None):
         self.server = server()
         self.home = tempfile.mkdtemp(prefix="kelvoran-e2e-")
         self.binary = os.path.join(self.home, "kelvoran")
@@ -247,7 +247,10 @@ class Kelvoran:
             signal.signal(signal.SIGXFSZ, signal.SIG_DFL)
             if file_size_limit is not None:
                 resource.setrlimit(resource.RLIMIT_FSIZE, (file_size_limit, file_size_limit))
-        self.proc = subprocess.Popen([self.binary, *args], env=env, cwd=cwd or self.home,
+        # argv0: the name the program is started by, as a shell passes it
+        # ("kelvoran" when found on the PATH).
+        self.proc = subprocess.Popen([argv0 or self.binary, *args], executable=self.binary, env=env,
+                                     cwd=cwd or self.home,
                                      stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, preexec_fn=limit)
         self.window = self.wait_window(lambda name: name == "kelvoran" or name.startswith("Open-"))
 

@@ -143,6 +143,22 @@ private slots:
         QCOMPARE(window->form().StringGrid1.Cell(0, 0), "upper");
         QCOMPARE(boxes->texts, QStringList());
     }
+
+    // A typed name of no file is taken too: it becomes the current file,
+    // which the next overwrite save creates.
+    void aTypedNameOfNoFileBecomesTheCurrentFile() {
+        const bool reached = runOpenCommand([&](QFileDialog* dialog) {
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (!name) return dialog->reject();
+            QTest::keyClicks(name, QStringLiteral("new.csv"));
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        QVERIFY(reached);
+        QVERIFY(!OpenFileDialog());
+        QCOMPARE(window->form().FileName, dir.filePath(QStringLiteral("new.csv")).toStdString());
+        QCOMPARE(boxes->texts, QStringList());
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("new.csv"))));
+    }
 };
 
 KELVORAN_WINDOW_TEST_MAIN(OpenDialogTest)

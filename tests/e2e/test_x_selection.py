@@ -1,0 +1,71 @@
+"""The X selection, which only a real X server has: a middle click in the open
+editor pastes the selected text of another program, not the clipboard, and a
+block or a text too long to edit goes in as a Ctrl+V of it would."""
+
+import os
+import subprocess
+import time
+
+import driver
+import gridui
+
+SAVED = "保存完了"
+
+
+class XSelectionTest(gridui.GridTest):
+    def set_selection(self, app, data: bytes):
+        """Selects text in another program: xclip owns the primary selection
+        until another program takes it."""
+        subprocess.Popen(["xclip", "-selection", "primary", "-i"], env=app.server.env,
+                         stdin=subprocess.PIPE).communicate(data)
+
+    def middle_click_into(self, app, col, row, typed=""):
+        app.click_cell(col, row)
+        if typed:
+            app.type(typed)
+        app.click(*app.cell_point(col, row), button=2)
+        time.sleep(0.3)
+
+    def saved_cells(self, app):
+        app.press("Button6")
+        app.answer("kelvoran", text=SAVED)
+        with open(app.saved_new_file(), "rb") as f:
+            data = f.read().decode("utf-8-sig")
+        self.assertTrue(data.endswith("\r\n"))
+        return [line.split(",") for line in data[:-2].split("\r\n")]
+
+    def test_middle_click_pastes_the_selection_not_the_clipboard(self):
+        app = self.start()
+        app.set_clipboard("クリップ".encode())
+        self.set_selection(app, "選択".encode())
+        self.middle_click_into(app, 1, 1, typed="x")
+        # A block: its lines and fields spread over the cells from there
+        # (its last line sets how far the columns reach).
+        self.set_selection(app, "甲\t乙\n丙\t丁\n".encode())
+        self.middle_click_into(app, 1, 3)
+        long_text = "w" * 5000
+        self.set_selection(app, long_text.encode())
+        self.middle_click_into(app, 1, 5, typed="ab")
+
+        cells = self.saved_cells(app)
+        self.assertEqual(cells[1][1], "x選択")
+        self.assertEqual((cells[3][1:], cells[4][1:]), (["甲", "乙"], ["丙", "丁"]))
+        self.assertEqual(cells[5][1:], ["ab" + long_text, ""])
+        self.assertNotIn("クリップ", "".join(",".join(row) for row in cells))
+
+
+class ProgramNameTest(gridui.GridTest):
+    def test_started_by_its_name_on_the_path_new_files_go_beside_the_program(self):
+        elsewhere = self.folder()
+        app = self.start(cwd=elsewhere, argv0="kelvoran")
+        app.click_cell(1, 1)
+        app.type("p")
+        app.press("Button6")
+        app.answer("kelvoran", text=SAVED)
+        saved = app.saved_new_file()
+        self.assertTrue(saved.startswith(app.home + "/"), saved)
+        self.assertEqual(os.listdir(elsewhere), [])
+
+
+if __name__ == "__main__":
+    driver.main()

@@ -1,0 +1,141 @@
+// Pastes and drops into the open editor beyond what typing reaches: a text
+// that would make the cell too long replaces the selection as a short one
+// does, a text of lone CRs (an old Mac file's lines) is a block, and a block
+// dragged in from another program is copied, never moved.
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QTest>
+
+#include "WindowTestSupport.h"
+#include "qt/GridModel.h"
+#include "qt/GridView.h"
+#include "qt/TextCodec.h"
+
+class EditorPasteTest : public QObject, public WindowFixture<> {
+    Q_OBJECT
+
+    MessageBoxCatcher* boxes = nullptr;
+
+    GridView* grid() { return window->grid(); }
+    QModelIndex indexOf(int col, int gridRow) {
+        auto* model = qobject_cast<GridModel*>(grid()->model());
+        return model->index(model->modelRow(gridRow), col);
+    }
+    void leftClick(int col, int gridRow) {
+        QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, grid()->visualRect(indexOf(col, gridRow)).center());
+    }
+    QLineEdit* editor() {
+        QLineEdit* line = nullptr;
+        (void)QTest::qWaitFor(
+            [&] { return (line = qobject_cast<QLineEdit*>(grid()->indexWidget(grid()->currentIndex()))); }, 1000);
+        return line;
+    }
+    QString cell(int col, int row) { return FromAnsi(form().StringGrid1.Cell(col, row)); }
+    void start(const QString& text) {
+        form().StringGrid1.SetCell(1, 2, ToAnsi(text));
+        form().DataCols = 2;
+        form().DataRows = 3;
+        window->syncFromForm();
+        leftClick(1, 2);
+    }
+
+private slots:
+    void init() {
+        boxes = new MessageBoxCatcher;
+        openWindow(path("kelvoran"));
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QTRY_COMPARE(form().ShownOnce, 1);
+    }
+    void cleanup() {
+        closeWindow();
+        delete boxes;
+    }
+
+    // Ctrl+V over a selection: the selection is replaced whether the result
+    // fits the editor or is too long for it.
+    void pasteReplacesTheSelectionAtAnyLength_data() {
+        QTest::addColumn<int>("length");  // of the cell's text
+        QTest::addColumn<int>("from");    // the selection
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<int>("pasted");  // characters
+        const int n = int(kLongestEditedCell);
+        QTest::newRow("the whole long cell, by a short text") << n - 96 << 0 << n - 96 << 200;
+        QTest::newRow("part of it, the result too long") << n - 96 << 10 << 5 << 200;
+        QTest::newRow("part of it, the result exactly at the limit") << n - 96 << 10 << 104 << 200;
+    }
+    void pasteReplacesTheSelectionAtAnyLength() {
+        QFETCH(int, length);
+        QFETCH(int, from);
+        QFETCH(int, selected);
+        QFETCH(int, pasted);
+        QString text;
+        for (int i = 0; i < length; ++i) text += QChar(u'a' + i % 26);
+        start(text);
+        QLineEdit* line = editor();
+        QVERIFY(line);
+        line->setSelection(from, selected);
+        const QString insert(pasted, QChar(u'東'));
+        QApplication::clipboard()->setText(insert);
+        QTest::keyClick(line, Qt::Key_V, Qt::ControlModifier);
+        const QString expected = QString(text).replace(from, selected, insert);
+        QCOMPARE(cell(1, 2).size(), expected.size());
+        QCOMPARE(cell(1, 2), expected);
+        if (expected.size() <= kLongestEditedCell)
+            QCOMPARE(editor() ? editor()->text() : QString(), expected);
+        else
+            QTRY_VERIFY(!grid()->isEditing());
+    }
+
+    // Lines ended by lone CRs are lines too: Ctrl+V puts one in each row.
+    void loneCrLinesArePastedAsABlock() {
+        start(QString());
+        QLineEdit* line = editor();
+        QVERIFY(line);
+        QApplication::clipboard()->setText(QStringLiteral("p\rq\rr"));
+        QTest::keyClick(line, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(cell(1, 2), QStringLiteral("p"));
+        QCOMPARE(cell(1, 3), QStringLiteral("q"));
+        QCOMPARE(cell(1, 4), QStringLiteral("r"));
+    }
+
+    // Another program offers its text to be moved (its default for a drag):
+    // a block or a text too long to edit is taken as a copy, so the other
+    // program keeps it.
+    void dropFromAnotherProgramIsCopied_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("block") << QStringLiteral("d1\td2\ne1");
+        QTest::newRow("too long to edit") << QString(kLongestEditedCell + 1, QLatin1Char('w'));
+    }
+    void dropFromAnotherProgramIsCopied() {
+        QFETCH(QString, text);
+        start(QStringLiteral("jo"));
+        QLineEdit* line = editor();
+        QVERIFY(line);
+        QMimeData mime;
+        mime.setText(text);
+        const QPoint at = line->rect().center();
+        const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction;
+        QDragEnterEvent enter(at, offered, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(line, &enter);
+        QDragMoveEvent move(at, offered, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(line, &move);
+        QDropEvent drop(QPointF(at), offered, &mime, Qt::LeftButton, Qt::NoModifier);
+        // What the other program proposes.
+        drop.setDropAction(Qt::MoveAction);
+        QApplication::sendEvent(line, &drop);
+        QVERIFY(drop.isAccepted());
+        QCOMPARE(drop.dropAction(), Qt::CopyAction);
+        QVERIFY(cell(1, 2) != QStringLiteral("jo"));
+    }
+};
+
+KELVORAN_WINDOW_TEST_MAIN(EditorPasteTest)
+
+#include "EditorPasteTest.moc"

@@ -1,0 +1,82 @@
+// Where the grid takes the pointer and the menu key: while the header row
+// shows, columns are sized on the header, not by a drag across the cells;
+// the menu key opens the menu over the current cell even when
+// the user has scrolled it out of sight.
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QTest>
+#include <QTimer>
+
+#include "WindowTestSupport.h"
+#include "qt/GridModel.h"
+#include "qt/GridView.h"
+
+class GridReachTest : public QObject, public WindowFixture<> {
+    Q_OBJECT
+
+    GridView* grid() { return window->grid(); }
+    QModelIndex indexOf(int col, int gridRow) {
+        auto* model = qobject_cast<GridModel*>(grid()->model());
+        return model->index(model->modelRow(gridRow), col);
+    }
+
+private slots:
+    void init() {
+        openWindow(path("kelvoran"));
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QTRY_COMPARE(form().ShownOnce, 1);
+        QTRY_VERIFY(grid()->isEditing());
+    }
+    void cleanup() { closeWindow(); }
+
+    void columnsAreSizedOnTheHeaderWhileItShows() {
+        QVERIFY(grid()->horizontalHeader()->isVisible());
+        const int before = grid()->columnWidth(1);
+        const int border = grid()->columnViewportPosition(1) + before;
+        const int y = grid()->rowViewportPosition(2) + 10;
+        QTest::mousePress(grid()->viewport(), Qt::LeftButton, {}, QPoint(border, y));
+        QTest::mouseMove(grid()->viewport(), QPoint(border + 60, y));
+        QTest::mouseRelease(grid()->viewport(), Qt::LeftButton, {}, QPoint(border + 60, y));
+        QCOMPARE(grid()->columnWidth(1), before);
+        QCOMPARE(form().StringGrid1.ColWidth(1), before);
+
+        QHeaderView* header = grid()->horizontalHeader();
+        const int onHeader = header->sectionViewportPosition(1) + before - 1;
+        QTest::mousePress(header->viewport(), Qt::LeftButton, {}, QPoint(onHeader, 5));
+        QTest::mouseMove(header->viewport(), QPoint(onHeader + 60, 5));
+        QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, QPoint(onHeader + 60, 5));
+        QCOMPARE(grid()->columnWidth(1), before + 60);
+        QCOMPARE(form().StringGrid1.ColWidth(1), before + 60);
+    }
+
+    // The current cell far down and the grid scrolled back to the top: the
+    // menu key brings the cell into sight and opens the menu over it.
+    void menuKeyOpensOverACurrentCellOutOfSight() {
+        form().StringGrid1.SetCol(3);
+        form().StringGrid1.SetRow(GridRows - 1);
+        window->syncFromForm();
+        grid()->setFocus();
+        grid()->scrollToTop();
+        QVERIFY(!grid()->viewport()->rect().intersects(grid()->visualRect(grid()->currentIndex())));
+        QPoint requested(-1, -1);
+        connect(grid(), &GridView::contextMenuWanted, this, [&](const QPoint& at) { requested = at; });
+        QTimer closer;
+        connect(&closer, &QTimer::timeout, this, [] {
+            if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+        });
+        closer.start(10);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10, Qt::ShiftModifier);
+        const QPoint inViewport = grid()->viewport()->mapFromGlobal(requested);
+        QVERIFY2(grid()->viewport()->rect().contains(inViewport),
+                 qPrintable(QStringLiteral("%1,%2").arg(inViewport.x()).arg(inViewport.y())));
+        QVERIFY(grid()->visualRect(grid()->currentIndex()).contains(inViewport));
+        QCOMPARE(form().StringGrid1.Row(), GridRows - 1);
+    }
+};
+
+KELVORAN_WINDOW_TEST_MAIN(GridReachTest)
+
+#include "GridReachTest.moc"
