@@ -180,8 +180,9 @@ private slots:
         QVERIFY(cut != drawn.copy(room.translated(grid()->visualRect(indexOf(3, 3)).topLeft())));
     }
 
-    // A cell far longer than any column is given to the view as far as the
-    // widest column can show it, in characters, whatever their width.
+    // A cell far longer than its column is given to the view as far as the
+    // column can show it: one character more than it has pixels, whatever
+    // the characters' width, at the widest a column can be.
     void longCellIsShownAsFarAsTheWidestColumn_data() {
         QTest::addColumn<QString>("character");
         QTest::newRow("letters") << QStringLiteral("L");
@@ -191,11 +192,12 @@ private slots:
     void longCellIsShownAsFarAsTheWidestColumn() {
         QFETCH(QString, character);
         form().StringGrid1.SetCell(1, 1, ToAnsi(character.repeated(3 * kWidestShownColumn)));
+        form().StringGrid1.SetColWidth(1, kWidestShownColumn);
         form().DataCols = 2;
         form().DataRows = 2;
         window->syncFromForm();
         const QString shown = grid()->model()->data(indexOf(1, 1), Qt::DisplayRole).toString();
-        QCOMPARE(shown, character.repeated(kWidestShownColumn));
+        QCOMPARE(shown, character.repeated(kWidestShownColumn + 1));
     }
 };
 
