@@ -140,6 +140,7 @@ const std::string Utf8Replacement = "\xEF\xBF\xBD";
 // of a walk through iconv's layers, and the mapping stays iconv's own. The
 // tables are small so that a first load touches few fresh pages. They and
 // the two converters are plain statics: the program converts on one thread.
+// Plain version: one iconv call over the whole text; EncodingTest's *AsIconvHasIt tests compare the two.
 
 // UTF-8 to the code page, by code point from U+0080 to U+FFFF:
 //   0              not learnt yet
