@@ -53,7 +53,7 @@ char* Room(std::string& buffer, char* at, size_t n) {
 class Converter {
 public:
     Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {
-        if (cd_ == reinterpret_cast<iconv_t>(-1))
+        if (cd_ == reinterpret_cast<iconv_t>(-1))  // NOLINT(performance-no-int-to-ptr): iconv_open's failure value
             throw std::runtime_error(std::string("iconv cannot convert ") + from + " to " + to);
     }
     ~Converter() { iconv_close(cd_); }
@@ -140,6 +140,7 @@ const std::string Utf8Replacement = "\xEF\xBF\xBD";
 // of a walk through iconv's layers, and the mapping stays iconv's own. The
 // tables are small so that a first load touches few fresh pages. They and
 // the two converters are plain statics: the program converts on one thread.
+// Plain version: one iconv call over the whole text; EncodingTest's *AsIconvHasIt tests compare the two.
 
 // UTF-8 to the code page, by code point from U+0080 to U+FFFF:
 //   0              not learnt yet

@@ -56,7 +56,7 @@ bool WriteAllAt(WriterCalls& calls, int fd, const char* data, size_t size, off_t
 // Makes `to` hold the bytes of `from`, both read and written from the
 // start. On failure `step` names the call that failed.
 bool CopyContent(WriterCalls& calls, int from, int to, const char*& step) {
-    std::vector<char> buffer(256 * 1024);
+    std::vector<char> buffer(size_t{256} * 1024);
     off_t at = 0;
     for (;;) {
         const ssize_t n = calls.PRead(from, buffer.data(), buffer.size(), at);
@@ -124,7 +124,7 @@ bool ResolveSymbolicLinks(const PathString& path, PathString& resolved) {
         if (n <= 0) return false;
         const PathString next(target.data(), static_cast<size_t>(n));
         // A relative link is read from the link's own folder.
-        current = (next.front() == '/') ? next : ExtractFilePath(current) + next;
+        current = (next.front() == '/') ? next : ExtractFilePath(current).append(next);
     }
     return false;
 }

@@ -69,7 +69,7 @@ AnsiString FailureCause(const WriteFailure& failure) {
 
 AnsiString SaveFailureMessage(WriteResult result, const WriteFailure& failure, bool newFile,
                               const PathString& keptCopy) {
-    const AnsiString cause = FailureCause(failure);
+    AnsiString cause = FailureCause(failure);
     // Nothing was written when the file could not even be opened: the cause
     // alone is the message.
     if (result == WriteResult::CannotOpen && !newFile && !cause.empty()) return cause;

@@ -8,11 +8,9 @@ void TForm1::RefitColumnWidths() {
     for (int r = 0; r < DataRows && r < 2; ++r) {
         for (int c = 0; c < DataCols; ++c) {
             const int width = FittedColumnWidth(StringGrid1.Cell(c, r));
-            if (r == 0)
-                // Set, not raised: a column the user widened is narrowed back.
-                StringGrid1.SetColWidth(c, width);
-            else if (width > StringGrid1.ColWidth(c))
-                StringGrid1.SetColWidth(c, width);
+            // Row 0 sets the width, not only raises it: a column the user
+            // widened is narrowed back.
+            if (r == 0 || width > StringGrid1.ColWidth(c)) StringGrid1.SetColWidth(c, width);
         }
     }
 }

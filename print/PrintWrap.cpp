@@ -69,6 +69,7 @@ private:
 // than what fits on it or on the line before. The guess is the bytes that
 // fitted on the line before, since the buffer's font is fixed pitch, with a
 // double-byte character as wide as two single bytes; 0 for none.
+// Plain version: one character more while the text fits; WrapPrintLine.BreaksWherePlainWrapBreaks compares.
 template <typename Fits>
 std::size_t WidestFit(Characters& chars, std::size_t guessBytes, Fits fits) {
     std::size_t fit = 0, tooMany = 0;  // `fit` characters fit, `tooMany` do not

@@ -91,6 +91,7 @@ bool DrawnByFusion(const QStyle* style) {
 // it. A cell of one line of text, neither current nor being edited, is drawn
 // here with the style's own steps and a single layout of its text, so its
 // pixels are the style's; every other cell is left to the style.
+// Plain version: QStyledItemDelegate::paint, the style drawing every cell; CellDrawingTest compares the pixels.
 void CellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     const QWidget* widget = option.widget;
     QStyle* style = widget ? widget->style() : QApplication::style();

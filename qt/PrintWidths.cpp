@@ -26,6 +26,7 @@ int32_t PrintWidths::advanceOf(uint16_t code, const char* bytes, int size) {
     return advance;
 }
 
+// Plain version: shapedWidth, the whole text shaped; PrintTest::summedWidthsAreTheShapersOnEveryCharacter compares.
 int PrintWidths::width(const AnsiString& text) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
     const size_t size = text.size();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/Texts.h"
@@ -107,21 +108,28 @@ std::vector<AnsiString> PlainWrap(const AnsiString& line, int width,
     std::vector<AnsiString> pieces;
     std::size_t pos = 0;
     do {
-        std::vector<std::size_t> ends;
-        for (std::size_t i = pos; i < line.size(); ends.push_back(i))
-            i += lead(static_cast<unsigned char>(line[i])) && i + 1 < line.size() ? 2 : 1;
-        std::size_t fit = 0;
-        while (fit < ends.size() && textWidth(line.substr(pos, ends[fit] - pos)) <= width) ++fit;
-        if (fit == ends.size()) {
+        // `end` walks on one character at a time; `fitEnd` is where the
+        // widest piece that fits ends (`pos` while none does).
+        std::size_t end = pos, fitEnd = pos;
+        bool whole = true;
+        while (end < line.size()) {
+            end += lead(static_cast<unsigned char>(line[end])) && end + 1 < line.size() ? 2 : 1;
+            if (textWidth(line.substr(pos, end - pos)) > width) {
+                whole = false;
+                break;
+            }
+            fitEnd = end;
+        }
+        if (whole) {
             pieces.push_back(line.substr(pos));
             break;
         }
-        std::size_t cut = ends[fit == 0 ? 0 : fit - 1];
+        std::size_t cut = fitEnd == pos ? end : fitEnd;  // one character even when none fits
         if (cut < line.size() && line[cut] == ' ') {
             while (cut < line.size() && line[cut] == ' ') ++cut;
         } else if (cut < line.size()) {
-            const std::size_t space = line.rfind(' ', cut - 1);
-            if (space != AnsiString::npos && space >= pos) cut = space + 1;
+            const std::size_t space = std::string_view(line).substr(pos, cut - pos).rfind(' ');
+            if (space != std::string_view::npos) cut = pos + space + 1;
         }
         pieces.push_back(line.substr(pos, cut - pos));
         pos = cut;
