@@ -53,10 +53,6 @@ class BoxOverEditorTest : public QObject, public WindowFixture<KeyAnsweringPlatf
     Q_OBJECT
 
     GridView* grid() { return window->grid(); }
-    QModelIndex indexOf(int col, int gridRow) {
-        auto* model = qobject_cast<GridModel*>(grid()->model());
-        return model->index(model->modelRow(gridRow), col);
-    }
     void leftClick(int col, int gridRow) {
         const QModelIndex index = indexOf(col, gridRow);
         QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, grid()->visualRect(index).center());
@@ -86,12 +82,7 @@ class BoxOverEditorTest : public QObject, public WindowFixture<KeyAnsweringPlatf
 private slots:
     void init() {
         QVERIFY(dir.isValid());
-        openWindow(path("kelvoran"));
-        QVERIFY(QTest::qWaitForWindowExposed(window));
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window));
-        QTRY_COMPARE(form().ShownOnce, 1);
-        QTRY_VERIFY(grid()->isEditing());
+        QVERIFY(openActiveWindow());
     }
     void cleanup() { closeWindow(); }
 

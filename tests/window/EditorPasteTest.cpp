@@ -22,10 +22,6 @@ class EditorPasteTest : public QObject, public WindowFixture<> {
     MessageBoxCatcher* boxes = nullptr;
 
     GridView* grid() { return window->grid(); }
-    QModelIndex indexOf(int col, int gridRow) {
-        auto* model = qobject_cast<GridModel*>(grid()->model());
-        return model->index(model->modelRow(gridRow), col);
-    }
     void leftClick(int col, int gridRow) {
         QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, grid()->visualRect(indexOf(col, gridRow)).center());
     }
@@ -47,11 +43,7 @@ class EditorPasteTest : public QObject, public WindowFixture<> {
 private slots:
     void init() {
         boxes = new MessageBoxCatcher;
-        openWindow(path("kelvoran"));
-        QVERIFY(QTest::qWaitForWindowExposed(window));
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window));
-        QTRY_COMPARE(form().ShownOnce, 1);
+        QVERIFY(openActiveWindow(false));
     }
     void cleanup() {
         closeWindow();

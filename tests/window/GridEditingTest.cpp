@@ -54,10 +54,6 @@ class GridEditingTest : public QObject, public WindowFixture<RecordingPlatform> 
     GridView* grid() { return window->grid(); }
     QWidget* viewport() { return grid()->viewport(); }
 
-    QModelIndex indexOf(int col, int gridRow) {
-        auto* model = qobject_cast<GridModel*>(grid()->model());
-        return model->index(model->modelRow(gridRow), col);
-    }
     QPoint centreOf(int col, int gridRow) {
         const QModelIndex index = indexOf(col, gridRow);
         grid()->scrollTo(index);

@@ -16,20 +16,9 @@ class GridReachTest : public QObject, public WindowFixture<> {
     Q_OBJECT
 
     GridView* grid() { return window->grid(); }
-    QModelIndex indexOf(int col, int gridRow) {
-        auto* model = qobject_cast<GridModel*>(grid()->model());
-        return model->index(model->modelRow(gridRow), col);
-    }
 
 private slots:
-    void init() {
-        openWindow(path("kelvoran"));
-        QVERIFY(QTest::qWaitForWindowExposed(window));
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window));
-        QTRY_COMPARE(form().ShownOnce, 1);
-        QTRY_VERIFY(grid()->isEditing());
-    }
+    void init() { QVERIFY(openActiveWindow()); }
     void cleanup() { closeWindow(); }
 
     void columnsAreSizedOnTheHeaderWhileItShows() {

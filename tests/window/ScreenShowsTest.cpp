@@ -29,10 +29,6 @@ class ScreenShowsTest : public QObject, public WindowFixture<> {
     MessageBoxCatcher* boxes = nullptr;
 
     GridView* grid() { return window->grid(); }
-    QModelIndex indexOf(int col, int gridRow) {
-        auto* model = qobject_cast<GridModel*>(grid()->model());
-        return model->index(model->modelRow(gridRow), col);
-    }
 
     // The grid as it is on the screen now, and as it would be drawn now,
     // with the current cell (its editor's blinking cursor) painted out of
@@ -80,12 +76,7 @@ private slots:
     void init() {
         QVERIFY(dir.isValid());
         boxes = new MessageBoxCatcher;
-        openWindow(path("kelvoran"));
-        QVERIFY(QTest::qWaitForWindowExposed(window));
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window));
-        QTRY_COMPARE(form().ShownOnce, 1);
-        QTRY_VERIFY(grid()->isEditing());
+        QVERIFY(openActiveWindow());
     }
     void cleanup() {
         closeWindow();

@@ -18,6 +18,8 @@
 #include <cstdio>
 
 #include "qt/Application.h"
+#include "qt/GridModel.h"
+#include "qt/GridView.h"
 #include "qt/MainWindow.h"
 #include "qt/QtPlatform.h"
 
@@ -69,6 +71,24 @@ protected:
         delete platform;
         window = nullptr;
         platform = nullptr;
+    }
+
+    // The window opened over a program in the test's folder, active, its
+    // start-up handler run and, when `editing`, the editor open on the
+    // current cell; false when any of that does not come.
+    bool openActiveWindow(bool editing = true) {
+        openWindow(path("kelvoran"));
+        if (!QTest::qWaitForWindowExposed(window)) return false;
+        window->activateWindow();
+        return QTest::qWaitForWindowActive(window) && QTest::qWaitFor([this, editing] {
+                   return form().ShownOnce == 1 && (!editing || window->grid()->isEditing());
+               });
+    }
+
+    // The view's index of a cell of the form's grid.
+    QModelIndex indexOf(int col, int gridRow) {
+        auto* model = qobject_cast<GridModel*>(window->grid()->model());
+        return model->index(model->modelRow(gridRow), col);
     }
 
     TForm1& form() { return window->form(); }
