@@ -13,8 +13,7 @@ PrintWidths::PrintWidths(const QFont& font)
 int32_t PrintWidths::advanceOf(uint16_t code, const char* bytes, int size) {
     int32_t& advance = advances_[code];
     if (advance == kUnknown) {
-        QString character = FromAnsi(AnsiString(bytes, static_cast<size_t>(size)));
-        character.replace(QLatin1Char('\t'), QLatin1Char(' '));
+        const QString character = PrintedText(AnsiString(bytes, static_cast<size_t>(size)));
         // A character the font lacks is drawn from a fallback font chosen by
         // the script of the text around it, and so is its width; bytes that
         // are no character decode to such a one.
@@ -45,7 +44,5 @@ int PrintWidths::width(const AnsiString& text) {
 }
 
 int PrintWidths::shapedWidth(const AnsiString& text) const {
-    QString measured = FromAnsi(text);
-    measured.replace(QLatin1Char('\t'), QLatin1Char(' '));
-    return QFontMetrics(font_).horizontalAdvance(measured);
+    return QFontMetrics(font_).horizontalAdvance(PrintedText(text));
 }

@@ -108,11 +108,7 @@ int QtPrinter::TextHeight(const AnsiString&) { return QFontMetrics(font_, &print
 
 void QtPrinter::TextOut(int x, int y, const AnsiString& text) {
     if (!painter_.isActive() || text == "\n") return;
-    // A tab is a character of the listing like any other and takes one
-    // column; Qt would widen it to the next tab stop and shift the rest.
-    QString shown = FromAnsi(text);
-    shown.replace(QLatin1Char('\t'), QLatin1Char(' '));
-    painter_.drawText(x, y + painter_.fontMetrics().ascent(), shown);
+    painter_.drawText(x, y + painter_.fontMetrics().ascent(), PrintedText(text));
 }
 
 void QtPrinter::SetTitle(const std::string& utf8Title) { printer_.setDocName(QString::fromStdString(utf8Title)); }

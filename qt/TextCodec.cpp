@@ -17,3 +17,9 @@ AnsiString ToAnsi(const QString& text) {
     }
     return Utf8ToAnsi(text.toStdString());
 }
+
+QString PrintedText(const AnsiString& text) {
+    QString shown = FromAnsi(text);
+    shown.replace(QLatin1Char('\t'), QLatin1Char(' '));
+    return shown;
+}

@@ -11,3 +11,8 @@ AnsiString ToAnsi(const QString& text);
 
 // Paths and the window caption are UTF-8.
 inline QString FromUtf8(const std::string& text) { return QString::fromStdString(text); }
+
+// A text of the print buffer as it is printed: a tab is a character of the
+// listing like any other and takes one column, where Qt would widen it to
+// the next tab stop and shift the rest.
+QString PrintedText(const AnsiString& text);

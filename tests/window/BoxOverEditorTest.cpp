@@ -53,17 +53,7 @@ class BoxOverEditorTest : public QObject, public WindowFixture<KeyAnsweringPlatf
     Q_OBJECT
 
     GridView* grid() { return window->grid(); }
-    void leftClick(int col, int gridRow) {
-        const QModelIndex index = indexOf(col, gridRow);
-        QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, grid()->visualRect(index).center());
-    }
-    QLineEdit* editor() {
-        QLineEdit* line = nullptr;
-        (void)QTest::qWaitFor(
-            [&] { return (line = qobject_cast<QLineEdit*>(grid()->indexWidget(grid()->currentIndex()))); }, 1000);
-        return line;
-    }
-    QString cell(int col, int row) { return FromAnsi(form().StringGrid1.Cell(col, row)); }
+    QLineEdit* editor() { return openEditor(); }
     // Keys as the user types them: to whatever has the keyboard.
     void type(const QString& keys) {
         for (QChar key : keys) {

@@ -22,16 +22,7 @@ class EditorPasteTest : public QObject, public WindowFixture<> {
     MessageBoxCatcher* boxes = nullptr;
 
     GridView* grid() { return window->grid(); }
-    void leftClick(int col, int gridRow) {
-        QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, grid()->visualRect(indexOf(col, gridRow)).center());
-    }
-    QLineEdit* editor() {
-        QLineEdit* line = nullptr;
-        (void)QTest::qWaitFor(
-            [&] { return (line = qobject_cast<QLineEdit*>(grid()->indexWidget(grid()->currentIndex()))); }, 1000);
-        return line;
-    }
-    QString cell(int col, int row) { return FromAnsi(form().StringGrid1.Cell(col, row)); }
+    QLineEdit* editor() { return openEditor(); }
     void start(const QString& text) {
         form().StringGrid1.SetCell(1, 2, ToAnsi(text));
         form().DataCols = 2;

@@ -73,7 +73,6 @@ class GridEditingTest : public QObject, public WindowFixture<RecordingPlatform> 
     }
     QLineEdit stray;
 
-    QString cell(int col, int row) { return FromAnsi(form().StringGrid1.Cell(col, row)); }
     QPoint target() { return {form().CurCol, form().CurRow}; }
     QPoint gridCurrent() { return {form().StringGrid1.Col(), form().StringGrid1.Row()}; }
     QPoint viewCurrent() {

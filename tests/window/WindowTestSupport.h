@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -22,6 +23,7 @@
 #include "qt/GridView.h"
 #include "qt/MainWindow.h"
 #include "qt/QtPlatform.h"
+#include "qt/TextCodec.h"
 
 inline const QByteArray kBom("\xEF\xBB\xBF");
 
@@ -90,6 +92,22 @@ protected:
         auto* model = qobject_cast<GridModel*>(window->grid()->model());
         return model->index(model->modelRow(gridRow), col);
     }
+
+    // A left click in the middle of a cell in view.
+    void leftClick(int col, int gridRow) {
+        GridView* grid = window->grid();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(indexOf(col, gridRow)).center());
+    }
+    // The editor open on the current cell, waited for a second; null when
+    // none opens.
+    QLineEdit* openEditor() {
+        GridView* grid = window->grid();
+        QLineEdit* line = nullptr;
+        (void)QTest::qWaitFor(
+            [&] { return (line = qobject_cast<QLineEdit*>(grid->indexWidget(grid->currentIndex()))); }, 1000);
+        return line;
+    }
+    QString cell(int col, int row) { return FromAnsi(form().StringGrid1.Cell(col, row)); }
 
     TForm1& form() { return window->form(); }
     QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
