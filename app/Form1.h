@@ -5,14 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "app/Controls.h"
-#include "app/FileIdentity.h"
-#include "app/Platform.h"
-#include "app/StringGrid.h"
-#include "app/Texts.h"
-
-constexpr int GridCols = 20;
-constexpr int GridRows = 30;
+#include "base/Controls.h"
+#include "base/FileIdentity.h"
+#include "base/GridSize.h"
+#include "base/Platform.h"
+#include "base/StringGrid.h"
+#include "base/Texts.h"
 
 // What LoadCsv answers. Nobody needs to look, but a file that is there and
 // was refused must not stay the current file.

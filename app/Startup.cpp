@@ -1,5 +1,5 @@
-#include "app/FilePaths.h"
 #include "app/Form1.h"
+#include "base/FilePaths.h"
 
 // The first showing of the window and the drop strip: the two ways a file
 // becomes current without the open dialog.

@@ -16,9 +16,9 @@
 
 #include "BenchData.h"
 #include "FakePlatform.h"
-#include "app/Encoding.h"
-#include "app/FileIdentity.h"
 #include "app/Form1.h"
+#include "base/Encoding.h"
+#include "base/FileIdentity.h"
 
 namespace {
 

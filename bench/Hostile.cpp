@@ -17,8 +17,8 @@
 
 #include "BenchData.h"
 #include "FakePlatform.h"
-#include "app/Encoding.h"
 #include "app/Form1.h"
+#include "base/Encoding.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <string>
 
 #include "BenchData.h"
-#include "app/Encoding.h"
 #include "app/Form1.h"
+#include "base/Encoding.h"
 #include "qt/Application.h"
 #include "qt/MainWindow.h"
 #include "qt/QtPlatform.h"

@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "app/Encoding.h"
+#include "base/Encoding.h"
 
 namespace {
 

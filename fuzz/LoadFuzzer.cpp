@@ -12,7 +12,7 @@
 
 #include "FuzzSupport.h"
 #include "SaveMessages.h"
-#include "app/Encoding.h"
+#include "base/Encoding.h"
 
 namespace {
 

@@ -18,8 +18,8 @@
 #include <algorithm>
 #include <exception>
 
-#include "app/Encoding.h"
-#include "app/FilePaths.h"
+#include "base/Encoding.h"
+#include "base/FilePaths.h"
 #include "qt/DropStrip.h"
 #include "qt/Fonts.h"
 #include "qt/GridModel.h"

@@ -3,8 +3,8 @@
 #include <QString>
 #include <optional>
 
-#include "app/Platform.h"
-#include "app/Texts.h"
+#include "base/Platform.h"
+#include "base/Texts.h"
 
 // A text from the clipboard or a drop, in the editor's bytes, with every
 // line end made CR LF (WithCrLfLineEnds in edit/ClipboardText.h).

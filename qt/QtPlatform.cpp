@@ -26,7 +26,7 @@
 #include <ctime>
 
 #include "app/Form1.h"
-#include "csv/OpenCommand.h"
+#include "base/DialogFilter.h"
 #include "qt/Fonts.h"
 #include "qt/MainWindow.h"
 #include "qt/PastedText.h"

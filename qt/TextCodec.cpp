@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/Encoding.h"
+#include "base/Encoding.h"
 
 QString FromAnsi(const AnsiString& text) { return QString::fromStdString(AnsiToUtf8(text)); }
 

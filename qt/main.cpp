@@ -5,7 +5,7 @@
 #include <exception>
 
 #include "app/Form1.h"
-#include "csv/SafeFileWriter.h"
+#include "base/FileSizeLimit.h"
 #include "qt/Application.h"
 #include "qt/MainWindow.h"
 #include "qt/QtPlatform.h"

@@ -13,8 +13,8 @@
 #include "FileFixtures.h"
 #include "FormFixture.h"
 #include "SaveMessages.h"
-#include "app/FilePaths.h"
 #include "app/Form1.h"
+#include "base/FilePaths.h"
 
 // Another program may change the file while it is open in the editor: a
 // spreadsheet saves it, a script appends to it, a second editor saves it.

@@ -7,9 +7,9 @@
 #include "FakePlatform.h"
 #include "FileFixtures.h"
 #include "FormFixture.h"
-#include "app/FilePaths.h"
 #include "app/Form1.h"
-#include "csv/OpenCommand.h"
+#include "base/DialogFilter.h"
+#include "base/FilePaths.h"
 
 namespace {
 

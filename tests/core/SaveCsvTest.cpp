@@ -12,8 +12,8 @@
 #include "FileFixtures.h"
 #include "FormFixture.h"
 #include "SaveMessages.h"
-#include "app/FilePaths.h"
 #include "app/Form1.h"
+#include "base/FilePaths.h"
 
 namespace {
 

@@ -20,8 +20,8 @@
 #include "FileFixtures.h"
 #include "FormFixture.h"
 #include "SaveMessages.h"
-#include "app/FilePaths.h"
 #include "app/Form1.h"
+#include "base/FilePaths.h"
 
 // Saves that fail part way: the file size limit, a full disk, the folder
 // taken away while the save waits on a message box. Whatever happens, the

@@ -9,8 +9,8 @@
 #include "FakePlatform.h"
 #include "FileFixtures.h"
 #include "HookedWriterCalls.h"
-#include "app/FilePaths.h"
 #include "app/Form1.h"
+#include "base/FilePaths.h"
 #include "csv/SafeFileWriter.h"
 #include "csv/WriterCalls.h"
 

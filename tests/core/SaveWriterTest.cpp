@@ -14,8 +14,8 @@
 #include "FileFixtures.h"
 #include "HookedWriterCalls.h"
 #include "SaveMessages.h"
-#include "app/FilePaths.h"
 #include "app/Form1.h"
+#include "base/FilePaths.h"
 #include "csv/SafeFileWriter.h"
 #include "csv/WriterCalls.h"
 

@@ -8,8 +8,8 @@
 #include "FakePlatform.h"
 #include "FileFixtures.h"
 #include "FormFixture.h"
-#include "app/FilePaths.h"
 #include "app/Form1.h"
+#include "base/FilePaths.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include "FakePlatform.h"
 #include "FileFixtures.h"
-#include "app/FilePaths.h"
 #include "app/Form1.h"
+#include "base/FilePaths.h"
 
 namespace {
 

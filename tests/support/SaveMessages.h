@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Texts.h"
+#include "base/Texts.h"
 
 // What the savers say, as the tests expect to see it, and a Shift-JIS cell.
 namespace savemessages {

@@ -20,7 +20,7 @@
 #include <optional>
 
 #include "WindowTestSupport.h"
-#include "app/Encoding.h"
+#include "base/Encoding.h"
 #include "qt/Application.h"
 #include "qt/GridModel.h"
 #include "qt/GridView.h"

@@ -24,8 +24,8 @@
 #include <tuple>
 
 #include "WindowTestSupport.h"
-#include "app/Encoding.h"
-#include "csv/TimeStamp.h"
+#include "base/Encoding.h"
+#include "base/TimeStamp.h"
 #include "print/PrintWrap.h"
 #include "qt/Application.h"
 #include "qt/MainWindow.h"

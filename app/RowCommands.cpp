@@ -1,0 +1,54 @@
+#include <algorithm>
+#include <span>
+
+#include "app/Form1.h"
+#include "edit/ClipboardText.h"
+#include "edit/RowMoves.h"
+
+// Whole-row commands on the target row, across the data columns. They run
+// with the header fixed as well: row 0 cannot be the target then, so it never
+// moves.
+
+void TForm1::gyousonyu1Click() {
+    if (DataRows >= GridRows) {
+        ShowMessage(Ansi("行がMAXのため挿入できません"));
+        return;
+    }
+    if (CurRow > DataRows - 1) {
+        ShowMessage(Ansi("行挿入する行にカーソルを移動して下さいさい"));
+        return;
+    }
+    InsertRow(StringGrid1, DataCols, DataRows, CurRow);
+    ++DataRows;
+}
+
+void TForm1::gyoukiritori1Click() {
+    if (DataGuardRefuses()) return;
+    if (CurRow > DataRows - 1) {
+        ShowMessage(Ansi("行の切り取りデータがありません"));
+        return;
+    }
+    CutRow(StringGrid1, DataCols, DataRows, CurRow, RowClip);
+    --DataRows;
+    RowClipValid = 1;
+}
+
+void TForm1::gyoukopi1Click() {
+    if (DataGuardRefuses()) return;
+    CopyRow(StringGrid1, DataCols, CurRow, RowClip);
+    RowClipValid = 1;
+
+    // One tab-joined line, built in Memo2 and taken whole to the clipboard.
+    Memo2.Lines = {JoinTexts(std::span(RowClip).first(std::clamp<size_t>(DataCols, 0, RowClip.size())), "\t")};
+    if (!Memo2.Lines[0].empty()) platform().SetClipboardText(Memo2.Lines[0]);
+}
+
+void TForm1::gyouharituke1Click() {
+    if (RowClipValid == 0) {
+        ShowMessage(Ansi("行のクリップデータがありません"));
+        return;
+    }
+    // Overwrites the target row across today's data columns.
+    PasteRow(StringGrid1, DataCols, CurRow, RowClip);
+    if (CurRow > DataRows - 1) DataRows = CurRow + 1;
+}
