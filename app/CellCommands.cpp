@@ -3,13 +3,14 @@
 #include <optional>
 
 #include "app/Form1.h"
+#include "base/UserTexts.h"
 #include "edit/PasteBlock.h"
 
 // One cell to and from the system clipboard. The context menu belongs to the
 // grid, but a command reached without it leaves the grid alone.
 
 namespace {
-bool OpenedOnGrid(const TPopupMenu& menu) { return menu.PopupComponent == "TStringGrid"; }
+bool OpenedOnGrid(const TPopupMenu& menu) { return menu.PopupComponent == GridComponent; }
 }  // namespace
 
 void TForm1::Copy1Click() {
@@ -33,7 +34,7 @@ void TForm1::Paste1Click() {
     if (!OpenedOnGrid(PopupMenu1)) return;
     // A text of many megabytes takes seconds to read: stopped, nothing is
     // pasted and the grid stays as it was.
-    const std::unique_ptr<Progress> progress = platform().BeginProgress(Ansi("貼り付けています"));
+    const std::unique_ptr<Progress> progress = platform().BeginProgress(Ansi(texts::Pasting));
     const std::optional<AnsiString> text = platform().ClipboardText(*progress);
     if (!progress->Step(1, 1)) return;
     PasteText(text.value_or(""));

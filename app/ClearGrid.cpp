@@ -1,6 +1,7 @@
 #include <string>
 
 #include "app/Form1.h"
+#include "base/UserTexts.h"
 
 // Button4 empties the whole grid and leaves the editor with no current file,
 // so the next save creates a new one. Widths, header state and check boxes
@@ -12,7 +13,7 @@ void TForm1::Button4Click() {
     DataRows = 0;
     DataCols = 0;
     NameCurrentFile("");
-    Caption = std::string(ApplicationTitle) + "-clear";
+    Caption = texts::ClearedCaption;
     DropPath.clear();
     ColClipValid = 0;
     RowClipValid = 0;

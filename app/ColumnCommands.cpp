@@ -2,6 +2,7 @@
 #include <span>
 
 #include "app/Form1.h"
+#include "base/UserTexts.h"
 #include "edit/ClipboardText.h"
 #include "edit/ColumnMoves.h"
 
@@ -12,11 +13,11 @@
 void TForm1::retusonyu1Click() {
     if (HeaderGuardRefuses()) return;
     if (DataCols >= GridCols) {
-        ShowMessage(Ansi("列がMAXのため挿入できません"));
+        ShowMessage(Ansi(texts::ColumnsFull));
         return;
     }
     if (CurCol > DataCols - 1) {
-        ShowMessage(Ansi("列挿入する列にカーソルを移動して下さいさい"));
+        ShowMessage(Ansi(texts::MoveToTheColumnToInsert));
         return;
     }
     InsertColumn(StringGrid1, DataCols, DataRows, CurCol);
@@ -28,7 +29,7 @@ void TForm1::retukiritori1Click() {
     if (HeaderGuardRefuses()) return;
     if (DataGuardRefuses()) return;
     if (CurCol > DataCols - 1) {
-        ShowMessage(Ansi("列の切り取りデータがありません"));
+        ShowMessage(Ansi(texts::NoColumnToCut));
         return;
     }
     CutColumn(StringGrid1, DataCols, DataRows, CurCol, ColClip);
@@ -54,7 +55,7 @@ void TForm1::retukopi1Click() {
 void TForm1::retuharituke1Click() {
     if (HeaderGuardRefuses()) return;
     if (ColClipValid == 0) {
-        ShowMessage(Ansi("列のクリップデータがありません"));
+        ShowMessage(Ansi(texts::NoColumnCopied));
         return;
     }
     // Overwrites the target column across today's data rows.

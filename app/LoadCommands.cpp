@@ -1,36 +1,37 @@
 #include "app/Form1.h"
+#include "base/UserTexts.h"
 #include "csv/CsvReader.h"
 #include "csv/TableToGrid.h"
 
 namespace {
 
-// Reads the whole file into `table`: LoadCsvRead, or what LoadCsv answers
-// when nothing may change.
-int ReadWhole(TForm1& form, const PathString& path, int utf8, CsvTable& table) {
-    switch (ReadCsvFile(path, form.StringGrid1.RowCount(), form.StringGrid1.ColCount(), utf8 == 1, table)) {
+// Reads the whole file into `table`: Read, or what LoadCsv answers when
+// nothing may change.
+LoadResult ReadWhole(TForm1& form, const PathString& path, FileEncoding encoding, CsvTable& table) {
+    switch (ReadCsvFile(path, form.StringGrid1.RowCount(), form.StringGrid1.ColCount(), IsUtf8(encoding), table)) {
         case CsvReadStatus::Read:
             break;
         case CsvReadStatus::Missing:
             // Quietly: an overwrite save can create the file at this path.
-            return LoadCsvMissing;
+            return LoadResult::Missing;
         case CsvReadStatus::Unreadable:
-            form.platform().ShowMessage(Ansi("ファイルを読み込めません"));
-            return LoadCsvRefused;
+            form.platform().ShowMessage(Ansi(texts::CannotRead));
+            return LoadResult::Refused;
         case CsvReadStatus::TooLarge:
-            form.platform().ShowMessage(Ansi("ファイルが大きすぎるため読み込めません"));
-            return LoadCsvRefused;
+            form.platform().ShowMessage(Ansi(texts::TooLargeToLoad));
+            return LoadResult::Refused;
     }
-    return LoadCsvRead;
+    return LoadResult::Read;
 }
 
 // A file that is not UTF-8 but is all Shift-JIS is read as Shift-JIS, and
 // the box cleared: its text shows, and a save writes its bytes back instead
 // of question marks. Answers the encoding to read the cells in.
-int ChooseTheEncoding(TForm1& form, const CsvTable& table, int utf8) {
-    if (utf8 != 1 || !table.ansiNotUtf8) return utf8;
+FileEncoding ChooseTheEncoding(TForm1& form, const CsvTable& table, FileEncoding encoding) {
+    if (!IsUtf8(encoding) || !table.ansiNotUtf8) return encoding;
     form.CheckBox2.Checked = false;
-    form.platform().ShowMessage(Ansi("Shift-JISのファイルとして読み込みました"));
-    return 0;
+    form.platform().ShowMessage(Ansi(texts::ReadAsShiftJis));
+    return FileEncoding::ShiftJis;
 }
 
 // The BOMなし box follows the file, so that a save keeps its mark or its
@@ -39,10 +40,10 @@ void FollowTheFilesMark(TForm1& form, const CsvTable& table) {
     form.BomFlag = table.bom ? 1 : 0;
     if (table.rows.empty()) return;
     if (table.bom && form.CheckBox3.Checked) {
-        form.platform().ShowMessage(Ansi("BOMありファイルです"));
+        form.platform().ShowMessage(Ansi(texts::FileHasMark));
         form.CheckBox3.Checked = false;
     } else if (!table.bom && !form.CheckBox3.Checked) {
-        form.platform().ShowMessage(Ansi("BOMなしファイルです"));
+        form.platform().ShowMessage(Ansi(texts::FileHasNoMark));
         form.CheckBox3.Checked = true;
     }
 }
@@ -52,19 +53,17 @@ void FollowTheFilesMark(TForm1& form, const CsvTable& table) {
 void TakeTheExtent(TForm1& form, const CsvTable& table) {
     form.DataCols = TableCols(table);
     form.DataRows = TableRows(table);
-    if (form.DataCols >= GridCols)
-        form.platform().ShowMessage(Ansi("読込ファイル列数が上限です。以降のデータはカットされています"));
-    if (form.DataRows >= GridRows)
-        form.platform().ShowMessage(Ansi("読込ファイル行数が上限です。以降のデータはカットされています"));
+    if (form.DataCols >= GridCols) form.platform().ShowMessage(Ansi(texts::ColumnsCut));
+    if (form.DataRows >= GridRows) form.platform().ShowMessage(Ansi(texts::RowsCut));
 }
 
 }  // namespace
 
-int TForm1::LoadCsv(const PathString& path, int utf8) {
+LoadResult TForm1::LoadCsv(const PathString& path, FileEncoding encoding) {
     // The whole file is read before anything changes, so a refused file
     // leaves the grid and the state as they were.
     CsvTable table;
-    if (const int status = ReadWhole(*this, path, utf8, table); status != LoadCsvRead) return status;
+    if (const LoadResult result = ReadWhole(*this, path, encoding, table); result != LoadResult::Read) return result;
 
     ColClipValid = 0;
     RowClipValid = 0;
@@ -73,16 +72,16 @@ int TForm1::LoadCsv(const PathString& path, int utf8) {
     StringGrid1.SetFocus();
 
     FileOnDisk = table.identity;
-    const int encoding = ChooseTheEncoding(*this, table, utf8);
+    const FileEncoding cells = ChooseTheEncoding(*this, table, encoding);
     FollowTheFilesMark(*this, table);
     TakeTheExtent(*this, table);
-    const bool anyReplaced = FillGridFromTable(StringGrid1, table, encoding == 1);
+    const bool anyReplaced = FillGridFromTable(StringGrid1, table, IsUtf8(cells));
     FitWidthsToTheFirstRows(StringGrid1, table);
     // Said once, so that nobody saves over the file unaware of the loss.
-    if (anyReplaced) ShowMessage(Ansi("変換できない文字を?に置き換えました"));
+    if (anyReplaced) ShowMessage(Ansi(texts::CharactersReplaced));
     // An overwrite would lose what the grid does not hold; Save1Click asks.
     LoadedPartly = anyReplaced || !table.whole;
-    return LoadCsvRead;
+    return LoadResult::Read;
 }
 
 void TForm1::LoadAsCurrentFile(const PathString& path) {
@@ -91,20 +90,20 @@ void TForm1::LoadAsCurrentFile(const PathString& path) {
     const std::string captionBefore = Caption;
     // The caption names the file while the load's messages are up.
     FileName = path;
-    Caption = "Open-" + FileName;
+    Caption = OpenCaption(FileName);
     // A file that is there but was not loaded must not stay current: an
     // overwrite would replace it with whatever the grid still holds.
-    switch (LoadCsv(FileName, CheckBox2.Checked ? 1 : 0)) {
-        case LoadCsvRefused:
+    switch (LoadCsv(FileName, EncodingOfBoxes(CheckBox2.Checked, CheckBox3.Checked))) {
+        case LoadResult::Refused:
             FileName = fileBefore;
             FileOnDisk = onDiskBefore;
             Caption = captionBefore;
             break;
-        case LoadCsvMissing:
+        case LoadResult::Missing:
             // An overwrite save creates it, unless somebody else does first.
             NameCurrentFile(path);
             break;
-        default:
+        case LoadResult::Read:
             break;
     }
 }

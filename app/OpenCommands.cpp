@@ -1,5 +1,6 @@
 #include "app/Form1.h"
 #include "base/FilePaths.h"
+#include "base/UserTexts.h"
 #include "csv/Schema.h"
 #include "csv/ShiftJisNames.h"
 
@@ -21,7 +22,7 @@ void TForm1::OPENUTF81Click() {
     }
     if (CheckBox1.Checked) {
         NameCurrentFile(path);
-        Caption = "Open-" + FileName;
+        Caption = OpenCaption(FileName);
         WriteSchemaFile(FileName);
         return;
     }
@@ -35,10 +36,10 @@ void TForm1::WriteSchemaFile(const PathString& path) {
         case SchemaResult::Written:
             break;
         case SchemaResult::SourceUnreadable:
-            ShowMessage(Ansi("ファイルを読み込めません"));
+            ShowMessage(Ansi(texts::CannotRead));
             break;
         case SchemaResult::NotWritten:
-            ShowMessage(Ansi("FILESがMAXかディスクの空きがありません"));
+            ShowMessage(Ansi(texts::FilesMaxOrDiskFull));
             break;
     }
 }

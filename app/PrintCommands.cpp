@@ -2,6 +2,7 @@
 
 #include "app/Form1.h"
 #include "base/TimeStamp.h"
+#include "base/UserTexts.h"
 #include "print/PrintListing.h"
 #include "print/PrintPages.h"
 #include "print/PrintWrap.h"
@@ -32,8 +33,8 @@ void TForm1::Print1Click() {
     if (!platform().RunPrinterSetupDialog(PrintOutputFile(FileName, platform(), ExeDir))) return;
     // A big grid takes seconds to wrap and print: the user sees how far it
     // is and may stop it, and a stopped job prints nothing.
-    const std::unique_ptr<Progress> progress = platform().BeginProgress(Ansi("印刷しています"));
+    const std::unique_ptr<Progress> progress = platform().BeginProgress(Ansi(texts::Printing));
     TMemo before = Memo3;
-    if (!BuildPrintText(Ansi("＜kelvoran簡易印刷＞　印刷時刻："), progress.get())) return;
+    if (!BuildPrintText(Ansi(texts::PrintHeading), progress.get())) return;
     if (!PrintPages(platform().CurrentPrinter(), Memo3.Lines, Caption, progress.get())) Memo3 = std::move(before);
 }

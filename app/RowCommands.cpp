@@ -2,6 +2,7 @@
 #include <span>
 
 #include "app/Form1.h"
+#include "base/UserTexts.h"
 #include "edit/ClipboardText.h"
 #include "edit/RowMoves.h"
 
@@ -11,11 +12,11 @@
 
 void TForm1::gyousonyu1Click() {
     if (DataRows >= GridRows) {
-        ShowMessage(Ansi("行がMAXのため挿入できません"));
+        ShowMessage(Ansi(texts::RowsFull));
         return;
     }
     if (CurRow > DataRows - 1) {
-        ShowMessage(Ansi("行挿入する行にカーソルを移動して下さいさい"));
+        ShowMessage(Ansi(texts::MoveToTheRowToInsert));
         return;
     }
     InsertRow(StringGrid1, DataCols, DataRows, CurRow);
@@ -25,7 +26,7 @@ void TForm1::gyousonyu1Click() {
 void TForm1::gyoukiritori1Click() {
     if (DataGuardRefuses()) return;
     if (CurRow > DataRows - 1) {
-        ShowMessage(Ansi("行の切り取りデータがありません"));
+        ShowMessage(Ansi(texts::NoRowToCut));
         return;
     }
     CutRow(StringGrid1, DataCols, DataRows, CurRow, RowClip);
@@ -45,7 +46,7 @@ void TForm1::gyoukopi1Click() {
 
 void TForm1::gyouharituke1Click() {
     if (RowClipValid == 0) {
-        ShowMessage(Ansi("行のクリップデータがありません"));
+        ShowMessage(Ansi(texts::NoRowCopied));
         return;
     }
     // Overwrites the target row across today's data columns.

@@ -7,6 +7,7 @@
 #include "base/FileIdentity.h"
 #include "base/NewFilesFolder.h"
 #include "base/TimeStamp.h"
+#include "base/UserTexts.h"
 #include "csv/SafeFileWriter.h"
 #include "csv/SaveCsv.h"
 #include "csv/SaveFailure.h"
@@ -23,10 +24,8 @@ namespace {
 // they agree once.
 bool LossOfTheUnloadedPartIsAccepted(TForm1& form) {
     if (!form.LoadedPartly) return true;
-    const char* const question =
-        "読み込めなかった部分があるため、上書きするとファイルの一部が失われます。"
-        "上書き保存してよろしいですか？";
-    if (!form.platform().AskYesNo(Ansi(question), Ansi("上書き確認"), DefaultAnswer::No)) return false;
+    if (!form.platform().AskYesNo(Ansi(texts::PartLostQuestion), Ansi(texts::OverwriteCaption), DefaultAnswer::No))
+        return false;
     form.LoadedPartly = false;
     return true;
 }
@@ -37,9 +36,8 @@ bool LossOfTheUnloadedPartIsAccepted(TForm1& form) {
 bool ChangedOnDiskIsAccepted(TForm1& form) {
     const FileIdentity now = IdentityAt(form.FileName);
     if (now == form.FileOnDisk) return true;
-    const char* question = now.exists ? "ファイルは読み込んだ後に変更されています。上書き保存してよろしいですか？"
-                                      : "ファイルは読み込んだ後に削除されています。保存してよろしいですか？";
-    return form.platform().AskYesNo(Ansi(question), Ansi("上書き確認"), DefaultAnswer::No);
+    const char* question = now.exists ? texts::ChangedQuestion : texts::DeletedQuestion;
+    return form.platform().AskYesNo(Ansi(question), Ansi(texts::OverwriteCaption), DefaultAnswer::No);
 }
 
 }  // namespace
@@ -53,9 +51,9 @@ void TForm1::Save1Click() {
         // The weekday is Japanese; the file system wants it in UTF-8.
         FileName = NewFilesFolder(platform(), ExeDir) + "newcsvfile" +
                    AnsiToUtf8(FormatTimeStamp(platform().LocalTime())) + ".csv";
-        Caption = "Open-" + FileName;
+        Caption = OpenCaption(FileName);
     } else if (!LossOfTheUnloadedPartIsAccepted(*this) || !ChangedOnDiskIsAccepted(*this) ||
-               !platform().AskYesNo(Ansi("本当に上書き保存してよろしいですか？"), Ansi("上書き確認"),
+               !platform().AskYesNo(Ansi(texts::OverwriteQuestion), Ansi(texts::OverwriteCaption),
                                     DefaultAnswer::Yes)) {
         return;
     }
@@ -78,17 +76,16 @@ void TForm1::Save1Click() {
         giveUp(opened);
         return;
     }
-    const bool utf8 = CheckBox2.Checked;
-    if (!utf8 && !CheckBox3.Checked) ShowMessage(Ansi("sjisはBOMなし保存となります"));
+    const FileEncoding encoding = EncodingOfBoxes(CheckBox2.Checked, CheckBox3.Checked);
+    if (encoding == FileEncoding::ShiftJis && !CheckBox3.Checked) ShowMessage(Ansi(texts::ShiftJisHasNoMark));
 
     // A big grid takes a while: the user sees how far the save is and may
     // stop it, which leaves the old file as it was and no new one.
-    const std::unique_ptr<Progress> progress = platform().BeginProgress(Ansi("保存しています"));
+    const std::unique_ptr<Progress> progress = platform().BeginProgress(Ansi(texts::Saving));
     bool stopped = false;
-    const WriteResult saved =
-        WriteCsvBytes(file, StringGrid1, DataCols, DataRows, utf8, !CheckBox3.Checked, *progress, stopped)
-            ? file.Commit()
-            : WriteResult::Failed;
+    const WriteResult saved = WriteCsvBytes(file, StringGrid1, DataCols, DataRows, encoding, *progress, stopped)
+                                  ? file.Commit()
+                                  : WriteResult::Failed;
     if (stopped) {
         if (newFile) {
             FileName = fileBefore;
@@ -101,5 +98,5 @@ void TForm1::Save1Click() {
         giveUp(saved);
         return;
     }
-    ShowMessage(Ansi("保存完了"));
+    ShowMessage(Ansi(texts::Saved));
 }

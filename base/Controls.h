@@ -30,3 +30,6 @@ struct TPopupMenu {
     // Class name of the control the menu was last opened on, "" when none.
     std::string PopupComponent;
 };
+
+// The class name the grid gives PopupComponent when the menu opens on it.
+inline constexpr const char* GridComponent = "TStringGrid";

@@ -5,8 +5,9 @@
 
 #include "base/Encoding.h"
 
-bool WriteCsvBytes(SafeFileWriter& file, const TStringGrid& grid, int cols, int rows, bool utf8, bool bom,
+bool WriteCsvBytes(SafeFileWriter& file, const TStringGrid& grid, int cols, int rows, FileEncoding encoding,
                    Progress& progress, bool& stopped) {
+    const bool utf8 = IsUtf8(encoding);
     constexpr size_t kPiece = size_t{1} << 20;
     std::string out;
     const auto flush = [&] {
@@ -26,7 +27,7 @@ bool WriteCsvBytes(SafeFileWriter& file, const TStringGrid& grid, int cols, int 
             stopped = true;
             return false;
         }
-        if (r == 0 && utf8 && bom) out += "\xEF\xBB\xBF";
+        if (r == 0 && encoding == FileEncoding::Utf8WithMark) out += "\xEF\xBB\xBF";
         for (int c = 0; c < cols; ++c) {
             if (c > 0) out += ',';
             // Cell by cell, so that no text in a cell can end its row early.

@@ -1,15 +1,16 @@
 #pragma once
 
+#include "base/FileEncoding.h"
 #include "base/Platform.h"
 #include "base/StringGrid.h"
 #include "csv/SafeFileWriter.h"
 
 // Writes the used extent (`cols` by `rows`) as CSV lines, each ended by
-// CR LF: in UTF-8 (with the byte-order mark in front of the first line when
-// asked) or in the grid's own ANSI bytes. Cells are written as they stand,
+// CR LF: in UTF-8 (with the byte-order mark in front of the first line for
+// Utf8WithMark) or in the grid's own ANSI bytes for Shift-JIS. Cells are written as they stand,
 // without quoting. The bytes go to the file in pieces of about a megabyte,
 // and a longer cell straight from its own buffer, so a big grid is never
 // held twice. Each row is a step of `progress`; `stopped` tells a stop from
 // a failure.
-bool WriteCsvBytes(SafeFileWriter& file, const TStringGrid& grid, int cols, int rows, bool utf8, bool bom,
+bool WriteCsvBytes(SafeFileWriter& file, const TStringGrid& grid, int cols, int rows, FileEncoding encoding,
                    Progress& progress, bool& stopped);
