@@ -6,16 +6,12 @@ import os
 import re
 
 _HEADER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "base", "UserTexts.h")
-_LINE = re.compile(r'^inline constexpr const char\* (\w+) = "((?:[^"\\]|\\.)*)";$')
+_ENTRY = re.compile(r'inline constexpr const char\* (\w+) =\s*"((?:[^"\\]|\\.)*)";')
 
 
 def _read():
-    found = {}
     with open(_HEADER, encoding="utf-8") as header:
-        for line in header:
-            match = _LINE.match(line.strip())
-            if match:
-                found[match.group(1)] = match.group(2).replace("\\n", "\n")
+        found = {m.group(1): m.group(2).replace("\\n", "\n") for m in _ENTRY.finditer(header.read())}
     if "Saved" not in found:
         raise RuntimeError("no texts found in " + _HEADER)
     return found
