@@ -1,57 +1,15 @@
 #include <cstdio>
 #include <memory>
 #include <string>
-#include <string_view>
 
 #include "app/Encoding.h"
 #include "app/FileIdentity.h"
 #include "app/Form1.h"
 #include "app/NewFilesFolder.h"
+#include "csv/CsvWriter.h"
 #include "csv/SafeFileWriter.h"
 #include "csv/SaveFailure.h"
 #include "csv/TimeStamp.h"
-
-namespace {
-
-// Writes the used extent as CSV lines, each ended by CR LF: in UTF-8 (with
-// the byte-order mark in front of the first line when asked) or in the
-// grid's own ANSI bytes. Cells are written as they stand, without quoting.
-// The bytes go to the file in pieces of about a megabyte, and a longer cell
-// straight from its own buffer, so a big grid is never held twice. Each
-// row is a step of `progress`; `stopped` tells a stop from a failure.
-bool WriteCsvBytes(SafeFileWriter& file, const TStringGrid& grid, int cols, int rows, bool utf8, bool bom,
-                   Progress& progress, bool& stopped) {
-    constexpr size_t kPiece = size_t{1} << 20;
-    std::string out;
-    const auto flush = [&] {
-        const bool written = file.Write(out);
-        out.clear();
-        return written;
-    };
-    const auto put = [&](std::string_view bytes) {
-        if (bytes.size() < kPiece) {
-            out += bytes;
-            return out.size() < kPiece || flush();
-        }
-        return flush() && file.Write(bytes);
-    };
-    for (int r = 0; r < rows; ++r) {
-        if (!progress.Step(r, rows)) {
-            stopped = true;
-            return false;
-        }
-        if (r == 0 && utf8 && bom) out += "\xEF\xBB\xBF";
-        for (int c = 0; c < cols; ++c) {
-            if (c > 0) out += ',';
-            // Cell by cell, so that no text in a cell can end its row early.
-            if (!(utf8 ? put(AnsiToUtf8(grid.Cell(c, r))) : put(grid.Cell(c, r)))) return false;
-        }
-        out += "\r\n";
-    }
-    return flush();
-}
-
-}  // namespace
 
 void TForm1::newsave1Click() {
     NameCurrentFile("");
