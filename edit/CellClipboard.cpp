@@ -38,7 +38,9 @@ void TForm1::Paste1Click() {
     const std::unique_ptr<Progress> progress = platform().BeginProgress(Ansi("貼り付けています"));
     const std::optional<AnsiString> text = platform().ClipboardText(*progress);
     if (!progress->Step(1, 1)) return;
-    PasteText(text.value_or(""));
+    // The text itself, not a copy: it may be a hundred megabytes.
+    static const AnsiString none;
+    PasteText(text ? *text : none);
 }
 
 void TForm1::PasteText(const AnsiString& text) {

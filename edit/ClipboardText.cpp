@@ -51,18 +51,29 @@ AnsiString WithCrLfLineEnds(AnsiString text) {
             ++lone;
     }
     if (lone == 0) return text;
-    AnsiString mended;
-    mended.reserve(text.size() + lone);
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-            mended += "\r\n";
-            ++i;
-        } else if (c == '\r' || c == '\n') {
-            mended += "\r\n";
-        } else {
-            mended += c;
-        }
+    CrLfText mended(text.size() + lone);
+    mended.Append(text);
+    return mended.Take();
+}
+
+void CrLfText::Append(std::string_view piece) {
+    size_t from = 0;
+    for (size_t i = 0; i < piece.size(); ++i) {
+        const char c = piece[i];
+        if (c != '\r' && c != '\n') continue;
+        text_.append(piece.substr(from, i - from));
+        from = i + 1;
+        // Each CR, and each LF that no CR comes just before, is one line
+        // end; the LF of a CR LF was written with its CR.
+        const bool lfOfAPair = c == '\n' && (i > 0 ? piece[i - 1] == '\r' : afterCr_);
+        if (!lfOfAPair) text_ += "\r\n";
     }
-    return mended;
+    text_.append(piece.substr(from));
+    if (!piece.empty()) afterCr_ = piece.back() == '\r';
+}
+
+size_t LineEndBytes(std::string_view text) {
+    size_t n = 0;
+    for (const char c : text) n += static_cast<size_t>(c == '\r') + static_cast<size_t>(c == '\n');
+    return n;
 }
