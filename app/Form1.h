@@ -125,8 +125,10 @@ public:
     void Paste1Click();
     // The paste itself, at the target cell: the clipboard's text for the
     // menu, a block pasted or dropped into the open cell editor for the
-    // window. Lines end in CR LF, fields in tabs.
-    void PasteText(const AnsiString& text);
+    // window. Lines end in CR LF, fields in tabs. The cells' texts are
+    // copied out first, a step of `progress` each megabyte; stopped there,
+    // nothing is written.
+    void PasteText(const AnsiString& text, Progress* progress = nullptr);
     void gyousonyu1Click();     // 行挿入: insert an empty row at the target
     void gyoukiritori1Click();  // 行切り取り: cut the target row, the rows below move up
     void gyoukopi1Click();      // 行コピー: copy the target row, also to the clipboard
