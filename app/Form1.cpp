@@ -2,11 +2,13 @@
 
 #include <string>
 
+#include "base/UserTexts.h"
+
 TForm1::TForm1(Platform& platform) : platform_(platform) {
     // Captions and texts as the window stores them; FormCreate changes the
     // two button captions before the window is first shown.
-    Button3.Caption = Ansi("ヘッダ");
-    Button4.Caption = "clear";
+    Button3.Caption = Ansi(texts::HeaderButton);
+    Button4.Caption = texts::ClearButton;
     Memo2.Lines = {"Memo2"};
     Memo3.Width = 90;
     Memo3.Height = 193;
@@ -23,7 +25,7 @@ void TForm1::FormCreate() {
     ExePathBuf.clear();
     ArgPathBuf.clear();
     Button4.Caption = "clear " + std::to_string(GridCols) + "x" + std::to_string(GridRows);
-    Button3.Caption = Ansi("ヘッダ解除");
+    Button3.Caption = Ansi(texts::HeaderReleaseButton);
     PopupMenu1.AutoPopup = true;
 
     MoveTarget(0, StringGrid1.FixedRows());

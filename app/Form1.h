@@ -5,23 +5,22 @@
 #include <string>
 #include <vector>
 
-#include "app/Controls.h"
-#include "app/FileIdentity.h"
-#include "app/Platform.h"
-#include "app/StringGrid.h"
-#include "app/Texts.h"
+#include "base/Controls.h"
+#include "base/FileEncoding.h"
+#include "base/FileIdentity.h"
+#include "base/GridSize.h"
+#include "base/Platform.h"
+#include "base/StringGrid.h"
+#include "base/Texts.h"
+#include "base/UserTexts.h"
 
-constexpr int GridCols = 20;
-constexpr int GridRows = 30;
-
-// What LoadCsv answers. Nobody needs to look, but a file that is there and
-// was refused must not stay the current file.
-constexpr int LoadCsvRead = 0;
-constexpr int LoadCsvRefused = 8;  // something is at the path and was not loaded; the user was told
-constexpr int LoadCsvMissing = 9;  // nothing is at the path; nothing changed
-
-// The title of the application, also the caption of every message box.
-inline constexpr const char* ApplicationTitle = "kelvoran";
+// What LoadCsv answers: a file that is there and was refused must not stay
+// the current file.
+enum class LoadResult {
+    Read,
+    Refused,  // something is at the path and was not loaded; the user was told
+    Missing,  // nothing is at the path; nothing changed
+};
 
 // A message sent to the drop strip. The window turns a drop of files into
 // WM_DROPFILES with the dropped local paths; everything else it handles
@@ -71,11 +70,11 @@ public:
     std::function<void(TMessage&)> OldListWndProc;
 
     // ---- controls ----
-    TStringGrid StringGrid1{160, 210};       // the stored design size; FormCreate sets 20 x 30
-    std::string Caption = ApplicationTitle;  // window caption, UTF-8 since it shows a path
-    TCheckBox CheckBox1;                     // "sch作成", hidden
-    TCheckBox CheckBox2{true};               // "utf8"
-    TCheckBox CheckBox3;                     // "BOMなし"
+    TStringGrid StringGrid1{160, 210};              // the stored design size; FormCreate sets 20 x 30
+    std::string Caption = texts::ApplicationTitle;  // window caption, UTF-8 since it shows a path
+    TCheckBox CheckBox1;                            // "sch作成", hidden
+    TCheckBox CheckBox2{true};                      // "utf8"
+    TCheckBox CheckBox3;                            // "BOMなし"
     TButton Button3;
     TButton Button4;
     TMemo Memo2;
@@ -104,7 +103,9 @@ public:
     void Button2Click();
 
     // ---- files (csv/) ----
-    int LoadCsv(const PathString& path, int utf8);
+    // Reads the file whole in `encoding` (UTF-8 of either kind, or
+    // Shift-JIS) and, unless it was refused, puts it into the grid.
+    LoadResult LoadCsv(const PathString& path, FileEncoding encoding);
     // Makes the path the current file, with its caption, and loads it with
     // the "utf8" box's encoding.
     void LoadAsCurrentFile(const PathString& path);

@@ -1,5 +1,6 @@
-#include "app/FilePaths.h"
 #include "app/Form1.h"
+#include "base/FilePaths.h"
+#include "base/UserTexts.h"
 
 // The first showing of the window and the drop strip: the two ways a file
 // becomes current without the open dialog.
@@ -29,7 +30,7 @@ void TForm1::FormShow() {
     // Taken from any other folder, the name could show, and an overwrite
     // replace, a file the user never meant.
     if (!ArgPathBuf.empty() && ArgPathBuf.front() != '/' && startDir.empty()) {
-        ShowMessage(Ansi("ファイルが見つかりません"));
+        ShowMessage(Ansi(texts::FileNotFound));
         return;
     }
     LoadAsCurrentFile(AbsolutePath(ArgPathBuf, startDir));

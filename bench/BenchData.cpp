@@ -5,8 +5,8 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "app/Encoding.h"
 #include "app/Form1.h"
+#include "base/Encoding.h"
 
 namespace {
 constexpr std::size_t kCellBytes = 1024;

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Texts.h"
+#include "base/Texts.h"
 
 enum class FileEncoding { Utf8WithBom, ShiftJis };
 

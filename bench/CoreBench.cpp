@@ -16,9 +16,10 @@
 
 #include "BenchData.h"
 #include "FakePlatform.h"
-#include "app/Encoding.h"
-#include "app/FileIdentity.h"
 #include "app/Form1.h"
+#include "base/Encoding.h"
+#include "base/FileIdentity.h"
+#include "base/UserTexts.h"
 
 namespace {
 
@@ -106,7 +107,7 @@ struct Editor {
         form.FormCreate();
         form.CheckBox2.Checked = utf8;
         form.CheckBox3.Checked = !utf8;
-        form.LoadCsv(fullFile, utf8 ? 1 : 0);
+        form.LoadCsv(fullFile, utf8 ? FileEncoding::Utf8 : FileEncoding::ShiftJis);
         platform.messages.clear();
     }
 };
@@ -129,7 +130,7 @@ void BenchSaves(const std::string& dir, const char* where, const std::string& ut
             },
             [&] { e.form.Save1Click(); });
         Check(FileSize(e.form.FileName) == static_cast<long>(FullGridFile(encoding).size()), "saved file size");
-        Check(e.platform.messages.size() == 1 && e.platform.messages[0] == Ansi("保存完了"), "save reported done");
+        Check(e.platform.messages.size() == 1 && e.platform.messages[0] == Ansi(texts::Saved), "save reported done");
         const std::string name = std::string("save, ") + (utf8 ? "UTF-8 with BOM" : "Shift-JIS") + ", " + where;
         Report(name.c_str(), t);
     }
@@ -154,14 +155,16 @@ int main(int argc, char* argv[]) {
 
     {
         Editor e(utf8File);
-        const Timing t = Measure([&] { e.platform.messages.clear(); }, [&] { e.form.LoadCsv(utf8File, 1); });
+        const Timing t =
+            Measure([&] { e.platform.messages.clear(); }, [&] { e.form.LoadCsv(utf8File, FileEncoding::Utf8); });
         Check(e.form.DataRows == GridRows && e.form.DataCols == GridCols, "UTF-8 load fills the grid");
         Check(e.form.StringGrid1.Cell(19, 29) == LoadedUtf8Cell(19, 29), "UTF-8 load converts");
         Report("load, UTF-8 with BOM", t);
     }
     {
         Editor e(sjisFile, false);
-        const Timing t = Measure([&] { e.platform.messages.clear(); }, [&] { e.form.LoadCsv(sjisFile, 0); });
+        const Timing t =
+            Measure([&] { e.platform.messages.clear(); }, [&] { e.form.LoadCsv(sjisFile, FileEncoding::ShiftJis); });
         Check(e.form.DataRows == GridRows && e.form.DataCols == GridCols, "Shift-JIS load fills the grid");
         Check(e.form.StringGrid1.Cell(19, 29) == KilobyteCell(19, 29, FileEncoding::ShiftJis), "Shift-JIS load");
         Report("load, Shift-JIS", t);
@@ -177,7 +180,7 @@ int main(int argc, char* argv[]) {
         e.form.Button4Click();
         Check(e.form.DataRows == 0 && e.platform.messages.empty(), "grid cleared before the paste");
         e.platform.clipboard = FullGridClipboardText();
-        e.form.PopupMenu1.PopupComponent = "TStringGrid";
+        e.form.PopupMenu1.PopupComponent = GridComponent;
         const Timing t = Measure(
             [&] {
                 e.form.CurCol = 0;
@@ -190,7 +193,7 @@ int main(int argc, char* argv[]) {
     }
     {
         Editor e(utf8File);
-        const AnsiString header = Ansi("＜kelvoran簡易印刷＞　印刷時刻：");
+        const AnsiString header = Ansi(texts::PrintHeading);
         const Timing t = Measure([] {}, [&] { e.form.BuildPrintText(header); });
         Check(e.form.Memo3.Lines.size() > GridRows, "print text holds the grid");
         Report("print text build", t);

@@ -17,8 +17,8 @@
 
 #include "BenchData.h"
 #include "FakePlatform.h"
-#include "app/Encoding.h"
 #include "app/Form1.h"
+#include "base/Encoding.h"
 
 namespace {
 
@@ -50,11 +50,11 @@ int main(int argc, char* argv[]) {
         form.CheckBox2.Checked = std::atoi(argv[3]) == 1;
         before = ResidentKilobytes();
         start = Clock::now();
-        form.LoadCsv(argv[2], form.CheckBox2.Checked ? 1 : 0);
+        form.LoadCsv(argv[2], EncodingOfBoxes(form.CheckBox2.Checked, form.CheckBox3.Checked));
         end = Clock::now();
     } else if (mode == "paste" && argc == 4) {
         platform.clipboard = HostileClipboard(std::size_t(std::atol(argv[2])) << 20, argv[3]);
-        form.PopupMenu1.PopupComponent = "TStringGrid";
+        form.PopupMenu1.PopupComponent = GridComponent;
         before = ResidentKilobytes();
         start = Clock::now();
         form.Paste1Click();

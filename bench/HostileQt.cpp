@@ -12,8 +12,8 @@
 #include <string>
 
 #include "BenchData.h"
-#include "app/Encoding.h"
 #include "app/Form1.h"
+#include "base/Encoding.h"
 #include "qt/Application.h"
 #include "qt/MainWindow.h"
 #include "qt/QtPlatform.h"
@@ -51,7 +51,7 @@ int main(int argc, char* argv[]) {
     MainWindow window(platform);
     platform.setWindow(&window);
     QGuiApplication::clipboard()->setText(HostileText(qsizetype(std::atol(argv[1])) << 20, argv[2]));
-    window.form().PopupMenu1.PopupComponent = "TStringGrid";
+    window.form().PopupMenu1.PopupComponent = GridComponent;
 
     const long before = ResidentKilobytes();
     const auto start = std::chrono::steady_clock::now();

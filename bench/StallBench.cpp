@@ -27,8 +27,9 @@
 #include <utility>
 
 #include "BenchData.h"
-#include "app/Encoding.h"
 #include "app/Form1.h"
+#include "base/Encoding.h"
+#include "base/UserTexts.h"
 #include "qt/Application.h"
 #include "qt/GridView.h"
 #include "qt/MainWindow.h"
@@ -167,7 +168,7 @@ int main(int argc, char** argv) {
     window.show();
     for (int i = 0; i < 20; ++i) QApplication::processEvents();
     TForm1& form = window.form();
-    form.PopupMenu1.PopupComponent = "TStringGrid";
+    form.PopupMenu1.PopupComponent = GridComponent;
     const long emptyKb = ResidentKilobytes();
 
     // Each case: what is set up beforehand (not timed), the action, and the
@@ -181,7 +182,7 @@ int main(int argc, char** argv) {
         return Case{[&, handler] {
                         FillGrid(form, 20, 29, scaled(60'000));
                         form.StringGrid1.SetFixedRows(0);
-                        form.Button3.Caption = Ansi("ヘッダ固定");
+                        form.Button3.Caption = Ansi(texts::HeaderFixButton);
                         form.StringGrid1.SetCol(1);
                         form.StringGrid1.SetRow(1);
                         form.StringGrid1Click();
@@ -267,7 +268,7 @@ int main(int argc, char** argv) {
               FillGrid(form, 20, 30, scaled(175'000));
               // The clear wants the header released.
               form.StringGrid1.SetFixedRows(0);
-              form.Button3.Caption = Ansi("ヘッダ固定");
+              form.Button3.Caption = Ansi(texts::HeaderFixButton);
               window.syncFromForm();
           },
           [&] { window.run(&TForm1::Button4Click); }, 600 * scaled(175'000)}},

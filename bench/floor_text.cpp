@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "ShownProbe.h"
+#include "base/UserTexts.h"
 
 namespace {
 QLabel* Label(QWidget* parent, const char* text, const char* family, int top) {
@@ -25,7 +26,7 @@ int main(int argc, char* argv[]) {
     ShownProbeApplication app(argc, argv);
     MarkPhase("application");
     QWidget window;
-    Label(&window, "ここに、CSVファイルをドラッグアンドドロップして下さい。", "IPAPGothic", 4);
+    Label(&window, texts::DropStripText, "IPAPGothic", 4);
     Label(&window, "商品コード 商品名 区分 数量 単価 金額 得意先 担当者", "IPAGothic", 24);
     window.move(192, 107);
     window.resize(804, 492);

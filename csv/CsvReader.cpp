@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "app/Encoding.h"
+#include "base/Encoding.h"
 #include "csv/NextToken.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "app/FileIdentity.h"
-#include "app/Texts.h"
+#include "base/FileIdentity.h"
+#include "base/Texts.h"
 
 // Most bytes one load reads: the lines the grid can hold must fit in it.
 // Later lines are never read, so a long file with short lines is fine.

@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/FilePaths.h"
+#include "base/FilePaths.h"
+#include "base/FileSizeLimit.h"
 #include "csv/FileAttributes.h"
 #include "csv/SaveSignals.h"
 #include "csv/WriterCalls.h"
@@ -104,8 +105,6 @@ PathString UnfinishedName(const char* ending) {
 constexpr int NewFileFlags = O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW;
 
 }  // namespace
-
-void IgnoreFileSizeLimitSignal() { std::signal(SIGXFSZ, SIG_IGN); }
 
 bool ResolveSymbolicLinks(const PathString& path, PathString& resolved) {
     PathString current = path;

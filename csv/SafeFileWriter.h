@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/FileIdentity.h"
-#include "app/Texts.h"
+#include "base/FileIdentity.h"
+#include "base/Texts.h"
 
 // How a save went, as far as the file on disk is concerned.
 enum class WriteResult {
@@ -110,7 +110,3 @@ inline constexpr const char* UnfinishedSavePrefix = ".kelvoran-unfinished-save-"
 // Follows symbolic links to the path they finally name (which need not
 // exist). False for a loop of links.
 bool ResolveSymbolicLinks(const PathString& path, PathString& resolved);
-
-// A write past the file size limit fails with EFBIG instead of ending the
-// program with SIGXFSZ, so that a save can say it failed.
-void IgnoreFileSizeLimitSignal();

@@ -1,105 +1,93 @@
-#include <cstdio>
-#include <memory>
+#include "csv/SaveCsv.h"
+
+#include <algorithm>
 #include <string>
+#include <string_view>
 
-#include "app/Encoding.h"
-#include "app/FileIdentity.h"
-#include "app/Form1.h"
-#include "app/NewFilesFolder.h"
-#include "csv/CsvWriter.h"
-#include "csv/SafeFileWriter.h"
-#include "csv/SaveFailure.h"
-#include "csv/TimeStamp.h"
-
-void TForm1::newsave1Click() {
-    NameCurrentFile("");
-    Save1Click();
-}
+#include "base/Encoding.h"
 
 namespace {
 
-// A file loaded without part of it loses that part when the grid is saved
-// over it. The user is asked, with No as the answer a Return gives, until
-// they agree once.
-bool LossOfTheUnloadedPartIsAccepted(TForm1& form) {
-    if (!form.LoadedPartly) return true;
-    const char* const question =
-        "読み込めなかった部分があるため、上書きするとファイルの一部が失われます。"
-        "上書き保存してよろしいですか？";
-    if (!form.platform().AskYesNo(Ansi(question), Ansi("上書き確認"), DefaultAnswer::No)) return false;
-    form.LoadedPartly = false;
-    return true;
-}
+// Gathers short texts into pieces of about a megabyte for the file, and
+// writes a longer text straight through, so that a big grid is never held
+// twice.
+class PieceWriter {
+public:
+    explicit PieceWriter(SafeFileWriter& file) : file_(file) {}
 
-// Another program may have changed the file since it was loaded or last
-// saved; saving over it then loses that change, so the user is asked first,
-// with No as the answer a Return gives.
-bool ChangedOnDiskIsAccepted(TForm1& form) {
-    const FileIdentity now = IdentityAt(form.FileName);
-    if (now == form.FileOnDisk) return true;
-    const char* question = now.exists ? "ファイルは読み込んだ後に変更されています。上書き保存してよろしいですか？"
-                                      : "ファイルは読み込んだ後に削除されています。保存してよろしいですか？";
-    return form.platform().AskYesNo(Ansi(question), Ansi("上書き確認"), DefaultAnswer::No);
-}
+    bool Put(std::string_view bytes) {
+        if (bytes.size() < CsvWritePieceBytes) {
+            out_ += bytes;
+            return out_.size() < CsvWritePieceBytes || Flush();
+        }
+        return Flush() && file_.Write(bytes);
+    }
+
+    bool Flush() {
+        const bool written = file_.Write(out_);
+        out_.clear();
+        return written;
+    }
+
+private:
+    SafeFileWriter& file_;
+    std::string out_;
+};
 
 }  // namespace
 
-void TForm1::Save1Click() {
-    const bool newFile = FileName.empty();
-    const PathString fileBefore = FileName;
-    const std::string captionBefore = Caption;
-    if (newFile) {
-        if (DataGuardRefuses()) return;
-        // The weekday is Japanese; the file system wants it in UTF-8.
-        FileName = NewFilesFolder(platform(), ExeDir) + "newcsvfile" +
-                   AnsiToUtf8(FormatTimeStamp(platform().LocalTime())) + ".csv";
-        Caption = "Open-" + FileName;
-    } else if (!LossOfTheUnloadedPartIsAccepted(*this) || !ChangedOnDiskIsAccepted(*this) ||
-               !platform().AskYesNo(Ansi("本当に上書き保存してよろしいですか？"), Ansi("上書き確認"),
-                                    DefaultAnswer::Yes)) {
-        return;
-    }
-    const PathString target = FileName;
-    SafeFileWriter file;
-    // A new file that was not made leaves no name behind: a later overwrite
-    // would follow whatever somebody puts there.
-    const auto giveUp = [&](WriteResult result) {
-        if (newFile && result != WriteResult::NotDurable) {
-            FileName = fileBefore;
-            Caption = captionBefore;
+bool WriteCsvBytes(SafeFileWriter& file, const TStringGrid& grid, int cols, int rows, FileEncoding encoding,
+                   Progress& progress, bool& stopped) {
+    const bool utf8 = IsUtf8(encoding);
+    long long total = 0;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c) total += static_cast<long long>(grid.Cell(c, r).size());
+    long long done = 0;
+    PieceWriter writer(file);
+    std::string converted;
+
+    // A cell longer than a piece is converted a piece at a time, each ending
+    // after a whole character, so that neither its copy nor a pause is as
+    // long as the cell; its Shift-JIS bytes go as they stand, and where a
+    // piece of them ends makes no difference to the file.
+    const auto putCell = [&](const AnsiString& cell) {
+        if (cell.size() < CsvWritePieceBytes) {
+            if (!utf8) return writer.Put(cell);
+            converted.clear();
+            AppendAnsiToUtf8(cell, 0, cell.size(), converted);
+            return writer.Put(converted);
         }
-        std::fprintf(stderr, "%s\n", FailureLogLine(target, file.Failure()).c_str());
-        ShowMessage(SaveFailureMessage(result, file.Failure(), newFile, file.KeptCopy()));
+        for (size_t from = 0; from < cell.size();) {
+            if (from > 0 && !progress.Step(done + static_cast<long long>(from), total)) {
+                stopped = true;
+                return false;
+            }
+            size_t next = std::min(cell.size(), from + CsvWritePieceBytes);
+            if (utf8) {
+                converted.clear();
+                next = AppendAnsiToUtf8(cell, from, next, converted);
+            }
+            if (!writer.Put(utf8 ? std::string_view(converted) : std::string_view(cell).substr(from, next - from)))
+                return false;
+            from = next;
+        }
+        return true;
     };
 
-    const WriteResult opened =
-        file.Open(target, newFile ? SafeFileWriter::Target::New : SafeFileWriter::Target::Existing);
-    if (opened != WriteResult::Done) {
-        giveUp(opened);
-        return;
-    }
-    const bool utf8 = CheckBox2.Checked;
-    if (!utf8 && !CheckBox3.Checked) ShowMessage(Ansi("sjisはBOMなし保存となります"));
-
-    // A big grid takes a while: the user sees how far the save is and may
-    // stop it, which leaves the old file as it was and no new one.
-    const std::unique_ptr<Progress> progress = platform().BeginProgress(Ansi("保存しています"));
-    bool stopped = false;
-    const WriteResult saved =
-        WriteCsvBytes(file, StringGrid1, DataCols, DataRows, utf8, !CheckBox3.Checked, *progress, stopped)
-            ? file.Commit()
-            : WriteResult::Failed;
-    if (stopped) {
-        if (newFile) {
-            FileName = fileBefore;
-            Caption = captionBefore;
+    for (int r = 0; r < rows; ++r) {
+        if (!progress.Step(done, total)) {
+            stopped = true;
+            return false;
         }
-        return;
+        if (r == 0 && encoding == FileEncoding::Utf8WithMark && !writer.Put("\xEF\xBB\xBF")) return false;
+        for (int c = 0; c < cols; ++c) {
+            if (c > 0 && !writer.Put(",")) return false;
+            // Cell by cell, so that no text in a cell can end its row early.
+            const AnsiString& cell = grid.Cell(c, r);
+            if (!putCell(cell)) return false;
+            done += static_cast<long long>(cell.size());
+        }
+        if (!writer.Put("\r\n")) return false;
     }
-    if (saved == WriteResult::Done || saved == WriteResult::NotDurable) FileOnDisk = file.Written();
-    if (saved != WriteResult::Done) {
-        giveUp(saved);
-        return;
-    }
-    ShowMessage(Ansi("保存完了"));
+    return writer.Flush();
 }

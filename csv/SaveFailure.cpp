@@ -3,7 +3,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "app/Encoding.h"
+#include "base/Encoding.h"
+#include "base/UserTexts.h"
 
 namespace {
 
@@ -11,24 +12,23 @@ namespace {
 const char* Outcome(WriteResult result, bool newFile) {
     switch (result) {
         case WriteResult::NameTaken:
-            return "同じ名前のファイルがあるため保存できません";
+            return texts::NameTaken;
         case WriteResult::NotDurable:
-            return "保存しましたが、ディスクへの書き込みを確認できませんでした";
+            return texts::NotDurable;
         case WriteResult::Damaged:
-            return "保存に失敗しました。ファイルが壊れている可能性があります";
+            return texts::MaybeDamaged;
         case WriteResult::CannotOpen:
         case WriteResult::Failed:
         case WriteResult::Done:
             break;
     }
-    return newFile ? "保存に失敗しました。ファイルは作成されていません"
-                   : "保存に失敗しました。ファイルは変更されていません";
+    return newFile ? texts::NotCreated : texts::NotChanged;
 }
 
 }  // namespace
 
 AnsiString FailureCause(const WriteFailure& failure) {
-    if (failure.step == "not a file" && failure.error != EISDIR) return Ansi("ファイルではないため保存できません");
+    if (failure.step == "not a file" && failure.error != EISDIR) return Ansi(texts::NotAFile);
     switch (failure.error) {
         // Where the open-file limit or the disk's room stops the save, the
         // program's own words say so.
@@ -36,34 +36,33 @@ AnsiString FailureCause(const WriteFailure& failure) {
         case ENFILE:
         case ENOSPC:
         case EDQUOT:
-            return Ansi("FILESがMAXかディスクの空きがありません");
+            return Ansi(texts::FilesMaxOrDiskFull);
         case EACCES:
-            return Ansi("書き込みが許可されていません");
+            return Ansi(texts::NotAllowed);
         case EPERM:
-            return Ansi(failure.step == "rename" ? "他のユーザーのファイルのため置き換えできません"
-                                                 : "書き込みが許可されていません");
+            return Ansi(failure.step == "rename" ? texts::OthersFile : texts::NotAllowed);
         case EROFS:
-            return Ansi("読み取り専用です");
+            return Ansi(texts::ReadOnly);
         case ENOENT:
         case ENOTDIR:
-            return Ansi("フォルダがありません");
+            return Ansi(texts::NoFolder);
         case EISDIR:
-            return Ansi("フォルダには保存できません");
+            return Ansi(texts::IsAFolder);
         case EFBIG:
-            return Ansi("ファイルの大きさの上限を超えました");
+            return Ansi(texts::TooBig);
         case EIO:
-            return Ansi("ディスクの読み書きに失敗しました");
+            return Ansi(texts::DiskError);
         case ELOOP:
-            return Ansi("リンクが循環しています");
+            return Ansi(texts::LinkLoop);
         case ENAMETOOLONG:
-            return Ansi("ファイル名が長すぎます");
+            return Ansi(texts::NameTooLong);
         case ETXTBSY:
         case EBUSY:
-            return Ansi("ファイルが使用中です");
+            return Ansi(texts::FileBusy);
         case 0:
             return {};
         default:
-            return Ansi("保存できませんでした（エラー番号 " + std::to_string(failure.error) + "）");
+            return Ansi(texts::ErrorNumberBefore + std::to_string(failure.error) + texts::ErrorNumberAfter);
     }
 }
 
@@ -75,7 +74,7 @@ AnsiString SaveFailureMessage(WriteResult result, const WriteFailure& failure, b
     if (result == WriteResult::CannotOpen && !newFile && !cause.empty()) return cause;
     AnsiString message = Ansi(Outcome(result, newFile));
     if (result == WriteResult::NameTaken) return message;
-    if (!keptCopy.empty()) message += Ansi("\n元の内容は次のファイルに残っています: ") + Utf8ToAnsi(keptCopy);
+    if (!keptCopy.empty()) message += Ansi(texts::KeptCopyAt) + Utf8ToAnsi(keptCopy);
     if (!cause.empty()) message += "\n" + cause;
     return message;
 }

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/Texts.h"
+#include "base/Texts.h"
 #include "csv/SafeFileWriter.h"
 
 // The message of a save that did not end in Done. `newFile` tells whether

@@ -1,3 +1,5 @@
+#include "csv/Schema.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -5,9 +7,8 @@
 #include <cerrno>
 #include <string>
 
-#include "app/Encoding.h"
-#include "app/FilePaths.h"
-#include "app/Form1.h"
+#include "base/Encoding.h"
+#include "base/FilePaths.h"
 #include "csv/SafeFileWriter.h"
 
 namespace {
@@ -64,19 +65,14 @@ std::string FieldLines(const std::string& firstLine) {
 
 }  // namespace
 
-void TForm1::Open1Click() {}
-
-void TForm1::WriteSchemaFile(const PathString& path) {
+SchemaResult WriteSchema(const PathString& path) {
     const PathString baseName = ChangeFileExt(ExtractFileName(path), "");
     const PathString schemaPath = ExtractFilePath(path) + baseName + ".sch";
 
     // The source is read by its full path before the schema file is made,
     // so that an unreadable source leaves no schema behind.
     std::string firstLine;
-    if (!ReadFirstLine(path, firstLine)) {
-        ShowMessage(Ansi("ファイルを読み込めません"));
-        return;
-    }
+    if (!ReadFirstLine(path, firstLine)) return SchemaResult::SourceUnreadable;
     // The file name is the file system's UTF-8; the schema's texts are in
     // the ANSI code page like every text of the program.
     std::string schema = "[" + Utf8ToAnsi(baseName) + "]\r\n";
@@ -84,5 +80,6 @@ void TForm1::WriteSchemaFile(const PathString& path) {
     schema += FieldLines(firstLine);
     SafeFileWriter file;
     if (file.Open(schemaPath) != WriteResult::Done || !file.Write(schema) || file.Commit() != WriteResult::Done)
-        ShowMessage(Ansi("FILESがMAXかディスクの空きがありません"));
+        return SchemaResult::NotWritten;
+    return SchemaResult::Written;
 }

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/Texts.h"
+#include "base/Texts.h"
 
 // The shapes of text that the grid exchanges with the system clipboard.
 // Lines are cut at CR LF pairs only, fields at tab bytes only; a tab byte

@@ -1,7 +1,7 @@
 #include "edit/PastedUtf8.h"
 
-#include "app/Encoding.h"
-#include "app/Platform.h"
+#include "base/Encoding.h"
+#include "base/Platform.h"
 #include "edit/ClipboardText.h"
 
 std::optional<AnsiString> PastedUtf8Text(std::string_view utf8, Progress& progress) {

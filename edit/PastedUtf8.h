@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-#include "app/Texts.h"
+#include "base/Texts.h"
 
 class Progress;
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "app/Encoding.h"
+#include "base/Encoding.h"
 
 namespace {
 

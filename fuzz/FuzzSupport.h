@@ -131,7 +131,7 @@ inline Editor& FreshEditor() {
     editor.form.CheckBox1.Checked = false;
     editor.form.CheckBox2.Checked = true;
     editor.form.CheckBox3.Checked = false;
-    editor.form.PopupMenu1.PopupComponent = "TStringGrid";
-    editor.form.Caption = ApplicationTitle;
+    editor.form.PopupMenu1.PopupComponent = GridComponent;
+    editor.form.Caption = texts::ApplicationTitle;
     return editor;
 }

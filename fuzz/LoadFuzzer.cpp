@@ -12,7 +12,8 @@
 
 #include "FuzzSupport.h"
 #include "SaveMessages.h"
-#include "app/Encoding.h"
+#include "base/Encoding.h"
+#include "base/UserTexts.h"
 
 namespace {
 
@@ -146,16 +147,17 @@ void LoadSaveLoad(const std::string& bytes, const FileAsRead& file, int utf8, bo
     form.CheckBox3.Checked = noBomBefore;
     // As every caller does: the file is made current before it is loaded.
     form.FileName = TempPath("in.csv");
-    form.Caption = "Open-" + form.FileName;
+    form.Caption = OpenCaption(form.FileName);
     const TStringGrid& g = form.StringGrid1;
 
-    Require(form.LoadCsv(form.FileName, utf8) == 0, "a readable file loads");
+    Require(form.LoadCsv(form.FileName, utf8 == 1 ? FileEncoding::Utf8 : FileEncoding::ShiftJis) == LoadResult::Read,
+            "a readable file loads");
     RequireExtentInvariants(form);
     RequireClipboardsReset(form);
     Require(g.FixedRows() == fixedRows, "a load keeps the header state");
     Require(form.CurCol == 0 && form.CurRow == fixedRows && g.Col() == 0 && g.Row() == fixedRows,
             "a load puts the target cell at column 0 of the first non-fixed row");
-    Require(form.FileName == TempPath("in.csv") && form.Caption == "Open-" + form.FileName,
+    Require(form.FileName == TempPath("in.csv") && form.Caption == OpenCaption(form.FileName),
             "a load leaves the current file and the caption alone");
     // Asked for UTF-8, a file without the mark whose lines are not UTF-8 but
     // convert from Shift-JIS without a replacement is read as Shift-JIS.
@@ -197,12 +199,12 @@ void LoadSaveLoad(const std::string& bytes, const FileAsRead& file, int utf8, bo
     }
 
     std::vector<AnsiString> said;
-    if (readAsShiftJis) said.push_back(Ansi("Shift-JISのファイルとして読み込みました"));
+    if (readAsShiftJis) said.push_back(Ansi(texts::ReadAsShiftJis));
     if (!file.rows.empty() && file.bom == noBomBefore)
-        said.push_back(Ansi(file.bom ? "BOMありファイルです" : "BOMなしファイルです"));
-    if (widest >= GridCols) said.push_back(Ansi("読込ファイル列数が上限です。以降のデータはカットされています"));
-    if (form.DataRows >= GridRows) said.push_back(Ansi("読込ファイル行数が上限です。以降のデータはカットされています"));
-    if (anyReplaced) said.push_back(Ansi("変換できない文字を?に置き換えました"));
+        said.push_back(Ansi(file.bom ? texts::FileHasMark : texts::FileHasNoMark));
+    if (widest >= GridCols) said.push_back(Ansi(texts::ColumnsCut));
+    if (form.DataRows >= GridRows) said.push_back(Ansi(texts::RowsCut));
+    if (anyReplaced) said.push_back(Ansi(texts::CharactersReplaced));
     Require(platform.messages == said,
             "a load says exactly the encoding, mark, limit and replacement messages that apply");
     const bool partly = anyReplaced || file.cut || file.nul || file.endsInQuotes;
@@ -213,17 +215,17 @@ void LoadSaveLoad(const std::string& bytes, const FileAsRead& file, int utf8, bo
     FormState loaded = Snapshot(form, platform);
     form.FileName = TempPath("saved.csv");
     form.FileOnDisk = IdentityAt(form.FileName);
-    form.Caption = "Open-" + form.FileName;
+    form.Caption = OpenCaption(form.FileName);
     loaded.fileName = form.FileName;
     loaded.caption = form.Caption;
     loaded.loadedPartly = false;
     platform.messages.clear();
     if (partly) platform.yesNoAnswers = {true};
     form.Save1Click();
-    const AnsiString partlyQuestion = Ansi("上書き確認") + "|" + Ansi(savemessages::PartlyLoaded);
+    const AnsiString partlyQuestion = Ansi(texts::OverwriteCaption) + "|" + Ansi(savemessages::PartlyLoaded);
     Require(platform.questions.size() == (partly ? 2u : 1u) && (!partly || platform.questions[0] == partlyQuestion),
             "an overwrite save asks once, first about a part the load left out");
-    Require(!platform.messages.empty() && platform.messages.back() == Ansi("保存完了"), "the save succeeds");
+    Require(!platform.messages.empty() && platform.messages.back() == Ansi(texts::Saved), "the save succeeds");
     Require(Snapshot(form, platform) == loaded, "a save changes nothing in the editor");
     Require(ListDir(TempFolder()) == std::vector<std::string>{"in.csv", "saved.csv"},
             "a save leaves no temporary file behind");
@@ -239,7 +241,9 @@ void LoadSaveLoad(const std::string& bytes, const FileAsRead& file, int utf8, bo
     if (savedForm) Require(saved == bytes, "a file in the saver's own form is saved byte for byte as it was");
 
     // In the encoding the box now says, as a load of the current file is.
-    Require(form.LoadCsv(TempPath("saved.csv"), form.CheckBox2.Checked ? 1 : 0) == 0, "the saved file loads");
+    Require(form.LoadCsv(TempPath("saved.csv"), EncodingOfBoxes(form.CheckBox2.Checked, form.CheckBox3.Checked)) ==
+                LoadResult::Read,
+            "the saved file loads");
     RequireExtentInvariants(form);
     Require(form.DataRows == loaded.dataRows, "a save and a load keep the number of rows");
     Require(form.CheckBox2.Checked == (encoding == 1), "a saved file loads in the encoding it was saved in");

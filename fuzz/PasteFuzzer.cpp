@@ -44,7 +44,7 @@ enum class Mode { Text, NoText, NotFromGrid };
 void PasteAndCheck(FakePlatform& platform, TForm1& form, int col, int row, Mode mode, const std::string& text) {
     form.CurCol = col;
     form.CurRow = row;
-    form.PopupMenu1.PopupComponent = mode == Mode::NotFromGrid ? "" : "TStringGrid";
+    form.PopupMenu1.PopupComponent = mode == Mode::NotFromGrid ? "" : GridComponent;
     if (mode == Mode::NoText)
         platform.clipboard.reset();
     else

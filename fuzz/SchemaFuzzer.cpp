@@ -5,6 +5,7 @@
 #include <string>
 
 #include "FuzzSupport.h"
+#include "base/UserTexts.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FillPriorState(form, 4, 6, 2, 3, 1);
     // As the Open command leaves it: the chosen file is current.
     form.FileName = source;
-    form.Caption = "Open-" + source;
+    form.Caption = OpenCaption(source);
     const FormState before = Snapshot(form, platform);
 
     form.WriteSchemaFile(source);

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/Encoding.h"
+#include "base/Encoding.h"
 
 namespace {
 

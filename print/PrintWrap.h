@@ -3,7 +3,7 @@
 #include <functional>
 #include <vector>
 
-#include "app/Texts.h"
+#include "base/Texts.h"
 
 // Every printed line starts this many printer pixels from the left edge of
 // the printable area.

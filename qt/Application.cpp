@@ -11,6 +11,7 @@
 #include <QTranslator>
 
 #include "app/Form1.h"
+#include "base/UserTexts.h"
 #include "qt/Fonts.h"
 
 namespace {
@@ -72,9 +73,9 @@ public:
             const char* japanese;
         };
         static constexpr Text kTexts[] = {
-            {"QPrintPropertiesWidget", "Advanced", "詳細設定"},
+            {"QPrintPropertiesWidget", "Advanced", texts::PrintDialogAdvanced},
             {"QPrintPropertiesWidget", "There are conflicts in some options. Please fix them.",
-             "一部のオプションが競合しています。修正してください。"},
+             texts::PrintDialogConflict},
         };
         for (const Text& text : kTexts)
             if (qstrcmp(context, text.context) == 0 && qstrcmp(sourceText, text.source) == 0)
@@ -88,7 +89,7 @@ public:
 
 void PrepareApplication(QApplication& app) {
     QApplication::setStyle(new CompactStyle);
-    QApplication::setApplicationName(QString::fromUtf8(ApplicationTitle));
+    QApplication::setApplicationName(QString::fromUtf8(texts::ApplicationTitle));
     // Lets the desktop match the window to the installed kelvoran.desktop
     // entry, and so to its name and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("kelvoran"));

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/Encoding.h"
+#include "base/Encoding.h"
 #include "qt/TextCodec.h"
 
 GridModel::GridModel(TForm1& form, QObject* parent)

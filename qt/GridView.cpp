@@ -12,7 +12,7 @@
 #include <QTextLayout>
 #include <optional>
 
-#include "app/StringGrid.h"
+#include "base/StringGrid.h"
 #include "qt/CellEditor.h"
 #include "qt/GridModel.h"
 

@@ -20,14 +20,16 @@
 #include <memory>
 #include <optional>
 
-#include "app/Encoding.h"
-#include "app/FilePaths.h"
+#include "base/Encoding.h"
+#include "base/FilePaths.h"
+#include "base/UserTexts.h"
 #include "qt/DropStrip.h"
 #include "qt/Fonts.h"
 #include "qt/GridModel.h"
 #include "qt/GridView.h"
 #include "qt/Panel.h"
 #include "qt/PastedText.h"
+#include "qt/StoredPlaces.h"
 #include "qt/TextCodec.h"
 
 namespace {
@@ -39,10 +41,11 @@ constexpr int kPanelHeight = 57;
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
 template <typename W>
-W* Place(W* widget, const char* name, int left, int top, int width, int height, bool shown = true) {
+W* Place(W* widget, const char* name) {
+    const StoredPlace& place = StoredPlaceOf(name);
     widget->setObjectName(QString::fromLatin1(name));
-    widget->setGeometry(left, top, width, height);
-    widget->setVisible(shown);
+    widget->setGeometry(place.left, place.top, place.width, place.height);
+    widget->setVisible(place.shown);
     return widget;
 }
 
@@ -66,7 +69,7 @@ MainWindow::MainWindow(Platform& platform, QWidget* parent) : QMainWindow(parent
     grid_ = new GridView(client);
     grid_->setObjectName(QStringLiteral("StringGrid1"));
     grid_->setFont(GridFont());
-    grid_->setAccessibleName(U("CSVデータ"));
+    grid_->setAccessibleName(U(texts::GridName));
     panel_ = new Panel(QStringLiteral("kelvoran!"), client);
     panel_->setObjectName(QStringLiteral("Panel1"));
     panel_->setFixedHeight(kPanelHeight);
@@ -104,7 +107,7 @@ MainWindow::MainWindow(Platform& platform, QWidget* parent) : QMainWindow(parent
         runGuarded([&] {
             // A block of megabytes, as the menu's paste has it: under its
             // box, and stopped, nothing is pasted.
-            const std::unique_ptr<Progress> progress = form_.platform().BeginProgress(Ansi("貼り付けています"));
+            const std::unique_ptr<Progress> progress = form_.platform().BeginProgress(Ansi(texts::Pasting));
             ProgressPart converting(*progress, 0, 2), copying(*progress, 1, 2);
             const std::optional<AnsiString> ansi = PastedText(text, converting);
             if (ansi && converting.Step(1, 1)) form_.PasteText(*ansi, &copying);
@@ -117,13 +120,13 @@ MainWindow::MainWindow(Platform& platform, QWidget* parent) : QMainWindow(parent
                                                            : &TForm1::Paste1Click;
         // The keys act on the grid's current cell, as the grid's menu does.
         runGuarded([&] {
-            form_.PopupMenu1.PopupComponent = "TStringGrid";
+            form_.PopupMenu1.PopupComponent = GridComponent;
             (form_.*handler)();
         });
     });
     connect(grid_, &GridView::contextMenuWanted, this, [this](const QPoint& pos) {
         if (formBusy() || !form_.PopupMenu1.AutoPopup) return;
-        form_.PopupMenu1.PopupComponent = "TStringGrid";
+        form_.PopupMenu1.PopupComponent = GridComponent;
         popup_->exec(pos);
     });
     syncFromForm();
@@ -138,7 +141,7 @@ MainWindow::~MainWindow() {
 
 void MainWindow::buildPanel() {
     Panel* p = panel_;
-    label1_ = Place(new QLabel(U("kelvoran 1.32 by ToRi-WeRk"), p), "Label1", 640, 40, 143, 12);
+    label1_ = Place(new QLabel(U(texts::VersionLabel), p), "Label1");
     // The label sizes itself to its text, as the stored one does.
     label1_->adjustSize();
     label1_->setAutoFillBackground(true);
@@ -146,23 +149,23 @@ void MainWindow::buildPanel() {
     labelPalette.setColor(QPalette::Window, labelPalette.color(QPalette::HighlightedText));
     label1_->setPalette(labelPalette);
 
-    checkBox1_ = Place(new QCheckBox(U("sch作成"), p), "CheckBox1", 496, 40, 65, 17, false);
-    button1_ = Place(new QPushButton(U("Col_Row0123"), p), "Button1", 448, 32, 41, 25, false);
-    button2_ = Place(new QPushButton(U("Cells[1][0]"), p), "Button2", 384, 32, 57, 25, false);
-    checkBox2_ = Place(new QCheckBox(U("utf8"), p), "CheckBox2", 80, 40, 41, 17);
-    checkBox2_->setToolTip(U("sjisはチェックを外して下さい"));
-    button3_ = Place(new QPushButton(U("ヘッダ"), p), "Button3", 8, 32, 65, 25);
-    button4_ = Place(new QPushButton(U("clear"), p), "Button4", 312, 32, 65, 25);
-    listBox_ = Place(new DropStrip(p), "ListBox1", 1, 1, 792, 32);
-    listBox_->addItem(U("ここに、CSVファイルをドラッグアンドドロップして下さい。"));
-    listBox_->setAccessibleName(U("CSVファイルのドロップ先"));
-    checkBox3_ = Place(new QCheckBox(U("BOMなし"), p), "CheckBox3", 120, 40, 65, 17);
-    checkBox3_->setToolTip(U("Excel読込はBoMありで保存が必要"));
-    edit1_ = Place(new QLineEdit(p), "Edit1", 552, 8, 73, 20, false);
-    button5_ = Place(new QPushButton(U("上書保存"), p), "Button5", 184, 32, 57, 25);
-    button6_ = Place(new QPushButton(U("新規保存"), p), "Button6", 248, 32, 57, 25);
-    memo1_ = Place(new QPlainTextEdit(p), "Memo1", 712, 8, 65, 25, false);
-    memo2_ = Place(new QPlainTextEdit(U("Memo2"), p), "Memo2", 632, 8, 65, 25, false);
+    checkBox1_ = Place(new QCheckBox(U(texts::SchemaBox), p), "CheckBox1");
+    button1_ = Place(new QPushButton(U("Col_Row0123"), p), "Button1");
+    button2_ = Place(new QPushButton(U("Cells[1][0]"), p), "Button2");
+    checkBox2_ = Place(new QCheckBox(U(texts::Utf8Box), p), "CheckBox2");
+    checkBox2_->setToolTip(U(texts::Utf8BoxTip));
+    button3_ = Place(new QPushButton(U(texts::HeaderButton), p), "Button3");
+    button4_ = Place(new QPushButton(U(texts::ClearButton), p), "Button4");
+    listBox_ = Place(new DropStrip(p), "ListBox1");
+    listBox_->addItem(U(texts::DropStripText));
+    listBox_->setAccessibleName(U(texts::DropStripName));
+    checkBox3_ = Place(new QCheckBox(U(texts::NoMarkBox), p), "CheckBox3");
+    checkBox3_->setToolTip(U(texts::NoMarkBoxTip));
+    edit1_ = Place(new QLineEdit(p), "Edit1");
+    button5_ = Place(new QPushButton(U(texts::SaveOverButton), p), "Button5");
+    button6_ = Place(new QPushButton(U(texts::SaveNewButton), p), "Button6");
+    memo1_ = Place(new QPlainTextEdit(p), "Memo1");
+    memo2_ = Place(new QPlainTextEdit(U("Memo2"), p), "Memo2");
     for (QPlainTextEdit* memo : {memo1_, memo2_}) {
         memo->setLineWrapMode(QPlainTextEdit::NoWrap);
         memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -218,7 +221,7 @@ void MainWindow::buildHiddenBuffers() {
     // The print buffer: never shown, but its font and size are those the
     // listing is measured in. It takes that font when printing first needs
     // it, which spares every start the font's look-up.
-    memo3_ = Place(new QPlainTextEdit(centralWidget()), "Memo3", 128, 152, 90, 193, false);
+    memo3_ = Place(new QPlainTextEdit(centralWidget()), "Memo3");
 }
 
 void MainWindow::preparePrintBuffer() {
@@ -246,20 +249,20 @@ void MainWindow::buildMenus() {
         }
     };
 
-    QMenu* file = menuBar()->addMenu(U("ファイル"));
+    QMenu* file = menuBar()->addMenu(U(texts::FileMenu));
     file->setObjectName(QStringLiteral("File1"));
     addItems(file, {
-                       {"Open1", "開く（sch作成）", false, &TForm1::Open1Click},
-                       {"OPENUTF81", "開く", true, &TForm1::OPENUTF81Click},
-                       {"Save1", "上書保存", true, &TForm1::Save1Click},
-                       {"newsave1", "新規保存", true, &TForm1::newsave1Click},
-                       {"Exit1", "終了", true, &TForm1::Exit1Click},
+                       {"Open1", texts::OpenSchemaItem, false, &TForm1::Open1Click},
+                       {"OPENUTF81", texts::OpenItem, true, &TForm1::OPENUTF81Click},
+                       {"Save1", texts::SaveOverButton, true, &TForm1::Save1Click},
+                       {"newsave1", texts::SaveNewButton, true, &TForm1::newsave1Click},
+                       {"Exit1", texts::ExitItem, true, &TForm1::Exit1Click},
                    });
-    QMenu* print = menuBar()->addMenu(U("印刷"));
+    QMenu* print = menuBar()->addMenu(U(texts::PrintMenu));
     print->setObjectName(QStringLiteral("INSATU"));
     addItems(print, {
-                        {"PrintSetup1", "ページ設定(&R)...", false, &TForm1::PrintSetup1Click},
-                        {"Print1", "簡易印刷(&P)...", true, &TForm1::Print1Click},
+                        {"PrintSetup1", texts::PageSetupItem, false, &TForm1::PrintSetup1Click},
+                        {"Print1", texts::PrintItem, true, &TForm1::Print1Click},
                     });
 
     popup_ = new QMenu(this);
@@ -267,29 +270,29 @@ void MainWindow::buildMenus() {
     // Separators show as stored, even at the top or two in a row.
     popup_->setSeparatorsCollapsible(false);
     addItems(popup_, {
-                         {"Undo1", "元に戻す(&U)", false, nullptr},
-                         {"Redo1", "<コマンド> やり直し(&R)", false, nullptr},
+                         {"Undo1", texts::UndoItem, false, nullptr},
+                         {"Redo1", texts::RedoItem, false, nullptr},
                          {"N3", "-", true, nullptr},
-                         {"Cut1", "切り取り", true, &TForm1::Cut1Click},
-                         {"Copy1", "コピー", true, &TForm1::Copy1Click},
-                         {"Paste1", "貼り付け", true, &TForm1::Paste1Click},
+                         {"Cut1", texts::CutItem, true, &TForm1::Cut1Click},
+                         {"Copy1", texts::CopyItem, true, &TForm1::Copy1Click},
+                         {"Paste1", texts::PasteItem, true, &TForm1::Paste1Click},
                          {"N2", "-", true, nullptr},
-                         {"Find1", "検索(&F)...", false, nullptr},
-                         {"Replace1", "置換(&E)...", false, nullptr},
-                         {"GoTo1", "移動(&G)...", false, nullptr},
+                         {"Find1", texts::FindItem, false, nullptr},
+                         {"Replace1", texts::ReplaceItem, false, nullptr},
+                         {"GoTo1", texts::GoToItem, false, nullptr},
                          {"N1", "-", true, nullptr},
-                         {"gyousonyu1", "１行挿入", true, &TForm1::gyousonyu1Click},
-                         {"retusonyu1", "１列挿入", true, &TForm1::retusonyu1Click},
+                         {"gyousonyu1", texts::InsertRowItem, true, &TForm1::gyousonyu1Click},
+                         {"retusonyu1", texts::InsertColumnItem, true, &TForm1::retusonyu1Click},
                          {"N4", "-", true, nullptr},
-                         {"gyoukiritori1", "１行切り取り", true, &TForm1::gyoukiritori1Click},
-                         {"gyoukopi1", "１行コピー", true, &TForm1::gyoukopi1Click},
-                         {"gyouharituke1", "１行貼り付け", true, &TForm1::gyouharituke1Click},
+                         {"gyoukiritori1", texts::CutRowItem, true, &TForm1::gyoukiritori1Click},
+                         {"gyoukopi1", texts::CopyRowItem, true, &TForm1::gyoukopi1Click},
+                         {"gyouharituke1", texts::PasteRowItem, true, &TForm1::gyouharituke1Click},
                          {"N5", "-", true, nullptr},
-                         {"retukiritori1", "１列切り取り", true, &TForm1::retukiritori1Click},
-                         {"retukopi1", "１列コピー", true, &TForm1::retukopi1Click},
-                         {"retuharituke1", "１列貼り付け", true, &TForm1::retuharituke1Click},
+                         {"retukiritori1", texts::CutColumnItem, true, &TForm1::retukiritori1Click},
+                         {"retukopi1", texts::CopyColumnItem, true, &TForm1::retukopi1Click},
+                         {"retuharituke1", texts::PasteColumnItem, true, &TForm1::retuharituke1Click},
                          {"N6", "-", true, nullptr},
-                         {"returenban1", "1列連番入力", true, &TForm1::returenban1Click},
+                         {"returenban1", texts::NumberColumnItem, true, &TForm1::returenban1Click},
                      });
     // The stored Ctrl+Z of the hidden undo item; it has no handler.
     actions_.value(QStringLiteral("Undo1"))->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
@@ -359,7 +362,7 @@ void MainWindow::runGuarded(Fn&& fn) {
     } catch (const std::exception& e) {
         form_.platform().ShowMessage(Utf8ToAnsi(e.what()));
     } catch (...) {
-        form_.platform().ShowMessage(Ansi("予期しないエラーが発生しました"));
+        form_.platform().ShowMessage(Ansi(texts::UnexpectedError));
     }
     --running_;
     syncFromForm();

@@ -3,8 +3,8 @@
 #include <QString>
 #include <optional>
 
-#include "app/Platform.h"
-#include "app/Texts.h"
+#include "base/Platform.h"
+#include "base/Texts.h"
 
 class QMimeData;
 

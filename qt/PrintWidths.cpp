@@ -4,7 +4,7 @@
 #include <QFontMetricsF>
 #include <cmath>
 
-#include "app/Encoding.h"
+#include "base/Encoding.h"
 #include "qt/TextCodec.h"
 
 PrintWidths::PrintWidths(const QFont& font)

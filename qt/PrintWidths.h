@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/Texts.h"
+#include "base/Texts.h"
 
 // The widths of texts of the print buffer in its font, in pixels, as
 // QFontMetrics::horizontalAdvance gives them. The plain way shapes the whole

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "app/Form1.h"
+#include "base/UserTexts.h"
 
 ProgressBox::ProgressBox(const QString& text, QWidget* parent) : text_(text), parent_(parent) { started_.start(); }
 
@@ -14,8 +15,8 @@ bool ProgressBox::Step(long long done, long long total) {
     if (stopped_) return false;
     if (!dialog_) {
         if (started_.elapsed() < kShowAfterMs) return true;
-        dialog_ = std::make_unique<QProgressDialog>(text_, QString::fromUtf8("中止"), 0, 1000, parent_);
-        dialog_->setWindowTitle(QString::fromUtf8(ApplicationTitle));
+        dialog_ = std::make_unique<QProgressDialog>(text_, QString::fromUtf8(texts::Stop), 0, 1000, parent_);
+        dialog_->setWindowTitle(QString::fromUtf8(texts::ApplicationTitle));
         dialog_->setWindowModality(Qt::WindowModal);
         dialog_->setAutoClose(false);
         dialog_->setAutoReset(false);

@@ -4,7 +4,7 @@
 #include <QString>
 #include <memory>
 
-#include "app/Platform.h"
+#include "base/Platform.h"
 
 class QProgressDialog;
 class QWidget;

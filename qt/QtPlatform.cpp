@@ -26,7 +26,8 @@
 #include <ctime>
 
 #include "app/Form1.h"
-#include "csv/OpenCommand.h"
+#include "base/DialogFilter.h"
+#include "base/UserTexts.h"
 #include "qt/Fonts.h"
 #include "qt/MainWindow.h"
 #include "qt/PastedText.h"
@@ -132,7 +133,7 @@ void QtPrinter::BeginDoc() {
     }
     if (!painter_.begin(&printer_)) {
         EndSpooling();
-        throw std::runtime_error("印刷を開始できません");
+        throw std::runtime_error(texts::CannotStartPrint);
     }
     painter_.setFont(font_);
 }
@@ -146,7 +147,7 @@ void QtPrinter::EndDoc() {
     const bool placed = std::rename(from.constData(), to.constData()) == 0;
     if (!placed) QFile::remove(spoolFile_);
     EndSpooling();
-    if (!placed) throw std::runtime_error("印刷を終了できません");
+    if (!placed) throw std::runtime_error(texts::CannotEndPrint);
 }
 
 void QtPrinter::AbortDoc() {
@@ -177,7 +178,8 @@ int QtPlatform::execMessageBox(QMessageBox& box) { return box.exec(); }
 
 void QtPlatform::ShowMessage(const AnsiString& text) {
     showFormState();
-    QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(ApplicationTitle), FromAnsi(text), QMessageBox::Ok, window_);
+    QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(texts::ApplicationTitle), FromAnsi(text), QMessageBox::Ok,
+                    window_);
     execMessageBox(box);
 }
 

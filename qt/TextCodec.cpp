@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "app/Encoding.h"
+#include "base/Encoding.h"
 
 QString FromAnsi(const AnsiString& text) { return QString::fromStdString(AnsiToUtf8(text)); }
 

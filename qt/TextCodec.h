@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringView>
 
-#include "app/Texts.h"
+#include "base/Texts.h"
 
 // Cell texts and messages are ANSI code page bytes inside the editor; the
 // toolkit speaks Unicode. Every crossing goes through these two.

@@ -5,7 +5,7 @@
 #include <exception>
 
 #include "app/Form1.h"
-#include "csv/SafeFileWriter.h"
+#include "base/FileSizeLimit.h"
 #include "qt/Application.h"
 #include "qt/MainWindow.h"
 #include "qt/QtPlatform.h"
@@ -24,7 +24,7 @@ int main(int argc, char* argv[]) {
         window.show();
         app.exec();
     } catch (const std::exception& e) {
-        QMessageBox::critical(nullptr, QString::fromUtf8(ApplicationTitle), QString::fromUtf8(e.what()));
+        QMessageBox::critical(nullptr, QString::fromUtf8(texts::ApplicationTitle), QString::fromUtf8(e.what()));
     }
     return 0;
 }

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "GridTestSupport.h"
-#include "app/Encoding.h"
-#include "app/Platform.h"
+#include "base/Encoding.h"
+#include "base/Platform.h"
 #include "edit/ClipboardText.h"
 #include "edit/PastedUtf8.h"
 

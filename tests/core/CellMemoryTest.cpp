@@ -60,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EmptyingCase{"LoadOfASmallerFile",
                                    [](TForm1& f, const std::string& folder) {
                                        WriteBytes(folder + "/small.csv", "a,b\r\nc,d\r\n");
-                                       f.LoadCsv(folder + "/small.csv", 1);
+                                       f.LoadCsv(folder + "/small.csv", FileEncoding::Utf8);
                                    }}),
     [](const ::testing::TestParamInfo<EmptyingCase>& info) { return std::string(info.param.name); });
 

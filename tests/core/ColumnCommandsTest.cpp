@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "GridTestSupport.h"
+#include "base/UserTexts.h"
 
 namespace gridtest {
 namespace {
@@ -139,7 +140,7 @@ TEST_P(ColumnGuardTest, RefusesWithItsMessageAndChangesNothing) {
     ExpectSameState(before, State());
 }
 
-const char* const kHeader = "ヘッダ固定を解除してから操作して下さい";
+const char* const kHeader = texts::ReleaseHeaderFirst;
 
 INSTANTIATE_TEST_SUITE_P(
     ColumnCommands, ColumnGuardTest,
@@ -151,21 +152,19 @@ INSTANTIATE_TEST_SUITE_P(
         ColumnGuardCase{"FixedHeaderBeforePasteWithoutClip", &TForm1::retuharituke1Click, true, 3, 3, 1, false,
                         kHeader},
         ColumnGuardCase{"FixedHeaderStopsNumbering", &TForm1::returenban1Click, true, 0, 0, 4, false, kHeader},
-        ColumnGuardCase{"InsertAtMaximum", &TForm1::retusonyu1Click, false, 20, 5, 3, false,
-                        "列がMAXのため挿入できません"},
+        ColumnGuardCase{"InsertAtMaximum", &TForm1::retusonyu1Click, false, 20, 5, 3, false, texts::ColumnsFull},
         ColumnGuardCase{"InsertWithoutData", &TForm1::retusonyu1Click, false, 0, 0, 0, false,
-                        "列挿入する列にカーソルを移動して下さいさい"},
+                        texts::MoveToTheColumnToInsert},
         ColumnGuardCase{"InsertRightOfTheData", &TForm1::retusonyu1Click, false, 3, 3, 3, false,
-                        "列挿入する列にカーソルを移動して下さいさい"},
+                        texts::MoveToTheColumnToInsert},
         ColumnGuardCase{"CutWithoutRowsBeforeTheColumnTest", &TForm1::retukiritori1Click, false, 3, 0, 7, true,
-                        "データがありません"},
-        ColumnGuardCase{"CutWithoutColumns", &TForm1::retukiritori1Click, false, 0, 4, 0, true, "データがありません"},
-        ColumnGuardCase{"CutAtTheDataEdge", &TForm1::retukiritori1Click, false, 3, 3, 3, true,
-                        "列の切り取りデータがありません"},
-        ColumnGuardCase{"CopyWithoutRows", &TForm1::retukopi1Click, false, 3, 0, 1, true, "データがありません"},
-        ColumnGuardCase{"CopyWithoutColumns", &TForm1::retukopi1Click, false, 0, 3, 1, true, "データがありません"},
+                        texts::NoData},
+        ColumnGuardCase{"CutWithoutColumns", &TForm1::retukiritori1Click, false, 0, 4, 0, true, texts::NoData},
+        ColumnGuardCase{"CutAtTheDataEdge", &TForm1::retukiritori1Click, false, 3, 3, 3, true, texts::NoColumnToCut},
+        ColumnGuardCase{"CopyWithoutRows", &TForm1::retukopi1Click, false, 3, 0, 1, true, texts::NoData},
+        ColumnGuardCase{"CopyWithoutColumns", &TForm1::retukopi1Click, false, 0, 3, 1, true, texts::NoData},
         ColumnGuardCase{"PasteWithoutAClip", &TForm1::retuharituke1Click, false, 3, 3, 1, false,
-                        "列のクリップデータがありません"}),
+                        texts::NoColumnCopied}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- edges ----
@@ -204,7 +203,7 @@ TEST_F(ColumnCommandsTest, CuttingTheOnlyColumnLeavesNoDataToCopy) {
 
     form.gyoukopi1Click();
     form.retukopi1Click();
-    EXPECT_EQ(platform.messages, (std::vector<AnsiString>{Ansi("データがありません"), Ansi("データがありません")}));
+    EXPECT_EQ(platform.messages, (std::vector<AnsiString>{Ansi(texts::NoData), Ansi(texts::NoData)}));
 }
 
 TEST_F(ColumnCommandsTest, CopyOfAnEmptyColumnIsTwoLineBreaks) {
@@ -258,7 +257,7 @@ TEST_F(ColumnCommandsTest, NumberingThirtyRowsWritesZeroToTwentyNine) {
 TEST_F(ColumnCommandsTest, NumberingAnEmptyGridOnlyWidensTheExtent) {
     Target(4, 2);
     form.returenban1Click();
-    EXPECT_EQ(platform.messages, std::vector<AnsiString>{Ansi("データがありません")});
+    EXPECT_EQ(platform.messages, std::vector<AnsiString>{Ansi(texts::NoData)});
     EXPECT_EQ(form.DataCols, 5);
     EXPECT_EQ(form.DataRows, 0);
     EXPECT_EQ(form.ColClipValid, 0);
@@ -270,7 +269,7 @@ TEST_F(ColumnCommandsTest, NumberingWithoutDataColumnsStillNumbersTheRows) {
     Extent(0, 3);
     Target(2, 1);
     form.returenban1Click();
-    EXPECT_EQ(platform.messages, std::vector<AnsiString>{Ansi("データがありません")});
+    EXPECT_EQ(platform.messages, std::vector<AnsiString>{Ansi(texts::NoData)});
     EXPECT_EQ(ReadRows(form, 3, 4), (std::vector<std::string>{"||0", "||1", "||2", "||"}));
     EXPECT_EQ(form.DataCols, 3);
 }

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "FileFixtures.h"
-#include "app/Encoding.h"
+#include "base/Encoding.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/FilePaths.h"
+#include "base/FilePaths.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include "FakePlatform.h"
 #include "app/Form1.h"
+#include "base/UserTexts.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ TEST_F(FormCreateTest, CurrentCellAndTargetCellStartBelowTheHeader) {
 // files, and the check boxes as the window stores them.
 TEST_F(FormCreateTest, CaptionsDropStripAndOptionsAtStart) {
     EXPECT_EQ(form.Caption, "kelvoran");
-    EXPECT_EQ(form.Button3.Caption, Ansi("ヘッダ解除"));
+    EXPECT_EQ(form.Button3.Caption, Ansi(texts::HeaderReleaseButton));
     EXPECT_EQ(form.Button4.Caption, "clear 20x30");
     EXPECT_TRUE(form.ListBoxAcceptsFiles);
     EXPECT_TRUE(form.PopupMenu1.AutoPopup);

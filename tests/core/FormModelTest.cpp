@@ -44,6 +44,7 @@
 #include "FakePlatform.h"
 #include "FileFixtures.h"
 #include "app/Form1.h"
+#include "base/UserTexts.h"
 
 namespace {
 
@@ -275,19 +276,19 @@ void Type(Form& f, int c, int r, const std::string& text) {
 }
 
 bool HeaderGuard(Form& f) {
-    if (f.headerFixed) f.Say("ヘッダ固定を解除してから操作して下さい");
+    if (f.headerFixed) f.Say(texts::ReleaseHeaderFirst);
     return f.headerFixed;
 }
 
 bool DataGuard(Form& f) {
     const bool empty = f.dataCols == 0 || f.dataRows == 0;
-    if (empty) f.Say("データがありません");
+    if (empty) f.Say(texts::NoData);
     return empty;
 }
 
 void ToggleHeader(Form& f) {
     if (f.row == 0) {
-        f.Say("選択セルを2行目以降に移動してください");
+        f.Say(texts::MoveBelowHeaderRow);
         return;
     }
     f.headerFixed = !f.headerFixed;
@@ -352,8 +353,8 @@ void Paste(Form& f) {
 // ---- rows ----
 
 void InsertRow(Form& f) {
-    if (f.dataRows >= Rows) return f.Say("行がMAXのため挿入できません");
-    if (f.row > f.dataRows - 1) return f.Say("行挿入する行にカーソルを移動して下さいさい");
+    if (f.dataRows >= Rows) return f.Say(texts::RowsFull);
+    if (f.row > f.dataRows - 1) return f.Say(texts::MoveToTheRowToInsert);
     ++f.dataRows;
     for (int c = 0; c < f.dataCols; ++c) {
         for (int r = f.dataRows - 1; r > f.row; --r) f.cell(c, r) = f.cell(c, r - 1);
@@ -363,7 +364,7 @@ void InsertRow(Form& f) {
 
 void CutRow(Form& f) {
     if (DataGuard(f)) return;
-    if (f.row > f.dataRows - 1) return f.Say("行の切り取りデータがありません");
+    if (f.row > f.dataRows - 1) return f.Say(texts::NoRowToCut);
     for (int c = 0; c < f.dataCols; ++c) {
         f.rowClip[c] = f.cell(c, f.row);
         for (int r = f.row; r < f.dataRows - 1; ++r) f.cell(c, r) = f.cell(c, r + 1);
@@ -385,7 +386,7 @@ void CopyRow(Form& f) {
 }
 
 void PasteRow(Form& f) {
-    if (!f.rowClipValid) return f.Say("行のクリップデータがありません");
+    if (!f.rowClipValid) return f.Say(texts::NoRowCopied);
     for (int c = 0; c < f.dataCols; ++c) f.cell(c, f.row) = f.rowClip[c];
     f.dataRows = std::max(f.dataRows, f.row + 1);
 }
@@ -401,8 +402,8 @@ void Refit(Form& f) {
 
 void InsertColumn(Form& f) {
     if (HeaderGuard(f)) return;
-    if (f.dataCols >= Cols) return f.Say("列がMAXのため挿入できません");
-    if (f.col > f.dataCols - 1) return f.Say("列挿入する列にカーソルを移動して下さいさい");
+    if (f.dataCols >= Cols) return f.Say(texts::ColumnsFull);
+    if (f.col > f.dataCols - 1) return f.Say(texts::MoveToTheColumnToInsert);
     ++f.dataCols;
     for (int r = 0; r < f.dataRows; ++r) {
         for (int c = f.dataCols - 1; c > f.col; --c) f.cell(c, r) = f.cell(c - 1, r);
@@ -413,7 +414,7 @@ void InsertColumn(Form& f) {
 
 void CutColumn(Form& f) {
     if (HeaderGuard(f) || DataGuard(f)) return;
-    if (f.col > f.dataCols - 1) return f.Say("列の切り取りデータがありません");
+    if (f.col > f.dataCols - 1) return f.Say(texts::NoColumnToCut);
     for (int r = 0; r < f.dataRows; ++r) {
         f.colClip[r] = f.cell(f.col, r);
         for (int c = f.col; c < f.dataCols - 1; ++c) f.cell(c, r) = f.cell(c + 1, r);
@@ -437,7 +438,7 @@ void CopyColumn(Form& f) {
 
 void PasteColumn(Form& f) {
     if (HeaderGuard(f)) return;
-    if (!f.colClipValid) return f.Say("列のクリップデータがありません");
+    if (!f.colClipValid) return f.Say(texts::NoColumnCopied);
     for (int r = 0; r < f.dataRows; ++r) f.cell(f.col, r) = f.colClip[r];
     f.dataCols = std::max(f.dataCols, f.col + 1);
 }
@@ -503,7 +504,7 @@ void Load(Form& f, const std::string& path) {
     }
     const std::string& bytes = f.files.at(path);
     f.SetFile(path);
-    f.caption = "Open-" + path;
+    f.caption = OpenCaption(path);
 
     // At most 30 lines, each up to and including its LF.
     std::vector<std::vector<std::string>> table;
@@ -541,7 +542,7 @@ void Load(Form& f, const std::string& path) {
     // but are all Shift-JIS is read as Shift-JIS.
     if (f.utf8 && !bom && !IsUtf8(linesRead) && IsShiftJis(linesRead)) {
         f.utf8 = false;
-        f.Say("Shift-JISのファイルとして読み込みました");
+        f.Say(texts::ReadAsShiftJis);
     }
 
     f.ResetClips();
@@ -549,18 +550,18 @@ void Load(Form& f, const std::string& path) {
     f.bomFlag = bom ? 1 : 0;
     if (!table.empty()) {
         if (bom && f.noBom) {
-            f.Say("BOMありファイルです");
+            f.Say(texts::FileHasMark);
             f.noBom = false;
         } else if (!bom && !f.noBom) {
-            f.Say("BOMなしファイルです");
+            f.Say(texts::FileHasNoMark);
             f.noBom = true;
         }
     }
     f.dataRows = static_cast<int>(table.size());
     f.dataCols = 0;
     for (const auto& fields : table) f.dataCols = std::max(f.dataCols, static_cast<int>(fields.size()));
-    if (f.dataCols >= Cols) f.Say("読込ファイル列数が上限です。以降のデータはカットされています");
-    if (f.dataRows >= Rows) f.Say("読込ファイル行数が上限です。以降のデータはカットされています");
+    if (f.dataCols >= Cols) f.Say(texts::ColumnsCut);
+    if (f.dataRows >= Rows) f.Say(texts::RowsCut);
 
     const auto field = [&](size_t r, size_t c) -> std::string {
         return r < table.size() && c < table[r].size() ? table[r][c] : "";
@@ -579,7 +580,7 @@ void Load(Form& f, const std::string& path) {
         // Measured on the file's own bytes.
         f.widths[c] = std::max(FittedWidth(field(0, c)), FittedWidth(field(1, c)));
     }
-    if (replaced) f.Say("変換できない文字を?に置き換えました");
+    if (replaced) f.Say(texts::CharactersReplaced);
     // A save over the file would lose what the grid does not hold.
     f.loadedPartly = replaced || !whole;
 }
@@ -598,10 +599,10 @@ std::string CsvBytes(const Form& f) {
 }
 
 void Write(Form& f) {
-    if (!f.utf8 && !f.noBom) f.Say("sjisはBOMなし保存となります");
+    if (!f.utf8 && !f.noBom) f.Say(texts::ShiftJisHasNoMark);
     f.files[f.fileName] = CsvBytes(f);
     f.changedOnDisk = false;
-    f.Say("保存完了");
+    f.Say(texts::Saved);
 }
 
 // 上書保存, with the user's answers to its questions; the default answers
@@ -611,7 +612,7 @@ void Save(Form& f, std::vector<bool> answers, bool sameSecond) {
     if (!sameSecond) ++f.seconds;
     f.filesTouched = true;
     const auto ask = [&](std::string_view text, bool byDefault) {
-        f.questions.push_back(A("上書き確認") + "|" + A(text));
+        f.questions.push_back(A(texts::OverwriteCaption) + "|" + A(text));
         if (answers.empty()) return byDefault;
         const bool answer = answers.front();
         answers.erase(answers.begin());
@@ -621,23 +622,17 @@ void Save(Form& f, std::vector<bool> answers, bool sameSecond) {
         if (DataGuard(f)) return;
         const std::string path = f.exeDir + NewFileName(f.seconds);
         // A new file never replaces one: the next second gives the next name.
-        if (f.files.count(path)) return f.Say("同じ名前のファイルがあるため保存できません");
+        if (f.files.count(path)) return f.Say(texts::NameTaken);
         f.SetFile(path);
-        f.caption = "Open-" + f.fileName;
+        f.caption = OpenCaption(f.fileName);
     } else {
         if (f.loadedPartly) {
-            const char* const partly =
-                "読み込めなかった部分があるため、上書きするとファイルの一部が失われます。"
-                "上書き保存してよろしいですか？";
-            if (!ask(partly, false)) return;
+            if (!ask(texts::PartLostQuestion, false)) return;
             f.loadedPartly = false;  // asked once and agreed
         }
         const bool gone = !f.files.count(f.fileName);
-        if (f.changedOnDisk && !ask(gone ? "ファイルは読み込んだ後に削除されています。保存してよろしいですか？"
-                                         : "ファイルは読み込んだ後に変更されています。上書き保存してよろしいですか？",
-                                    false))
-            return;
-        if (!ask("本当に上書き保存してよろしいですか？", true)) return;
+        if (f.changedOnDisk && !ask(gone ? texts::DeletedQuestion : texts::ChangedQuestion, false)) return;
+        if (!ask(texts::OverwriteQuestion, true)) return;
     }
     Write(f);
 }
@@ -672,11 +667,11 @@ struct Walked {
             return std::any_of(after.messages.begin(), after.messages.end(), has) ||
                    std::any_of(after.questions.begin(), after.questions.end(), has);
         };
-        shiftJisLoad = shiftJisLoad || said("Shift-JISのファイルとして読み込みました");
+        shiftJisLoad = shiftJisLoad || said(texts::ReadAsShiftJis);
         partialLoad = partialLoad || after.loadedPartly;
         partialQuestion = partialQuestion || said("読み込めなかった部分があるため");
         changedQuestion = changedQuestion || said("読み込んだ後に");
-        save = save || said("保存完了");
+        save = save || said(texts::Saved);
     }
 };
 
@@ -688,7 +683,7 @@ struct Sut {
 
     Sut() {
         form.FormCreate();
-        form.PopupMenu1.PopupComponent = "TStringGrid";
+        form.PopupMenu1.PopupComponent = GridComponent;
         form.ExeDir = dir / "exe/";
         mkdir(form.ExeDir.c_str(), 0700);
         platform.localTime = model::TimeAt(0);
@@ -769,7 +764,8 @@ std::string Differences(const model::Form& m, const Sut& sut) {
     same("grid Col", grid.Col(), m.col);
     same("grid Row", grid.Row(), m.row);
     same("FixedRows", grid.FixedRows(), m.headerFixed ? 1 : 0);
-    same("Button3", Shown(form.Button3.Caption), Shown(model::A(m.headerFixed ? "ヘッダ解除" : "ヘッダ固定")));
+    same("Button3", Shown(form.Button3.Caption),
+         Shown(model::A(m.headerFixed ? texts::HeaderReleaseButton : texts::HeaderFixButton)));
     same("utf8 box", form.CheckBox2.Checked, m.utf8);
     same("BOMなし box", form.CheckBox3.Checked, m.noBom);
     same("BomFlag", form.BomFlag, m.bomFlag);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "GridTestSupport.h"
+#include "base/UserTexts.h"
 
 namespace gridtest {
 namespace {
@@ -58,7 +59,7 @@ TEST_F(GridStateTest, HeaderToggleKeepsTheTargetCellBothWays) {
 
     form.Button3Click();
     EXPECT_EQ(form.StringGrid1.FixedRows(), 0);
-    EXPECT_EQ(form.Button3.Caption, Ansi("ヘッダ固定"));
+    EXPECT_EQ(form.Button3.Caption, Ansi(texts::HeaderFixButton));
     EXPECT_EQ(form.StringGrid1.Col(), 3);
     EXPECT_EQ(form.StringGrid1.Row(), 4);
     EXPECT_EQ(form.CurCol, 3);
@@ -67,7 +68,7 @@ TEST_F(GridStateTest, HeaderToggleKeepsTheTargetCellBothWays) {
 
     form.Button3Click();
     EXPECT_EQ(form.StringGrid1.FixedRows(), 1);
-    EXPECT_EQ(form.Button3.Caption, Ansi("ヘッダ解除"));
+    EXPECT_EQ(form.Button3.Caption, Ansi(texts::HeaderReleaseButton));
     EXPECT_EQ(form.StringGrid1.Col(), 3);
     EXPECT_EQ(form.StringGrid1.Row(), 4);
     EXPECT_EQ(form.CurCol, 3);
@@ -85,7 +86,7 @@ TEST_F(GridStateTest, HeaderToggleIsRefusedOnRowZero) {
 
     form.Button3Click();
 
-    EXPECT_EQ(platform.messages, std::vector<AnsiString>{Ansi("選択セルを2行目以降に移動してください")});
+    EXPECT_EQ(platform.messages, std::vector<AnsiString>{Ansi(texts::MoveBelowHeaderRow)});
     ExpectSameState(before, State());
     EXPECT_FALSE(form.StringGrid1.TakeFocusRequest());
 }
@@ -101,7 +102,7 @@ TEST_F(GridStateTest, ClearIsRefusedWhileTheHeaderIsFixed) {
 
     form.Button4Click();
 
-    EXPECT_EQ(platform.messages, std::vector<AnsiString>{Ansi("ヘッダ固定を解除してから操作して下さい")});
+    EXPECT_EQ(platform.messages, std::vector<AnsiString>{Ansi(texts::ReleaseHeaderFirst)});
     ExpectSameState(before, State());
 }
 
@@ -147,7 +148,7 @@ TEST_F(GridStateTest, ClearEmptiesGridAndStateButKeepsWidthsAndBoxes) {
     EXPECT_TRUE(form.StringGrid1.TakeFocusRequest());
     for (int c = 0; c < 20; ++c) EXPECT_EQ(form.StringGrid1.ColWidth(c), widths[c]) << c;
     EXPECT_EQ(form.StringGrid1.FixedRows(), 0);
-    EXPECT_EQ(form.Button3.Caption, Ansi("ヘッダ固定"));
+    EXPECT_EQ(form.Button3.Caption, Ansi(texts::HeaderFixButton));
     EXPECT_FALSE(form.CheckBox2.Checked);
     EXPECT_TRUE(form.CheckBox3.Checked);
     EXPECT_EQ(platform.clipboard, "kept");
@@ -166,8 +167,7 @@ TEST_F(GridStateTest, AfterAClearRowAndColumnPastesHaveNothingToPaste) {
     form.gyouharituke1Click();
     form.retuharituke1Click();
 
-    EXPECT_EQ(platform.messages, (std::vector<AnsiString>{Ansi("行のクリップデータがありません"),
-                                                          Ansi("列のクリップデータがありません")}));
+    EXPECT_EQ(platform.messages, (std::vector<AnsiString>{Ansi(texts::NoRowCopied), Ansi(texts::NoColumnCopied)}));
     EXPECT_EQ(form.StringGrid1.Cell(0, 0), "");
     EXPECT_EQ(form.DataCols, 0);
     EXPECT_EQ(form.DataRows, 0);

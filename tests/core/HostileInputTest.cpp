@@ -17,6 +17,7 @@
 #include "FormFixture.h"
 #include "GridTestSupport.h"
 #include "app/Form1.h"
+#include "base/UserTexts.h"
 #include "csv/CsvReader.h"
 #include "edit/ClipboardText.h"
 
@@ -28,10 +29,10 @@ namespace {
 
 constexpr std::size_t MiB = std::size_t{1} << 20;
 
-const char* const TooLarge = "ファイルが大きすぎるため読み込めません";
-const char* const RowLimit = "読込ファイル行数が上限です。以降のデータはカットされています";
-const char* const ColLimit = "読込ファイル列数が上限です。以降のデータはカットされています";
-const char* const Replaced = "変換できない文字を?に置き換えました";
+const char* const TooLarge = texts::TooLargeToLoad;
+const char* const RowLimit = texts::RowsCut;
+const char* const ColLimit = texts::ColumnsCut;
+const char* const Replaced = texts::CharactersReplaced;
 
 // Bytes this process has asked the kernel to read so far; nothing where
 // the kernel keeps no count.
@@ -90,9 +91,9 @@ protected:
 
     // Loads the file and tells how many bytes the load read, when the
     // kernel counts them.
-    int LoadCounting(const std::string& path, int utf8, std::optional<std::uint64_t>& bytesRead) {
+    LoadResult LoadCounting(const std::string& path, int utf8, std::optional<std::uint64_t>& bytesRead) {
         const auto before = BytesReadSoFar();
-        const int result = form.LoadCsv(path, utf8);
+        const LoadResult result = form.LoadCsv(path, utf8 == 1 ? FileEncoding::Utf8 : FileEncoding::ShiftJis);
         const auto after = BytesReadSoFar();
         bytesRead = (before && after) ? std::optional<std::uint64_t>(*after - *before) : std::nullopt;
         return result;
@@ -139,7 +140,7 @@ TEST_F(HostileInputTest, OneLineOf200MegabytesIsRefusedWithoutReadingItWhole) {
     const FormState before = Snapshot(form);
 
     std::optional<std::uint64_t> bytesRead;
-    EXPECT_EQ(LoadCounting(path, 1, bytesRead), LoadCsvRefused);
+    EXPECT_EQ(LoadCounting(path, 1, bytesRead), LoadResult::Refused);
 
     EXPECT_EQ(platform.messages, std::vector<std::string>{Ansi(TooLarge)});
     EXPECT_EQ(Snapshot(form), before);
@@ -162,7 +163,7 @@ TEST_F(HostileInputTest, TenMillionShortLinesLoadTheFirstThirtyAndReadNoFurther)
     file.Close();
 
     std::optional<std::uint64_t> bytesRead;
-    ASSERT_EQ(LoadCounting(path, 1, bytesRead), 0);
+    ASSERT_EQ(LoadCounting(path, 1, bytesRead), LoadResult::Read);
 
     EXPECT_EQ(platform.messages, std::vector<std::string>{Ansi(RowLimit)});
     EXPECT_EQ(form.DataRows, GridRows);
@@ -199,16 +200,16 @@ TEST_P(NulBytesTest, LoadsAsEmptyFieldsOrIsRefused) {
     const FormState before = Snapshot(form);
 
     std::optional<std::uint64_t> bytesRead;
-    const int result = LoadCounting(path, 1, bytesRead);
+    const LoadResult result = LoadCounting(path, 1, bytesRead);
 
     if (c.refused) {
-        EXPECT_EQ(result, LoadCsvRefused);
+        EXPECT_EQ(result, LoadResult::Refused);
         EXPECT_EQ(platform.messages, std::vector<std::string>{Ansi(TooLarge)});
         EXPECT_EQ(Snapshot(form), before);
         ExpectReadAtMost(bytesRead, LoadByteLimit + MiB);
         return;
     }
-    EXPECT_EQ(result, 0);
+    EXPECT_EQ(result, LoadResult::Read);
     // A NUL ends the line's text: every line is one empty field.
     EXPECT_EQ(form.DataRows, c.rows);
     EXPECT_EQ(form.DataCols, 1);
@@ -249,13 +250,14 @@ std::string LineText(std::string line) {
 TEST_F(HostileInputTest, BinaryFileLoadsWithinTheLimitsAndLosesNothingBeforeTheLastField) {
     const std::string bytes = RandomBytes(4 * MiB, 20240308);
     WriteBytes(dir / "random.bin", bytes);
-    const std::set<std::string> known = {Ansi(RowLimit), Ansi(ColLimit), Ansi(Replaced), Ansi("BOMなしファイルです"),
-                                         Ansi("BOMありファイルです")};
+    const std::set<std::string> known = {Ansi(RowLimit), Ansi(ColLimit), Ansi(Replaced), Ansi(texts::FileHasNoMark),
+                                         Ansi(texts::FileHasMark)};
 
     for (int utf8 : {0, 1}) {
         SCOPED_TRACE(utf8 ? "read as UTF-8" : "read as ANSI");
         platform.messages.clear();
-        ASSERT_EQ(form.LoadCsv(dir / "random.bin", utf8), 0);
+        ASSERT_EQ(form.LoadCsv(dir / "random.bin", utf8 == 1 ? FileEncoding::Utf8 : FileEncoding::ShiftJis),
+                  LoadResult::Read);
         ExpectExtentInvariants();
         // An LF comes every 256 bytes or so: the grid fills.
         EXPECT_EQ(form.DataRows, GridRows);

@@ -9,6 +9,7 @@
 #include "FileFixtures.h"
 #include "FormFixture.h"
 #include "app/Form1.h"
+#include "base/UserTexts.h"
 #include "csv/CsvReader.h"
 #include "csv/NextToken.h"
 
@@ -18,9 +19,9 @@ using Rows = std::vector<std::vector<std::string>>;
 
 class LoadCsvTest : public FormInTempDir {
 protected:
-    int Load(const std::string& bytes, int utf8) {
+    LoadResult Load(const std::string& bytes, int utf8) {
         WriteBytes(dir / "in.csv", bytes);
-        return form.LoadCsv(dir / "in.csv", utf8);
+        return form.LoadCsv(dir / "in.csv", utf8 == 1 ? FileEncoding::Utf8 : FileEncoding::ShiftJis);
     }
 
     // Every cell of the grid against the expected rows; the rest is empty.
@@ -58,14 +59,14 @@ TEST(NextTokenTest, DoesNotSkipDelimitersAndKeepsEmptyFields) {
 TEST_F(LoadCsvTest, Utf8FileWithMarkQuotesAndJapaneseFillsTheGrid) {
     FillWithEarlierWork(form);
     ASSERT_FALSE(form.CheckBox3.Checked);
-    const int result = Load(
+    const LoadResult result = Load(
         "\xEF\xBB\xBF"
         "code,name,note\r\n"
         "1,\"red, green\",\xE6\x9D\xB1\xE4\xBA\xAC\r\n"
         "2,,\"a,b\r\n",
         1);
 
-    EXPECT_EQ(result, 0);
+    EXPECT_EQ(result, LoadResult::Read);
     EXPECT_TRUE(platform.messages.empty());
     EXPECT_EQ(form.BomFlag, 1);
     EXPECT_FALSE(form.CheckBox3.Checked);
@@ -90,7 +91,7 @@ TEST_F(LoadCsvTest, ResetsTargetCellAndClipboardsAndTakesFocus) {
         form.CurRow = 7;
         form.StringGrid1.TakeFocusRequest();
 
-        ASSERT_EQ(Load("x\r\n", 1), 0);
+        ASSERT_EQ(Load("x\r\n", 1), LoadResult::Read);
 
         EXPECT_EQ(form.StringGrid1.Col(), 0);
         EXPECT_EQ(form.StringGrid1.Row(), fixedRows);
@@ -114,7 +115,7 @@ TEST_F(LoadCsvTest, WidthsComeFromTheFilesBytesOfTheFirstTwoRows) {
                    "bbbbbbbbbbbbbbb\r\n" +
                        std::string(40, 'c') + "\r\n",
                    1),
-              0);
+              LoadResult::Read);
     EXPECT_EQ(form.StringGrid1.ColWidth(0), 6 * 15 + 12);
     // Measured in UTF-8 bytes (18) before the conversion to Shift-JIS (12).
     EXPECT_EQ(form.StringGrid1.ColWidth(1), 6 * 18 + 12);
@@ -125,8 +126,8 @@ TEST_F(LoadCsvTest, MissingPathReturnsNineSilentlyAndChangesNothing) {
     FillWithEarlierWork(form);
     form.CheckBox3.Checked = false;
     const FormState before = Snapshot(form);
-    EXPECT_EQ(form.LoadCsv(dir / "nothing-here.csv", 1), LoadCsvMissing);
-    EXPECT_EQ(form.LoadCsv(dir / "no-folder/x.csv", 1), LoadCsvMissing);
+    EXPECT_EQ(form.LoadCsv(dir / "nothing-here.csv", FileEncoding::Utf8), LoadResult::Missing);
+    EXPECT_EQ(form.LoadCsv(dir / "no-folder/x.csv", FileEncoding::Utf8), LoadResult::Missing);
     EXPECT_TRUE(platform.messages.empty());
     EXPECT_EQ(Snapshot(form), before);
 }
@@ -172,11 +173,11 @@ Rows LineRows(int count) {
     return rows;
 }
 
-const char* const ColumnLimit = "読込ファイル列数が上限です。以降のデータはカットされています";
-const char* const RowLimit = "読込ファイル行数が上限です。以降のデータはカットされています";
-const char* const NoMark = "BOMなしファイルです";
-const char* const HasMark = "BOMありファイルです";
-const char* const ReadAsShiftJis = "Shift-JISのファイルとして読み込みました";
+const char* const ColumnLimit = texts::ColumnsCut;
+const char* const RowLimit = texts::RowsCut;
+const char* const NoMark = texts::FileHasNoMark;
+const char* const HasMark = texts::FileHasMark;
+const char* const ReadAsShiftJis = texts::ReadAsShiftJis;
 
 // One case a line reads better than one field a line.
 // clang-format off
@@ -236,7 +237,7 @@ TEST_P(LoadCsvCaseTest, ReadsAsSpecified) {
     FillWithEarlierWork(form);
     form.CheckBox3.Checked = c.bomlessBefore;
 
-    ASSERT_EQ(Load(c.bytes, c.utf8), 0);
+    ASSERT_EQ(Load(c.bytes, c.utf8), LoadResult::Read);
 
     ExpectCells(c.rows);
     EXPECT_EQ(form.DataCols, c.dataCols);
@@ -262,7 +263,7 @@ TEST_F(LoadCsvTest, LongLineStaysOneRowWithItsFieldsWhole) {
     const std::string longField(12000, 'x');
     const std::string line = "a," + longField + "," + std::string(9000, 'y');
     ASSERT_GT(line.size(), 9999u);
-    ASSERT_EQ(Load(line + "\r\nnext\r\n", 0), 0);
+    ASSERT_EQ(Load(line + "\r\nnext\r\n", 0), LoadResult::Read);
     ExpectCells({{"a", longField, std::string(9000, 'y')}, {"next"}});
     EXPECT_EQ(form.DataRows, 2);
     EXPECT_EQ(form.DataCols, 3);
@@ -276,16 +277,16 @@ TEST_F(LoadCsvTest, LinesBeyondTheByteLimitAreRefusedAndNothingChanges) {
     const std::string tooLong = "\xEF\xBB\xBF" + std::string(LoadByteLimit - 3, 'z') + "\n";
     ASSERT_EQ(tooLong.size(), LoadByteLimit + 1);
 
-    EXPECT_EQ(Load(tooLong, 1), LoadCsvRefused);
+    EXPECT_EQ(Load(tooLong, 1), LoadResult::Refused);
 
-    EXPECT_EQ(platform.messages, std::vector<std::string>{Ansi("ファイルが大きすぎるため読み込めません")});
+    EXPECT_EQ(platform.messages, std::vector<std::string>{Ansi(texts::TooLargeToLoad)});
     EXPECT_EQ(Snapshot(form), before);
 }
 
 TEST_F(LoadCsvTest, LinesFillingTheByteLimitExactlyAreRead) {
     form.CheckBox3.Checked = true;
     const std::string rest(LoadByteLimit - 4, 'q');
-    ASSERT_EQ(Load("a\r\n" + rest + "\n", 0), 0);
+    ASSERT_EQ(Load("a\r\n" + rest + "\n", 0), LoadResult::Read);
     EXPECT_EQ(form.DataRows, 2);
     EXPECT_TRUE(form.StringGrid1.Cell(0, 1) == rest);
     EXPECT_TRUE(platform.messages.empty());
@@ -296,7 +297,7 @@ TEST_F(LoadCsvTest, TenMillionShortLinesLoadTheFirstThirty) {
     std::string bytes;
     bytes.reserve(20'000'000);
     for (int i = 0; i < 10'000'000; ++i) bytes += "7\n";
-    ASSERT_EQ(Load(bytes, 1), 0);
+    ASSERT_EQ(Load(bytes, 1), LoadResult::Read);
     EXPECT_EQ(form.DataRows, 30);
     EXPECT_EQ(form.StringGrid1.Cell(0, 29), "7");
     EXPECT_EQ(platform.messages, std::vector<std::string>{Ansi(RowLimit)});
@@ -315,8 +316,8 @@ TEST_F(LoadCsvTest, PathThatExistsButCannotBeReadIsReportedAndChangesNothing) {
         FillWithEarlierWork(form);
         const FormState before = Snapshot(form);
         platform.messages.clear();
-        EXPECT_EQ(form.LoadCsv(path, 1), LoadCsvRefused) << path;
-        EXPECT_EQ(platform.messages, std::vector<std::string>{Ansi("ファイルを読み込めません")}) << path;
+        EXPECT_EQ(form.LoadCsv(path, FileEncoding::Utf8), LoadResult::Refused) << path;
+        EXPECT_EQ(platform.messages, std::vector<std::string>{Ansi(texts::CannotRead)}) << path;
         EXPECT_EQ(Snapshot(form), before) << path;
     }
 }
@@ -327,13 +328,13 @@ TEST_F(LoadCsvTest, ReplacedCharactersAreReportedOnceAfterAUtf8Load) {
     const std::string bytes =
         "ok,\xFF"
         "x\r\n\xF0\x9F\x98\x80,fine\r\n";
-    ASSERT_EQ(Load(bytes, 1), 0);
+    ASSERT_EQ(Load(bytes, 1), LoadResult::Read);
     ExpectCells({{"ok", "?x"}, {"?", "fine"}});
-    EXPECT_EQ(platform.messages, std::vector<std::string>{Ansi("変換できない文字を?に置き換えました")});
+    EXPECT_EQ(platform.messages, std::vector<std::string>{Ansi(texts::CharactersReplaced)});
 
     // Read as ANSI nothing is converted, so nothing is said.
     platform.messages.clear();
-    ASSERT_EQ(Load(bytes, 0), 0);
+    ASSERT_EQ(Load(bytes, 0), LoadResult::Read);
     EXPECT_EQ(form.StringGrid1.Cell(1, 0), "\xFFx");
     EXPECT_TRUE(platform.messages.empty());
 }

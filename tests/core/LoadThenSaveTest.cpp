@@ -13,6 +13,7 @@
 #include "FormFixture.h"
 #include "SaveMessages.h"
 #include "app/Form1.h"
+#include "base/UserTexts.h"
 
 // A file loaded the way the user loads one and saved over with no edit.
 // Shift-JIS read while "utf8" is ticked is read as Shift-JIS, so that the
@@ -23,11 +24,11 @@ namespace {
 
 using namespace savemessages;
 
-const char* const ReadAsShiftJis = "Shift-JISのファイルとして読み込みました";
-const char* const NoMark = "BOMなしファイルです";
-const char* const Replaced = "変換できない文字を?に置き換えました";
-const char* const RowLimit = "読込ファイル行数が上限です。以降のデータはカットされています";
-const char* const ColLimit = "読込ファイル列数が上限です。以降のデータはカットされています";
+const char* const ReadAsShiftJis = texts::ReadAsShiftJis;
+const char* const NoMark = texts::FileHasNoMark;
+const char* const Replaced = texts::CharactersReplaced;
+const char* const RowLimit = texts::RowsCut;
+const char* const ColLimit = texts::ColumnsCut;
 
 const std::string Bom = "\xEF\xBB\xBF";
 const std::string So = "\x83\x5C";        // ソ, its second byte a backslash
@@ -37,7 +38,7 @@ const std::string Circled1 = "\x87\x40";  // ①, NEC row 13
 const std::string Taka = "\xFB\xFC";      // 髙, IBM extension
 const std::string TokyoUtf8 = "\xE6\x9D\xB1\xE4\xBA\xAC";
 
-std::string Question(const char* text) { return Ansi("上書き確認") + "|" + Ansi(text); }
+std::string Question(const char* text) { return Ansi(texts::OverwriteCaption) + "|" + Ansi(text); }
 
 // "<prefix>1" to "<prefix><count>", one a line.
 std::string Lines(int count, const std::string& prefix = "r") {

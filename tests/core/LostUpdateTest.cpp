@@ -13,8 +13,9 @@
 #include "FileFixtures.h"
 #include "FormFixture.h"
 #include "SaveMessages.h"
-#include "app/FilePaths.h"
 #include "app/Form1.h"
+#include "base/FilePaths.h"
+#include "base/UserTexts.h"
 
 // Another program may change the file while it is open in the editor: a
 // spreadsheet saves it, a script appends to it, a second editor saves it.
@@ -27,7 +28,7 @@ using namespace savemessages;
 
 const std::string kLoaded = "a,b\r\nc,d\r\n";
 
-std::string Question(const char* text) { return Ansi("上書き確認") + "|" + Ansi(text); }
+std::string Question(const char* text) { return Ansi(texts::OverwriteCaption) + "|" + Ansi(text); }
 
 struct ChangeCase {
     const char* name;
@@ -172,7 +173,7 @@ TEST_F(FailedNewSaveTest, LeavesNoNameForALaterSaveToFollow) {
     platform.messages.clear();
     form.Save1Click();
     EXPECT_EQ(platform.questions, std::vector<std::string>{});
-    EXPECT_EQ(platform.messages, AnsiAll({"同じ名前のファイルがあるため保存できません"}));
+    EXPECT_EQ(platform.messages, AnsiAll({texts::NameTaken}));
     EXPECT_EQ(ReadBytes(dir / "elsewhere.csv"), "somebody else's\r\n");
 }
 

@@ -7,9 +7,10 @@
 #include "FakePlatform.h"
 #include "FileFixtures.h"
 #include "FormFixture.h"
-#include "app/FilePaths.h"
 #include "app/Form1.h"
-#include "csv/OpenCommand.h"
+#include "base/DialogFilter.h"
+#include "base/FilePaths.h"
+#include "base/UserTexts.h"
 
 namespace {
 
@@ -75,7 +76,7 @@ TEST_F(OpenCommandTest, LoadsInTheEncodingOfTheUtf8BoxAndReloads) {
 
     form.OPENUTF81Click();
     EXPECT_EQ(form.FileName, dir / "s.csv");
-    EXPECT_EQ(form.Caption, "Open-" + dir / "s.csv");
+    EXPECT_EQ(form.Caption, OpenCaption(dir / "s.csv"));
     EXPECT_EQ(form.StringGrid1.Cell(0, 0), "\x93\x8C\x8B\x9E");
     EXPECT_EQ(form.StringGrid1.Cell(0, 1), "");
     EXPECT_EQ(form.DataCols, 2);
@@ -95,7 +96,7 @@ TEST_F(OpenCommandTest, SchemaModeWritesTheSchemaAndKeepsTheGrid) {
     form.OPENUTF81Click();
 
     EXPECT_EQ(form.FileName, dir / "items.csv");
-    EXPECT_EQ(form.Caption, "Open-" + dir / "items.csv");
+    EXPECT_EQ(form.Caption, OpenCaption(dir / "items.csv"));
     EXPECT_TRUE(PathExists(dir / "items.sch"));
     form.FileName = "/earlier.csv";
     form.Caption = "Open-/earlier.csv";
@@ -111,7 +112,7 @@ TEST_F(OpenCommandTest, FixedFaultFolderChosenIsReportedAndDoesNotBecomeCurrent)
 
     form.OPENUTF81Click();
 
-    EXPECT_EQ(platform.messages, std::vector<std::string>{Ansi("ファイルを読み込めません")});
+    EXPECT_EQ(platform.messages, std::vector<std::string>{Ansi(texts::CannotRead)});
     EXPECT_EQ(Snapshot(form), before);
 }
 

@@ -7,10 +7,11 @@
 #include "FakePlatform.h"
 #include "FileFixtures.h"
 #include "app/Form1.h"
+#include "base/UserTexts.h"
 
 namespace {
 
-AnsiString Title() { return Ansi("＜kelvoran簡易印刷＞　印刷時刻：") + "20240308070509" + Ansi("金曜"); }
+AnsiString Title() { return Ansi(texts::PrintHeading) + "20240308070509" + Ansi("金曜"); }
 
 using Calls = std::vector<FakePrinter::Call>;
 
@@ -70,7 +71,7 @@ TEST_F(PrintJobTest, RefusesWithoutDataBeforeAnyDialog) {
 
         f.Print1Click();
 
-        EXPECT_EQ(p.messages, std::vector<AnsiString>{Ansi("データがありません")}) << cols << "x" << rows;
+        EXPECT_EQ(p.messages, std::vector<AnsiString>{Ansi(texts::NoData)}) << cols << "x" << rows;
         EXPECT_EQ(p.printerSetupRuns, 0);
         EXPECT_TRUE(p.printer.calls.empty());
         EXPECT_EQ(f.Memo3.Lines, note);
@@ -295,7 +296,7 @@ TEST_P(PrintStopTest, StoppedJobPrintsNothingAndKeepsTheBuffer) {
 
     form.Print1Click();
 
-    EXPECT_EQ(platform.progressCaptions, std::vector<AnsiString>{Ansi("印刷しています")});
+    EXPECT_EQ(platform.progressCaptions, std::vector<AnsiString>{Ansi(texts::Printing)});
     EXPECT_EQ(Kinds(), c.kinds);
     EXPECT_EQ(static_cast<long>(platform.progressSteps.size()), c.stopAtStep + 1);
     // The buffer is left as it was before the print.

@@ -5,10 +5,11 @@
 
 #include "FakePlatform.h"
 #include "app/Form1.h"
+#include "base/UserTexts.h"
 
 namespace {
 
-const char* const Header = "＜kelvoran簡易印刷＞　印刷時刻：";
+const char* const Header = texts::PrintHeading;
 
 class PrintLayoutTest : public ::testing::Test {
 protected:

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/Texts.h"
+#include "base/Texts.h"
 #include "print/PrintWrap.h"
 
 namespace {

@@ -15,6 +15,7 @@
 #include "FormFixture.h"
 #include "FormState.h"
 #include "app/Form1.h"
+#include "base/UserTexts.h"
 #include "csv/CsvReader.h"
 
 // A path that names something the editor will not load: a named pipe, a
@@ -26,8 +27,8 @@
 
 namespace {
 
-const char* const Unreadable = "ファイルを読み込めません";
-const char* const TooLarge = "ファイルが大きすぎるため読み込めません";
+const char* const Unreadable = texts::CannotRead;
+const char* const TooLarge = texts::TooLargeToLoad;
 
 // Fails the test instead of hanging it when a load blocks.
 class AlarmGuard {
@@ -129,9 +130,9 @@ TEST_P(RefusedFileTest, FixedFaultReturnsAtOnceWithTheMessageAndNothingBecomesCu
     // Earlier work that a later overwrite save would write.
     WriteBytes(dir / "earlier.csv", "earlier,work\r\n");
     form.CheckBox3.Checked = true;
-    ASSERT_EQ(form.LoadCsv(dir / "earlier.csv", 1), LoadCsvRead);
+    ASSERT_EQ(form.LoadCsv(dir / "earlier.csv", FileEncoding::Utf8), LoadResult::Read);
     form.FileName = dir / "earlier.csv";
-    form.Caption = "Open-" + form.FileName;
+    form.Caption = OpenCaption(form.FileName);
     const FormState before = Snapshot(form);
     struct stat refusedBefore;
     ASSERT_EQ(lstat(path.c_str(), &refusedBefore), 0);
@@ -149,7 +150,7 @@ TEST_P(RefusedFileTest, FixedFaultReturnsAtOnceWithTheMessageAndNothingBecomesCu
     // The overwrite that follows goes to the file the grid came from.
     platform.messages.clear();
     form.Save1Click();
-    EXPECT_EQ(platform.messages, std::vector<std::string>{Ansi("保存完了")});
+    EXPECT_EQ(platform.messages, std::vector<std::string>{Ansi(texts::Saved)});
     EXPECT_EQ(ReadBytes(dir / "earlier.csv"), "earlier,work\r\n");
     struct stat refusedAfter;
     ASSERT_EQ(lstat(path.c_str(), &refusedAfter), 0);
@@ -183,7 +184,7 @@ TEST(RefusedDeviceTest, DevicesAreRefusedWithoutReading) {
         FillWithEarlierWork(form);
         const FormState before = Snapshot(form);
         AlarmGuard guard(10);
-        EXPECT_EQ(form.LoadCsv(device, 1), LoadCsvRefused) << device;
+        EXPECT_EQ(form.LoadCsv(device, FileEncoding::Utf8), LoadResult::Refused) << device;
         EXPECT_EQ(platform.messages, std::vector<std::string>{Ansi(Unreadable)}) << device;
         EXPECT_EQ(Snapshot(form), before) << device;
     }

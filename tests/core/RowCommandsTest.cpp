@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "GridTestSupport.h"
+#include "base/UserTexts.h"
 
 namespace gridtest {
 namespace {
@@ -122,20 +123,15 @@ TEST_P(RowGuardTest, RefusesWithItsMessageAndChangesNothing) {
 INSTANTIATE_TEST_SUITE_P(
     RowCommands, RowGuardTest,
     ::testing::Values(
-        RowGuardCase{"InsertAtMaximumEvenOnADataRow", &TForm1::gyousonyu1Click, 3, 30, 5, false,
-                     "行がMAXのため挿入できません"},
-        RowGuardCase{"InsertOnAnEmptyGrid", &TForm1::gyousonyu1Click, 0, 0, 0, false,
-                     "行挿入する行にカーソルを移動して下さいさい"},
-        RowGuardCase{"InsertBelowTheData", &TForm1::gyousonyu1Click, 3, 3, 3, false,
-                     "行挿入する行にカーソルを移動して下さいさい"},
-        RowGuardCase{"CutWithoutColumns", &TForm1::gyoukiritori1Click, 0, 5, 1, true, "データがありません"},
-        RowGuardCase{"CutWithoutRowsBeforeTheRowTest", &TForm1::gyoukiritori1Click, 4, 0, 9, true,
-                     "データがありません"},
-        RowGuardCase{"CutBelowTheData", &TForm1::gyoukiritori1Click, 4, 3, 3, true, "行の切り取りデータがありません"},
-        RowGuardCase{"CopyWithoutColumns", &TForm1::gyoukopi1Click, 0, 5, 1, true, "データがありません"},
-        RowGuardCase{"CopyWithoutRows", &TForm1::gyoukopi1Click, 4, 0, 1, true, "データがありません"},
-        RowGuardCase{"PasteWithoutAClip", &TForm1::gyouharituke1Click, 4, 3, 1, false,
-                     "行のクリップデータがありません"}),
+        RowGuardCase{"InsertAtMaximumEvenOnADataRow", &TForm1::gyousonyu1Click, 3, 30, 5, false, texts::RowsFull},
+        RowGuardCase{"InsertOnAnEmptyGrid", &TForm1::gyousonyu1Click, 0, 0, 0, false, texts::MoveToTheRowToInsert},
+        RowGuardCase{"InsertBelowTheData", &TForm1::gyousonyu1Click, 3, 3, 3, false, texts::MoveToTheRowToInsert},
+        RowGuardCase{"CutWithoutColumns", &TForm1::gyoukiritori1Click, 0, 5, 1, true, texts::NoData},
+        RowGuardCase{"CutWithoutRowsBeforeTheRowTest", &TForm1::gyoukiritori1Click, 4, 0, 9, true, texts::NoData},
+        RowGuardCase{"CutBelowTheData", &TForm1::gyoukiritori1Click, 4, 3, 3, true, texts::NoRowToCut},
+        RowGuardCase{"CopyWithoutColumns", &TForm1::gyoukopi1Click, 0, 5, 1, true, texts::NoData},
+        RowGuardCase{"CopyWithoutRows", &TForm1::gyoukopi1Click, 4, 0, 1, true, texts::NoData},
+        RowGuardCase{"PasteWithoutAClip", &TForm1::gyouharituke1Click, 4, 3, 1, false, texts::NoRowCopied}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- edges ----
@@ -181,8 +177,7 @@ TEST_F(RowCommandsTest, RefusedCutLeavesNoClipToPaste) {
     Target(0, 5);
     form.gyoukiritori1Click();
     form.gyouharituke1Click();
-    EXPECT_EQ(platform.messages, (std::vector<AnsiString>{Ansi("行の切り取りデータがありません"),
-                                                          Ansi("行のクリップデータがありません")}));
+    EXPECT_EQ(platform.messages, (std::vector<AnsiString>{Ansi(texts::NoRowToCut), Ansi(texts::NoRowCopied)}));
     EXPECT_EQ(form.StringGrid1.Cell(0, 5), "");
     EXPECT_EQ(form.DataRows, 2);
 }

@@ -13,10 +13,11 @@
 #include "FileFixtures.h"
 #include "FormFixture.h"
 #include "SaveMessages.h"
-#include "app/Encoding.h"
-#include "app/FilePaths.h"
 #include "app/Form1.h"
-#include "csv/CsvWriter.h"
+#include "base/Encoding.h"
+#include "base/FilePaths.h"
+#include "base/UserTexts.h"
+#include "csv/SaveCsv.h"
 
 namespace {
 
@@ -68,7 +69,8 @@ TEST_P(SaveCsvBytesTest, OverwriteAfterYesWritesExactly) {
 
     form.Save1Click();
 
-    EXPECT_EQ(platform.questions, std::vector<std::string>{Ansi("上書き確認|本当に上書き保存してよろしいですか？")});
+    EXPECT_EQ(platform.questions,
+              std::vector<std::string>{Ansi(std::string(texts::OverwriteCaption) + "|" + texts::OverwriteQuestion)});
     EXPECT_EQ(Hex(ReadBytes(target)), Hex(c.bytes));
     EXPECT_EQ(platform.messages, AnsiAll(c.messages));
     EXPECT_EQ(form.FileName, target);
@@ -120,7 +122,7 @@ TEST_F(SaveCsvTest, NewSaveIsNamedFromTheClockInTheProgramsFolder) {
     form.newsave1Click();
 
     EXPECT_EQ(form.FileName, NewFileName());
-    EXPECT_EQ(form.Caption, "Open-" + NewFileName());
+    EXPECT_EQ(form.Caption, OpenCaption(NewFileName()));
     EXPECT_TRUE(platform.questions.empty());
     EXPECT_EQ(ReadBytes(NewFileName()), "\xEF\xBB\xBF" + kUtf8Bytes);
     EXPECT_EQ(platform.messages, AnsiAll({Saved}));
@@ -142,31 +144,31 @@ TEST_F(SaveCsvTest, FixedFaultSecondNewSaveInTheSameSecondReplacesNothing) {
 
     form.newsave1Click();
 
-    EXPECT_EQ(platform.messages, AnsiAll({"同じ名前のファイルがあるため保存できません"}));
+    EXPECT_EQ(platform.messages, AnsiAll({texts::NameTaken}));
     EXPECT_TRUE(platform.questions.empty());
     EXPECT_EQ(ReadBytes(NewFileName()), first);
     EXPECT_EQ(ListDir(dir.path()), std::vector<std::string>{"newcsvfile20240308070509金曜.csv"});
     // No file is current afterwards; the caption still names the first file.
     EXPECT_EQ(form.FileName, "");
-    EXPECT_EQ(form.Caption, "Open-" + NewFileName());
+    EXPECT_EQ(form.Caption, OpenCaption(NewFileName()));
 }
 
 TEST_F(SaveCsvTest, NewSaveWithoutDataCreatesNothingAndLeavesNoCurrentFile) {
     for (auto [cols, rows] : {std::pair{0, 3}, std::pair{2, 0}}) {
         MakeCurrentFile(form, dir / "was-current.csv");
-        form.Caption = "Open-" + form.FileName;
+        form.Caption = OpenCaption(form.FileName);
         form.DataCols = cols;
         form.DataRows = rows;
         platform.messages.clear();
         form.newsave1Click();
-        EXPECT_EQ(platform.messages, AnsiAll({"データがありません"}));
+        EXPECT_EQ(platform.messages, AnsiAll({texts::NoData}));
         EXPECT_EQ(form.FileName, "");
-        EXPECT_EQ(form.Caption, "Open-" + dir / "was-current.csv");
+        EXPECT_EQ(form.Caption, OpenCaption(dir / "was-current.csv"));
         EXPECT_TRUE(ListDir(dir.path()).empty());
         // With no current file, the overwrite save takes the same road.
         platform.messages.clear();
         form.Save1Click();
-        EXPECT_EQ(platform.messages, AnsiAll({"データがありません"}));
+        EXPECT_EQ(platform.messages, AnsiAll({texts::NoData}));
         EXPECT_TRUE(platform.questions.empty());
     }
 }
@@ -210,7 +212,7 @@ TEST_F(SaveCsvTest, NewSaveGoesToTheProgramsFolderElseDocumentsElseHome) {
         const std::string folder = std::vector<std::string>{program, documents, home}[c.expected];
         const std::string saved = folder + "/newcsvfile20240308070509金曜.csv";
         EXPECT_EQ(form.FileName, saved) << c.name;
-        EXPECT_EQ(form.Caption, "Open-" + saved) << c.name;
+        EXPECT_EQ(form.Caption, OpenCaption(saved)) << c.name;
         EXPECT_EQ(platform.messages, AnsiAll({Saved})) << c.name;
         EXPECT_EQ(ReadBytes(saved), "\xEF\xBB\xBF" + kUtf8Bytes) << c.name;
         for (const std::string& other : {program, documents, home}) {
@@ -364,7 +366,7 @@ TEST_F(SaveCsvTest, TargetThatCannotBeOpenedSaysWhy) {
     ASSERT_EQ(mkdir((dir / "folder.csv").c_str(), 0755), 0);
     std::vector<std::pair<std::string, std::string>> targets = {{dir / "missing-folder/t.csv", NoFolder},
                                                                 {dir / "plain-file/t.csv", NoFolder},
-                                                                {dir / "folder.csv", "フォルダには保存できません"}};
+                                                                {dir / "folder.csv", texts::IsAFolder}};
     // Permissions do not stop root; the other targets prove the point there.
     if (geteuid() != 0) {
         WriteBytes(dir / "read-only.csv", "keep\r\n");
@@ -395,10 +397,10 @@ TEST_F(SaveCsvTest, NewFileInAMissingFolderLeavesNoNameAndSaysWhy) {
     // stand in for it.
     form.ExeDir = dir / "gone/";
     platform.homeFolder = dir / "no-home";
-    form.Caption = "Open-" + dir / "was-current.csv";
+    form.Caption = OpenCaption(dir / "was-current.csv");
     form.newsave1Click();
     EXPECT_EQ(form.FileName, "");
-    EXPECT_EQ(form.Caption, "Open-" + dir / "was-current.csv");
+    EXPECT_EQ(form.Caption, OpenCaption(dir / "was-current.csv"));
     EXPECT_EQ(platform.messages, AnsiAll({Because(NotCreated, NoFolder)}));
 }
 
@@ -486,7 +488,7 @@ TEST_P(SaveCsvRoundTripTest, LoadThenOverwriteGivesTheSameBytes) {
     WriteBytes(target, original);
     form.CheckBox2.Checked = c.utf8;
     MakeCurrentFile(form, target);
-    ASSERT_EQ(form.LoadCsv(target, c.utf8 ? 1 : 0), 0);
+    ASSERT_EQ(form.LoadCsv(target, c.utf8 ? FileEncoding::Utf8 : FileEncoding::ShiftJis), LoadResult::Read);
     ASSERT_EQ(form.DataRows, 4);
     ASSERT_EQ(form.DataCols, 3);
     platform.messages.clear();

@@ -20,8 +20,9 @@
 #include "FileFixtures.h"
 #include "FormFixture.h"
 #include "SaveMessages.h"
-#include "app/FilePaths.h"
 #include "app/Form1.h"
+#include "base/FilePaths.h"
+#include "base/UserTexts.h"
 
 // Saves that fail part way: the file size limit, a full disk, the folder
 // taken away while the save waits on a message box. Whatever happens, the
@@ -361,7 +362,7 @@ TEST_P(SaveFolderGoneTest, FailsAndLeavesEveryFileAsItWas) {
         ASSERT_EQ(symlink((dir / "gone/t.csv").c_str(), (folder + "/link.csv").c_str()), 0);
         MakeCurrentFile(form, folder + "/link.csv");
     }
-    form.Caption = "Open-" + form.FileName;
+    form.Caption = OpenCaption(form.FileName);
     const auto takeAway = [&] {
         if (c.change == Change::LinkIntoAMissingFolder) return;
         ASSERT_EQ(rename(folder.c_str(), (dir / "moved").c_str()), 0);

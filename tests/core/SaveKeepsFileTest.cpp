@@ -20,6 +20,7 @@
 #include "HookedWriterCalls.h"
 #include "SaveMessages.h"
 #include "app/Form1.h"
+#include "base/UserTexts.h"
 #include "csv/SafeFileWriter.h"
 #include "csv/WriterCalls.h"
 
@@ -324,7 +325,7 @@ TEST_P(SaveInPlaceFailureTest, OldBytesStayInTheFileOrInTheNamedCopy) {
 
         if (said == Ansi(Saved) || said.rfind(Ansi(NotDurable), 0) == 0) {
             EXPECT_EQ(now, kNew) << where;
-        } else if (said.rfind(Ansi("保存に失敗しました。ファイルが壊れている可能性があります"), 0) == 0) {
+        } else if (said.rfind(Ansi(texts::MaybeDamaged), 0) == 0) {
             ++damaged;
             // The old bytes are whole in the copy the message names.
             ASSERT_EQ(leftovers.size(), persist ? 2u : 1u) << where;

@@ -9,8 +9,9 @@
 #include "FakePlatform.h"
 #include "FileFixtures.h"
 #include "HookedWriterCalls.h"
-#include "app/FilePaths.h"
 #include "app/Form1.h"
+#include "base/FilePaths.h"
+#include "base/UserTexts.h"
 #include "csv/SafeFileWriter.h"
 #include "csv/WriterCalls.h"
 
@@ -99,7 +100,7 @@ TEST_P(SaveKillTest, KilledAtAnyStepLeavesTheOldFileOrTheNewOneWhole) {
                 } else {
                     form.newsave1Click();
                 }
-                _exit(platform.messages == std::vector<std::string>{Ansi("保存完了")} ? 0 : 1);
+                _exit(platform.messages == std::vector<std::string>{Ansi(texts::Saved)} ? 0 : 1);
             }
             int status = 0;
             ASSERT_EQ(waitpid(child, &status, 0), child);

@@ -14,8 +14,9 @@
 #include "FileFixtures.h"
 #include "HookedWriterCalls.h"
 #include "SaveMessages.h"
-#include "app/FilePaths.h"
 #include "app/Form1.h"
+#include "base/FilePaths.h"
+#include "base/UserTexts.h"
 #include "csv/SafeFileWriter.h"
 #include "csv/WriterCalls.h"
 
@@ -27,7 +28,7 @@ namespace {
 
 using namespace savemessages;
 
-const char* const NameTaken = "同じ名前のファイルがあるため保存できません";
+const char* const NameTaken = texts::NameTaken;
 const char* const NewName = "newcsvfile20240308070509金曜.csv";
 
 // One log for the writer's calls and the messages shown, so that their
@@ -170,13 +171,13 @@ INSTANTIATE_TEST_SUITE_P(Errors, SaveErrorTest, ::testing::Values(
     ErrorCase{"NoRoomForTheNewFile", "create", ENOSPC, CannotOpen, false},
     ErrorCase{"QuotaReached", "create", EDQUOT, CannotOpen, false},
     ErrorCase{"NoFileHandleLeft", "create", EMFILE, CannotOpen, false},
-    ErrorCase{"NameTooLong", "create", ENAMETOOLONG, "ファイル名が長すぎます", false},
+    ErrorCase{"NameTooLong", "create", ENAMETOOLONG, texts::NameTooLong, false},
     ErrorCase{"DiskFullWhileWriting", "write", ENOSPC, Because(SaveFailed, CannotOpen), false},
     ErrorCase{"SizeLimitWhileWriting", "write", EFBIG, Because(SaveFailed, TooBig), false},
-    ErrorCase{"UnknownError", "write", ENOMEM, Because(SaveFailed, "保存できませんでした（エラー番号 12）"), false},
+    ErrorCase{"UnknownError", "write", ENOMEM, Because(SaveFailed, std::string(texts::ErrorNumberBefore) + "12" + texts::ErrorNumberAfter), false},
     ErrorCase{"CloseFails", "close", EIO, Because(SaveFailed, DiskError), false},
     ErrorCase{"FolderGoneAtTheRename", "rename", ENOENT, Because(SaveFailed, NoFolder), false},
-    ErrorCase{"ReadOnlyAtTheRename", "rename", EROFS, Because(SaveFailed, "読み取り専用です"), false},
+    ErrorCase{"ReadOnlyAtTheRename", "rename", EROFS, Because(SaveFailed, texts::ReadOnly), false},
     // What the new file cannot be given or the folder refuses: the bytes go
     // into the file itself instead.
     ErrorCase{"RenameRefusedByAStickyFolder", "rename", EPERM, Saved, true},
@@ -212,9 +213,8 @@ Outcome ExpectedOutcome(bool inPlace, const std::string& call, int error) {
 // save found another way and the file holds the new bytes; nothing is left.
 TEST_F(SaveWriterTest, EveryCallFailingWithEachErrorKeepsTheFileAndSaysWhy) {
     const std::vector<std::pair<int, const char*>> causes = {
-        {EIO, DiskError},   {ENOSPC, CannotOpen}, {EDQUOT, CannotOpen},
-        {EFBIG, TooBig},    {EACCES, NotAllowed}, {EROFS, "読み取り専用です"},
-        {ENOENT, NoFolder}, {EMFILE, CannotOpen}, {EPERM, NotAllowed}};
+        {EIO, DiskError},         {ENOSPC, CannotOpen}, {EDQUOT, CannotOpen}, {EFBIG, TooBig},    {EACCES, NotAllowed},
+        {EROFS, texts::ReadOnly}, {ENOENT, NoFolder},   {EMFILE, CannotOpen}, {EPERM, NotAllowed}};
     for (const bool inPlace : {false, true}) {
         // A second name sends every save into the file itself.
         if (inPlace) {
@@ -309,7 +309,7 @@ protected:
     void SetUp() override {
         SaveWriterTest::SetUp();
         form.FileName.clear();
-        form.Caption = "Open-" + target;
+        form.Caption = OpenCaption(target);
         WriteBytes(outside, "somebody else's\r\n");
         ASSERT_EQ(chmod(outside.c_str(), 0666), 0);
     }
@@ -320,7 +320,7 @@ protected:
         form.newsave1Click();
         EXPECT_EQ(platform.messages, AnsiAll({NameTaken}));
         EXPECT_EQ(form.FileName, "");
-        EXPECT_EQ(form.Caption, "Open-" + target);
+        EXPECT_EQ(form.Caption, OpenCaption(target));
         EXPECT_EQ(ReadBytes(outside), "somebody else's\r\n");
         struct stat st;
         ASSERT_EQ(stat(outside.c_str(), &st), 0);

@@ -8,8 +8,9 @@
 #include "FakePlatform.h"
 #include "FileFixtures.h"
 #include "FormFixture.h"
-#include "app/FilePaths.h"
 #include "app/Form1.h"
+#include "base/FilePaths.h"
+#include "base/UserTexts.h"
 
 namespace {
 
@@ -135,7 +136,7 @@ TEST_F(SchemaTest, UnreadableSourceGetsNoSchema) {
     for (const std::string& source : sources) {
         platform.messages.clear();
         form.WriteSchemaFile(source);
-        EXPECT_EQ(platform.messages, std::vector<std::string>{Ansi("ファイルを読み込めません")}) << source;
+        EXPECT_EQ(platform.messages, std::vector<std::string>{Ansi(texts::CannotRead)}) << source;
     }
     EXPECT_FALSE(PathExists(dir / "folder.sch"));
     EXPECT_FALSE(PathExists(dir / "closed.sch"));
@@ -149,7 +150,7 @@ TEST_F(SchemaTest, SchemaThatCannotBeWrittenIsReported) {
     FillWithEarlierWork(form);
     const FormState before = Snapshot(form);
     form.WriteSchemaFile(dir / "items.csv");
-    EXPECT_EQ(platform.messages, std::vector<std::string>{Ansi("FILESがMAXかディスクの空きがありません")});
+    EXPECT_EQ(platform.messages, std::vector<std::string>{Ansi(texts::FilesMaxOrDiskFull)});
     EXPECT_TRUE(ListDir(dir / "items.sch").empty());
     EXPECT_EQ(Snapshot(form), before);
 }

@@ -7,8 +7,9 @@
 
 #include "FakePlatform.h"
 #include "FileFixtures.h"
-#include "app/FilePaths.h"
 #include "app/Form1.h"
+#include "base/FilePaths.h"
+#include "base/UserTexts.h"
 
 namespace {
 
@@ -53,10 +54,10 @@ TEST_F(StartupTest, OneArgumentIsLoadedAsUtf8) {
     form.FormShow();
     EXPECT_EQ(form.ArgPath, dir / "start/data.csv");
     EXPECT_EQ(form.FileName, dir / "start/data.csv");
-    EXPECT_EQ(form.Caption, "Open-" + dir / "start/data.csv");
+    EXPECT_EQ(form.Caption, OpenCaption(dir / "start/data.csv"));
     EXPECT_EQ(form.StringGrid1.Cell(0, 0), "\x93\x8C\x8B\x9E");
     EXPECT_EQ(form.StringGrid1.Cell(1, 0), "from start");
-    EXPECT_EQ(platform.messages, std::vector<std::string>{Ansi("BOMなしファイルです")});
+    EXPECT_EQ(platform.messages, std::vector<std::string>{Ansi(texts::FileHasNoMark)});
 }
 
 TEST_F(StartupTest, RelativeArgumentIsTakenFromTheStartFolder) {
@@ -64,7 +65,7 @@ TEST_F(StartupTest, RelativeArgumentIsTakenFromTheStartFolder) {
     form.FormShow();
     EXPECT_EQ(form.ArgPath, "./data.csv");
     EXPECT_EQ(form.FileName, dir / "start/data.csv");
-    EXPECT_EQ(form.Caption, "Open-" + dir / "start/data.csv");
+    EXPECT_EQ(form.Caption, OpenCaption(dir / "start/data.csv"));
     EXPECT_EQ(form.StringGrid1.Cell(1, 0), "from start");
     // The program's folder is current all the same.
     EXPECT_EQ(GetCurrentDir(), dir / "bin");
@@ -102,7 +103,7 @@ TEST_F(StartupTest, RelativeArgumentFromAStartFolderThatIsGoneLoadsNothing) {
         FakePlatform relativePlatform;
         TForm1 relative{relativePlatform};
         show("../data.csv", relativePlatform, relative);
-        EXPECT_EQ(relativePlatform.messages, std::vector<std::string>{Ansi("ファイルが見つかりません")});
+        EXPECT_EQ(relativePlatform.messages, std::vector<std::string>{Ansi(texts::FileNotFound)});
         EXPECT_EQ(relative.FileName, "");
         EXPECT_EQ(relative.Caption, "kelvoran");
         EXPECT_EQ(relative.StringGrid1.Cell(0, 0), "");
@@ -133,7 +134,7 @@ TEST_F(StartupTest, MissingArgumentFileBecomesCurrentSilently) {
     platform.arguments.push_back(dir / "start/new.csv");
     form.FormShow();
     EXPECT_EQ(form.FileName, dir / "start/new.csv");
-    EXPECT_EQ(form.Caption, "Open-" + dir / "start/new.csv");
+    EXPECT_EQ(form.Caption, OpenCaption(dir / "start/new.csv"));
     EXPECT_EQ(form.DataRows, 0);
     EXPECT_TRUE(platform.messages.empty());
 }
@@ -163,7 +164,7 @@ TEST_F(StartupTest, LongPathsAreKeptWhole) {
 
     form.FormShow();
     EXPECT_EQ(form.FileName, path);
-    EXPECT_EQ(form.Caption, "Open-" + path);
+    EXPECT_EQ(form.Caption, OpenCaption(path));
     EXPECT_EQ(form.StringGrid1.Cell(0, 0), "deep");
 
     form.StringGrid1.SetCell(0, 0, "");
@@ -207,7 +208,7 @@ TEST_F(DropTest, FirstOfSeveralFilesIsLoaded) {
     EXPECT_EQ(platform.broughtToFront, 1);
     EXPECT_EQ(form.DropPath, dir / "1.csv");
     EXPECT_EQ(form.FileName, dir / "1.csv");
-    EXPECT_EQ(form.Caption, "Open-" + dir / "1.csv");
+    EXPECT_EQ(form.Caption, OpenCaption(dir / "1.csv"));
     EXPECT_EQ(form.StringGrid1.Cell(0, 0), "one");
     EXPECT_EQ(form.DataRows, 1);
     EXPECT_TRUE(passedOn.empty());
@@ -229,10 +230,10 @@ TEST_F(DropTest, FixedFaultFolderDroppedIsReportedAndOnlyTheDropPathChanges) {
     ASSERT_EQ(mkdir((dir / "folder").c_str(), 0755), 0);
     FillWithEarlierWork(form);
     form.FileName = dir / "earlier.csv";
-    form.Caption = "Open-" + form.FileName;
+    form.Caption = OpenCaption(form.FileName);
     const FormState before = Snapshot(form);
     Drop({dir / "folder"});
-    EXPECT_EQ(platform.messages, std::vector<std::string>{Ansi("ファイルを読み込めません")});
+    EXPECT_EQ(platform.messages, std::vector<std::string>{Ansi(texts::CannotRead)});
     EXPECT_EQ(form.DropPath, dir / "folder");
     form.DropPath = before.dropPath;
     EXPECT_EQ(Snapshot(form), before);

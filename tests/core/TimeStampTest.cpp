@@ -4,8 +4,8 @@
 #include <string>
 
 #include "FakePlatform.h"
-#include "app/Encoding.h"
-#include "csv/TimeStamp.h"
+#include "base/Encoding.h"
+#include "base/TimeStamp.h"
 
 namespace {
 

@@ -4,6 +4,7 @@ it writes."""
 
 import glob
 import os
+import re
 import resource
 import select
 import shutil
@@ -25,13 +26,19 @@ MENU_BAR_Y = 10  # inside the menu bar, whatever its height
 # down, under the menu bar.
 MENU_BAR_HEIGHT = 18
 
-# Stored places of the panel's controls: left, top, width, height.
-PANEL_CONTROLS = {
-    "Button3": (8, 32, 65, 25), "Button4": (312, 32, 65, 25),
-    "Button5": (184, 32, 57, 25), "Button6": (248, 32, 57, 25),
-    "CheckBox2": (80, 40, 41, 17), "CheckBox3": (120, 40, 65, 17),
-    "ListBox1": (1, 1, 792, 32),
-}
+# Stored places of the panel's controls: left, top, width, height, read
+# from the table the window places them by.
+def _stored_places():
+    header = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "qt", "StoredPlaces.h")
+    entry = re.compile(r'\{"(\w+)",\s*(\d+),\s*(\d+),\s*(\d+),\s*(\d+),\s*(?:true|false)\}')
+    with open(header, encoding="utf-8") as table:
+        places = {m.group(1): tuple(int(m.group(k)) for k in range(2, 6)) for m in entry.finditer(table.read())}
+    if "Button5" not in places:
+        raise RuntimeError("no stored places found in " + header)
+    return places
+
+
+PANEL_CONTROLS = _stored_places()
 
 
 def panel_point(name):

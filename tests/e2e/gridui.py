@@ -7,6 +7,7 @@ import os
 import time
 
 import driver
+import texts
 
 # Measured once from a screenshot under Xvfb: the grid starts under the menu
 # bar and the 57-pixel panel; it has a 1-pixel frame, a 24-pixel header row
@@ -17,8 +18,8 @@ ROW_HEIGHT = 24
 
 # The shown items of the grid's menu, in order: the arrow keys skip the
 # separators and the hidden items.
-CONTEXT_ITEMS = ["切り取り", "コピー", "貼り付け", "１行挿入", "１列挿入", "１行切り取り", "１行コピー",
-                 "１行貼り付け", "１列切り取り", "１列コピー", "１列貼り付け", "1列連番入力"]
+CONTEXT_ITEMS = [texts.CutItem, texts.CopyItem, texts.PasteItem, texts.InsertRowItem, texts.InsertColumnItem, texts.CutRowItem, texts.CopyRowItem,
+                 texts.PasteRowItem, texts.CutColumnItem, texts.CopyColumnItem, texts.PasteColumnItem, texts.NumberColumnItem]
 
 
 

@@ -7,10 +7,11 @@ import threading
 import time
 
 import driver
+import texts
 
-SAVED = "保存完了"
-SJIS_NOTICE = "sjisはBOMなし保存となります"
-NO_BOM = "BOMなしファイルです"
+SAVED = texts.Saved
+SJIS_NOTICE = texts.ShiftJisHasNoMark
+NO_BOM = texts.FileHasNoMark
 
 
 fixture = driver.fixture
@@ -43,7 +44,7 @@ class AccessibilityTest(driver.E2ETest):
         self.assertFalse(app.has_state(utf8, "CHECKED"))
 
         # The new file is written in Shift-JIS: the box did reach the form.
-        self.act(app.control("push button", "新規保存"), "Press")
+        self.act(app.control("push button", texts.SaveNewButton), "Press")
         app.answer("kelvoran", "Return", SJIS_NOTICE)
         app.answer("kelvoran", "Return", SAVED)
         names = [n for n in os.listdir(app.home) if n.startswith("newcsvfile")]
@@ -63,7 +64,7 @@ class AccessibilityTest(driver.E2ETest):
         # behind it.
         app.wait_dialog("kelvoran")
         self.assertEqual(app.message_text("kelvoran"), NO_BOM)
-        worker = self.act(app.control("push button", "上書保存"), "Press")
+        worker = self.act(app.control("push button", texts.SaveOverButton), "Press")
         worker.join(10)
         self.assertFalse(worker.is_alive(), "the press waited on a box")
         app.answer("kelvoran", "Return", NO_BOM)

@@ -6,6 +6,7 @@ import os
 import time
 
 import driver
+import texts
 import gridui
 
 FIXTURE = os.path.join(driver.FIXTURES, "utf8_nobom.csv")
@@ -16,7 +17,7 @@ FIXTURE_WIDTHS = [72, gridui.fitted('"red, green"'), 72] + [72] * 17
 class ClipboardTest(gridui.GridTest):
     def start_with_fixture(self):
         app = self.start(FIXTURE)
-        app.answer("kelvoran", text="BOMなしファイルです")  # and the box is ticked to match
+        app.answer("kelvoran", text=texts.FileHasNoMark)  # and the box is ticked to match
         app.widths = list(FIXTURE_WIDTHS)
         return app
 
@@ -26,9 +27,9 @@ class ClipboardTest(gridui.GridTest):
         app.set_clipboard("甲\t乙\n丙\t丁\t戊\n".encode())
         app.click_cell(3, 3)
         # The menu is opened over another cell; the paste goes to the target.
-        app.context("貼り付け", at=(6, 8))
+        app.context(texts.PasteItem, at=(6, 8))
         app.file_menu(3)  # 開く, 上書保存, 新規保存
-        app.answer("kelvoran", text="保存完了")
+        app.answer("kelvoran", text=texts.Saved)
 
         saved = app.saved_new_file()
         # Only the last line of the block widens the extent: it reaches
@@ -49,7 +50,7 @@ class ClipboardTest(gridui.GridTest):
         app.key("ctrl+v")
         time.sleep(0.3)
         app.press("Button6")
-        app.answer("kelvoran", text="保存完了")
+        app.answer("kelvoran", text=texts.Saved)
 
         with open(app.saved_new_file(), "rb") as f:
             saved = f.read()
@@ -64,18 +65,18 @@ class ClipboardTest(gridui.GridTest):
         app = self.start_with_fixture()
         app.set_clipboard(b"left by another program")
         app.click_cell(1, 2)
-        app.context("コピー", at=(1, 2))
+        app.context(texts.CopyItem, at=(1, 2))
         self.assertEqual(app.wait_clipboard("大阪".encode()), "大阪".encode())
 
         # The row copy joins the data columns with tabs, and no line end.
-        app.context("１行コピー", at=(5, 9))
+        app.context(texts.CopyRowItem, at=(5, 9))
         row = '2\t大阪\t"a,b"'.encode()
         self.assertEqual(app.wait_clipboard(row), row)
 
         # Copying an empty cell leaves the clipboard alone.
         app.click_cell(2, 3)
         app.set_clipboard(b"kept")
-        app.context("コピー", at=(2, 3))
+        app.context(texts.CopyItem, at=(2, 3))
         self.assertTrue(app.no_dialog())
         self.assertEqual(app.clipboard(), b"kept")
 
@@ -83,7 +84,7 @@ class ClipboardTest(gridui.GridTest):
         # with no line end after the last data row.
         app.toggle_header()
         app.click_cell(1, 0)
-        app.context("１列コピー", at=(1, 0))
+        app.context(texts.CopyColumnItem, at=(1, 0))
         column = 'name\r\n"red, green"\r\n大阪\r\n'.encode()
         self.assertEqual(app.wait_clipboard(column), column)
 

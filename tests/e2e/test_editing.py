@@ -7,10 +7,11 @@ import shutil
 import time
 
 import driver
+import texts
 import gridui
 
-OVERWRITE = "本当に上書き保存してよろしいですか？"
-HEADER_FIXED = "ヘッダ固定を解除してから操作して下さい"
+OVERWRITE = texts.OverwriteQuestion
+HEADER_FIXED = texts.ReleaseHeaderFirst
 
 
 class EditingTest(gridui.GridTest):
@@ -31,19 +32,19 @@ class EditingTest(gridui.GridTest):
         app.widths = [72, gridui.fitted('"red, green"')] + [72] * 18
 
         app.click_cell(0, 2)
-        app.context("１行挿入", at=(0, 2))
+        app.context(texts.InsertRowItem, at=(0, 2))
         app.click_cell(1, 2)
         # ASCII: xdotool types other characters by remapping a key, which
         # the program can read before the new mapping reaches it.
         app.type("added")
         app.toggle_header()
         app.click_cell(0, 1)
-        app.context("１列切り取り", at=(0, 1))
+        app.context(texts.CutColumnItem, at=(0, 1))
         self.assertTrue(app.no_dialog())
 
         app.press("Button5")  # 上書保存
-        app.answer("上書き確認", text=OVERWRITE)  # Yes is the default answer
-        app.answer("kelvoran", text="保存完了")
+        app.answer(texts.OverwriteCaption, text=OVERWRITE)  # Yes is the default answer
+        app.answer("kelvoran", text=texts.Saved)
         self.assertEqual(app.caption(), "Open-" + path)
         expected = ("\ufeff"
                     "name,note\r\n"
@@ -66,7 +67,7 @@ class EditingTest(gridui.GridTest):
         app.type("d")
 
         # While the header is fixed, column commands and clear refuse.
-        app.context("１列挿入", at=(0, 2))
+        app.context(texts.InsertColumnItem, at=(0, 2))
         app.answer("kelvoran", text=HEADER_FIXED)
         app.press("Button4")
         app.answer("kelvoran", text=HEADER_FIXED)
@@ -75,28 +76,28 @@ class EditingTest(gridui.GridTest):
         app.click_cell(0, 0)
         app.type("h")
         app.click_cell(1, 1)
-        app.context("１列挿入", at=(1, 1))
+        app.context(texts.InsertColumnItem, at=(1, 1))
         app.widths = [72, 72, 72] + [64] * 17  # refitted to the three columns
-        app.context("1列連番入力", at=(4, 6))  # the inserted column becomes 0, 1, 2
+        app.context(texts.NumberColumnItem, at=(4, 6))  # the inserted column becomes 0, 1, 2
         app.click_cell(0, 2)
-        app.context("１行切り取り", at=(0, 2))
+        app.context(texts.CutRowItem, at=(0, 2))
         app.click_cell(0, 3)
-        app.context("１行貼り付け", at=(0, 3))
+        app.context(texts.PasteRowItem, at=(0, 3))
         app.click_cell(2, 1)
-        app.context("１列コピー", at=(2, 1))
+        app.context(texts.CopyColumnItem, at=(2, 1))
         app.click_cell(3, 0)
-        app.context("１列貼り付け", at=(3, 0))
+        app.context(texts.PasteColumnItem, at=(3, 0))
         app.click_cell(0, 1)
-        app.context("切り取り", at=(0, 1))
+        app.context(texts.CutItem, at=(0, 1))
         app.click_cell(1, 2)
-        app.context("貼り付け", at=(1, 2))
+        app.context(texts.PasteItem, at=(1, 2))
         app.click_cell(2, 3)
-        app.context("コピー", at=(2, 3))
+        app.context(texts.CopyItem, at=(2, 3))
         self.assertEqual(app.wait_clipboard(b"d"), b"d")
         self.assertTrue(app.no_dialog())
 
         app.press("Button6")  # 新規保存
-        app.answer("kelvoran", text="保存完了")
+        app.answer("kelvoran", text=texts.Saved)
         saved = app.saved_new_file()
         expected = ("\ufeff"
                     "h,0,,\r\n"
@@ -110,7 +111,7 @@ class EditingTest(gridui.GridTest):
         app.press("Button4")
         self.wait_caption(app, "kelvoran-clear")
         app.press("Button6")
-        app.answer("kelvoran", text="データがありません")
+        app.answer("kelvoran", text=texts.NoData)
         self.assertEqual(app.new_files(), [saved])
         with open(saved, "rb") as f:
             self.assertEqual(f.read(), expected)
@@ -129,17 +130,17 @@ class EditingTest(gridui.GridTest):
 
         app.click_cell(1, 2)
         app.type("xy")
-        app.context("コピー", at=(4, 4))
+        app.context(texts.CopyItem, at=(4, 4))
         app.type("z")
 
         app.click_cell(1, 3)
         app.type("12")
-        app.context("１列挿入", at=(1, 3))
+        app.context(texts.InsertColumnItem, at=(1, 3))
         app.answer("kelvoran", text=HEADER_FIXED)
         app.type("3")
 
         app.press("Button6")
-        app.answer("kelvoran", text="保存完了")
+        app.answer("kelvoran", text=texts.Saved)
         with open(app.new_files()[0], "rb") as f:
             self.assertEqual(f.read(), "\ufeff,\r\n,abc\r\n,xyz\r\n,123\r\n".encode())
 

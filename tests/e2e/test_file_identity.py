@@ -7,11 +7,12 @@ import subprocess
 import time
 
 import driver
+import texts
 import gridui
 
-OVERWRITE = "本当に上書き保存してよろしいですか？"
-CHANGED = "ファイルは読み込んだ後に変更されています。上書き保存してよろしいですか？"
-SAVED = "保存完了"
+OVERWRITE = texts.OverwriteQuestion
+CHANGED = texts.ChangedQuestion
+SAVED = texts.Saved
 
 # A cell of row 1 is left empty, so that the typed text is the whole cell.
 LOADED = "\ufeffcode,name\r\n1,\r\n".encode()
@@ -50,7 +51,7 @@ class FileIdentityTest(gridui.GridTest):
     def save(self, app):
         """上書保存 with Return to both boxes."""
         app.press("Button5")
-        app.answer("上書き確認", text=OVERWRITE)
+        app.answer(texts.OverwriteCaption, text=OVERWRITE)
         app.answer("kelvoran", text=SAVED)
         self.assertTrue(app.no_dialog(), "another box is open")
 
@@ -154,14 +155,14 @@ class FileIdentityTest(gridui.GridTest):
 
         # No is the default: Return keeps their change, and nothing follows.
         app.press("Button5")
-        app.answer("上書き確認", text=CHANGED)
+        app.answer(texts.OverwriteCaption, text=CHANGED)
         self.assertTrue(app.no_dialog(), "a box followed the refusal")
         self.assertEqual(read(path), theirs)
 
         # Return gives No here: Yes is taken by its mnemonic, はい(&Y).
         app.press("Button5")
-        app.answer("上書き確認", "y", text=CHANGED)
-        app.answer("上書き確認", text=OVERWRITE)
+        app.answer(texts.OverwriteCaption, "y", text=CHANGED)
+        app.answer(texts.OverwriteCaption, text=OVERWRITE)
         app.answer("kelvoran", text=SAVED)
         self.assertTrue(app.no_dialog(), "another box is open")
         self.assertEqual(read(path), EDITED)

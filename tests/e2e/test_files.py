@@ -9,6 +9,7 @@ import subprocess
 import time
 
 import driver
+import texts
 
 DRAGSOURCE = os.environ.get("KELVORAN_DRAGSOURCE", "")
 
@@ -16,10 +17,10 @@ DRAGSOURCE = os.environ.get("KELVORAN_DRAGSOURCE", "")
 WEEKDAYS = ["月曜", "火曜", "水曜", "木曜", "金曜", "土曜", "日曜"]  # Monday first, as Python counts
 NEW_FILE = re.compile(r"newcsvfile(\d{14})(.曜)\.csv")
 
-SAVED = "保存完了"
-NO_BOM = "BOMなしファイルです"
-READ_AS_SHIFT_JIS = "Shift-JISのファイルとして読み込みました"
-OVERWRITE = "本当に上書き保存してよろしいですか？"
+SAVED = texts.Saved
+NO_BOM = texts.FileHasNoMark
+READ_AS_SHIFT_JIS = texts.ReadAsShiftJis
+OVERWRITE = texts.OverwriteQuestion
 
 
 fixture = driver.fixture
@@ -87,7 +88,7 @@ class FilesTest(driver.E2ETest):
         self.assertEqual(app.caption(), "Open-" + source)
 
         app.file_menu(2)  # 上書保存
-        self.box(app, "上書き確認", OVERWRITE)
+        self.box(app, texts.OverwriteCaption, OVERWRITE)
         # "BOMなし" is ticked by the load, so no Shift-JIS notice comes first.
         self.box(app, "kelvoran", SAVED, last=True)
         after = os.stat(source)
@@ -106,7 +107,7 @@ class FilesTest(driver.E2ETest):
         # The grid holds the Shift-JIS text and "utf8" is unticked: the save
         # writes the same bytes, not question marks.
         app.press("Button5")
-        self.box(app, "上書き確認", OVERWRITE)
+        self.box(app, texts.OverwriteCaption, OVERWRITE)
         self.box(app, "kelvoran", SAVED, last=True)
         self.assertGreater(os.stat(source).st_mtime, 946684800)
         self.assertEqual(self.read(source), fixture("sjis.csv"))
@@ -131,7 +132,7 @@ class FilesTest(driver.E2ETest):
         app.press("CheckBox2")  # untick "utf8"; "BOMなし" stays unticked
 
         app.press("Button6")
-        self.box(app, "kelvoran", "sjisはBOMなし保存となります")
+        self.box(app, "kelvoran", texts.ShiftJisHasNoMark)
         self.box(app, "kelvoran", SAVED, last=True)
         self.assertEqual(self.read(self.new_file(app)), fixture("sjis.csv"))
 
@@ -174,7 +175,7 @@ class FilesTest(driver.E2ETest):
 
         # Written back over itself: the same bytes only if it was loaded.
         app.press("Button5")
-        self.box(app, "上書き確認", OVERWRITE)
+        self.box(app, texts.OverwriteCaption, OVERWRITE)
         self.box(app, "kelvoran", SAVED, last=True)
         after = os.stat(source)
         self.assertNotEqual((after.st_ino, after.st_mtime_ns), (before.st_ino, before.st_mtime_ns))
@@ -193,7 +194,7 @@ class FilesTest(driver.E2ETest):
                 self.wait_caption(app, "Open-" + source)
 
                 app.file_menu(2)  # 上書保存
-                self.box(app, "上書き確認", OVERWRITE)
+                self.box(app, texts.OverwriteCaption, OVERWRITE)
                 self.box(app, "kelvoran", SAVED, last=True)
                 after = os.stat(source)
                 self.assertNotEqual((after.st_ino, after.st_mtime_ns), (before.st_ino, before.st_mtime_ns))

@@ -7,12 +7,13 @@ import errno
 import os
 
 import driver
+import texts
 
-SAVED = "保存完了"
-OVERWRITE = "本当に上書き保存してよろしいですか？"
-UNREADABLE = "ファイルを読み込めません"
+SAVED = texts.Saved
+OVERWRITE = texts.OverwriteQuestion
+UNREADABLE = texts.CannotRead
 # What happened to the file, then why.
-SAVE_FAILED = "保存に失敗しました。ファイルは変更されていません\nファイルの大きさの上限を超えました"
+SAVE_FAILED = texts.NotChanged + "\n" + texts.TooBig
 
 
 class HostileFilesTest(driver.E2ETest):
@@ -44,7 +45,7 @@ class HostileFilesTest(driver.E2ETest):
         self.assertTrue(app.no_dialog())
 
         app.press("Button5")
-        app.answer("上書き確認", "Return", OVERWRITE)
+        app.answer(texts.OverwriteCaption, "Return", OVERWRITE)
         app.answer("kelvoran", "Return", SAVED)
         self.assertEqual(os.listdir(folder), [name])
         self.assertGreater(os.stat(path).st_mtime, 946684800)
@@ -63,7 +64,7 @@ class HostileFilesTest(driver.E2ETest):
         self.assertTrue(app.no_dialog())
 
         app.press("Button5")
-        app.answer("上書き確認", "Return", OVERWRITE)
+        app.answer(texts.OverwriteCaption, "Return", OVERWRITE)
         app.answer("kelvoran", "Return", SAVE_FAILED)
         self.assertTrue(app.no_dialog())
         self.assertIsNone(app.proc.poll(), "the program ended")

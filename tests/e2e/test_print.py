@@ -7,9 +7,10 @@ import subprocess
 import time
 
 import driver
+import texts
 
 PRINT_MENU_X = 75  # "印刷"; its first shown item is "簡易印刷(&P)..."
-DIALOG_TITLE = "印刷"
+DIALOG_TITLE = "印刷"  # Qt's own print dialog, in its Japanese translation
 TITLE_LINE = re.compile(r"^＜kelvoran簡易印刷＞\s+印刷時刻：(\d{14})(日|月|火|水|木|金|土)曜$")
 WEEKDAYS = "月火水木金土日"  # as time.struct_time counts them, Monday first
 
@@ -131,7 +132,7 @@ class PrintTest(driver.E2ETest):
         self.choose_simple_print(app)
         box = app.wait_dialog()
         self.assertEqual(app.name_of(box), "kelvoran")  # the message box, not the print dialog
-        app.answer("kelvoran", "Return", text="データがありません")
+        app.answer("kelvoran", "Return", text=texts.NoData)
         self.assertTrue(app.no_dialog())
         self.assertEqual([f for f in os.listdir(app.home) if f.endswith(".pdf")], [])
 

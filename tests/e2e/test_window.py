@@ -4,6 +4,7 @@ the keyboard's way round its controls."""
 import time
 
 import driver
+import texts
 import gridui
 
 
@@ -46,7 +47,7 @@ class KeyboardTest(gridui.GridTest):
         app = self.start()
         app.focus(app.window)
         utf8 = app.control("check box", "utf8")
-        new_save = app.control("push button", "新規保存")
+        new_save = app.control("push button", texts.SaveNewButton)
         app.key("ctrl+Tab")
         self.assertTrue(self.wait_state(app, utf8, "FOCUSED", True))
         app.key("space")

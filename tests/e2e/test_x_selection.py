@@ -7,9 +7,10 @@ import subprocess
 import time
 
 import driver
+import texts
 import gridui
 
-SAVED = "保存完了"
+SAVED = texts.Saved
 
 
 class XSelectionTest(gridui.GridTest):

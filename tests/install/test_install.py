@@ -19,6 +19,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
 import driver  # noqa: E402
+import texts  # noqa: E402
 
 BUILD = os.environ.get("KELVORAN_INSTALL_FROM", "")
 ICON_SIZES = (16, 32, 48, 64, 128, 256)
@@ -268,7 +269,7 @@ class InstallTest(unittest.TestCase):
         self.assertEqual(app.caption(), "Open-" + source)
 
         app.press("Button6")  # 新規保存
-        app.answer("kelvoran", text="保存完了")
+        app.answer("kelvoran", text=texts.Saved)
         saved = glob.glob(os.path.join(glob.escape(self.prefix), "newcsvfile*.csv"))
         self.assertEqual(len(saved), 1, os.listdir(self.prefix))
         with open(saved[0], "rb") as new, open(source, "rb") as old:

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/Platform.h"
-#include "app/Texts.h"
+#include "base/Platform.h"
+#include "base/Texts.h"
 
 // A broken-down local time, month from 1, weekday from 0 = Sunday.
 inline std::tm LocalTimeOf(int year, int month, int day, int hour, int minute, int second, int weekday) {

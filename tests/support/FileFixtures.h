@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "FormState.h"
-#include "app/FileIdentity.h"
 #include "app/Form1.h"
+#include "base/FileIdentity.h"
 
 // A fresh folder for one test, removed with everything in it afterwards.
 class TempDir {

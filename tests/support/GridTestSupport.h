@@ -11,6 +11,7 @@
 #include "FakePlatform.h"
 #include "FormState.h"
 #include "app/Form1.h"
+#include "base/UserTexts.h"
 
 // Shared ground for the grid editing tests: a created form whose context
 // menu was opened on the grid, helpers that write and read blocks of cells,
@@ -101,13 +102,13 @@ protected:
 
     void SetUp() override {
         form.FormCreate();
-        form.PopupMenu1.PopupComponent = "TStringGrid";
+        form.PopupMenu1.PopupComponent = GridComponent;
         platform.clipboard = "other";
     }
 
     void ReleaseHeader() {
         form.StringGrid1.SetFixedRows(0);
-        form.Button3.Caption = Ansi("ヘッダ固定");
+        form.Button3.Caption = Ansi(texts::HeaderFixButton);
     }
 
     // The used extent and the target cell, the way a load and a click leave them.

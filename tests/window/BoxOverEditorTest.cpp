@@ -16,6 +16,7 @@
 #include <functional>
 
 #include "WindowTestSupport.h"
+#include "base/UserTexts.h"
 #include "qt/GridModel.h"
 #include "qt/GridView.h"
 #include "qt/TextCodec.h"
@@ -64,9 +65,9 @@ class BoxOverEditorTest : public QObject, public WindowFixture<KeyAnsweringPlatf
     }
     // The column insert with the header fixed: refused with a message box.
     void openABoxThroughTheMenu() {
-        form().PopupMenu1.PopupComponent = "TStringGrid";
+        form().PopupMenu1.PopupComponent = GridComponent;
         window->action(QStringLiteral("retusonyu1"))->trigger();
-        QCOMPARE(platform->texts.last(), U("ヘッダ固定を解除してから操作して下さい"));
+        QCOMPARE(platform->texts.last(), U(texts::ReleaseHeaderFirst));
     }
 
 private slots:
@@ -138,7 +139,7 @@ private slots:
         QAccessible::queryAccessibleInterface(window->findChild<QWidget*>(QStringLiteral("Button6")))
             ->actionInterface()
             ->doAction(QAccessibleActionInterface::pressAction());
-        QTRY_COMPARE(platform->texts, QStringList{U("保存完了")});
+        QTRY_COMPARE(platform->texts, QStringList{U(texts::Saved)});
         QFile saved(QString::fromStdString(form().FileName));
         QVERIFY(saved.open(QIODevice::ReadOnly));
         QCOMPARE(saved.readAll(), kBom + QStringLiteral(",\r\n,\r\n,読b\r\n").toUtf8());
@@ -167,8 +168,8 @@ private slots:
         const QString file = path("changed.csv");
         WriteFile(file, kBom + "a,b\r\n");
         form().FileName = file.toStdString();
-        form().Caption = "Open-" + form().FileName;
-        form().LoadCsv(form().FileName, 1);
+        form().Caption = OpenCaption(form().FileName);
+        form().LoadCsv(form().FileName, FileEncoding::Utf8);
         window->syncFromForm();
         WriteFile(file, kBom + "other,program\r\n");
         QFile touched(file);

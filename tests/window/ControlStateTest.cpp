@@ -18,6 +18,7 @@
 #include <functional>
 
 #include "WindowTestSupport.h"
+#include "base/UserTexts.h"
 #include "qt/DropStrip.h"
 #include "qt/GridView.h"
 #include "qt/TextCodec.h"
@@ -120,7 +121,7 @@ private slots:
     void toggleOfEachCheckBoxReachesTheForm_data() {
         QTest::addColumn<QString>("name");
         QTest::newRow("utf8") << QStringLiteral("CheckBox2");
-        QTest::newRow("BOMなし") << QStringLiteral("CheckBox3");
+        QTest::newRow(texts::NoMarkBox) << QStringLiteral("CheckBox3");
     }
     void toggleOfEachCheckBoxReachesTheForm() {
         QFETCH(QString, name);
@@ -190,7 +191,7 @@ private slots:
             window->run(&TForm1::Button4Click);
         };
         drop(path("nobom.csv"));
-        QCOMPARE(texts(), QStringList{U("BOMなしファイルです")});
+        QCOMPARE(texts(), QStringList{U(texts::FileHasNoMark)});
         QVERIFY(platform->dialogs.isEmpty());
         QVERIFY(form().CheckBox2.Checked);
         QVERIFY(child<QCheckBox>("CheckBox2")->isChecked());
@@ -199,10 +200,10 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), bytes);
         QCOMPARE(form().StringGrid1.Cell(1, 1), AnsiString("d"));
-        QCOMPARE(window->windowTitle(), QStringLiteral("Open-") + path("nobom.csv"));
+        QCOMPARE(window->windowTitle(), QString::fromUtf8(texts::OpenCaptionPrefix) + path("nobom.csv"));
         // Afterwards the window takes commands again.
         press(child("Button5"));
-        QCOMPARE(texts().last(), U("保存完了"));
+        QCOMPARE(texts().last(), U(texts::Saved));
     }
 
     // A box opened by a handler is seen under the caption the handler has
@@ -212,24 +213,26 @@ private slots:
         WriteFile(path("nobom.csv"), "a,b\r\n");
         drop(path("nobom.csv"));
         QCOMPARE(platform->seen.size(), 1);
-        QCOMPARE(platform->seen[0].text, U("BOMなしファイルです"));
-        QCOMPARE(platform->seen[0].caption, QStringLiteral("Open-") + path("nobom.csv"));
+        QCOMPARE(platform->seen[0].text, U(texts::FileHasNoMark));
+        QCOMPARE(platform->seen[0].caption, QString::fromUtf8(texts::OpenCaptionPrefix) + path("nobom.csv"));
 
         QCheckBox* bomBox = child<QCheckBox>("CheckBox3");
         bool tickedWhileOpen = false;
         platform->whileOpen = [&] { tickedWhileOpen = bomBox->isChecked(); };
         press(child("Button6"));
         QCOMPARE(platform->seen.size(), 2);
-        QCOMPARE(platform->seen[1].text, U("保存完了"));
-        const QString newCaption = QStringLiteral("Open-") + QString::fromStdString(form().FileName);
-        QVERIFY2(newCaption.startsWith(QStringLiteral("Open-") + path("newcsvfile")), qPrintable(newCaption));
+        QCOMPARE(platform->seen[1].text, U(texts::Saved));
+        const QString newCaption =
+            QString::fromUtf8(texts::OpenCaptionPrefix) + QString::fromStdString(form().FileName);
+        QVERIFY2(newCaption.startsWith(QString::fromUtf8(texts::OpenCaptionPrefix) + path("newcsvfile")),
+                 qPrintable(newCaption));
         QCOMPARE(platform->seen[1].caption, newCaption);
         QVERIFY(tickedWhileOpen);
 
         press(child("Button5"));
         QCOMPARE(platform->seen.size(), 4);
         QCOMPARE(platform->seen[2].caption, newCaption);
-        QCOMPARE(platform->seen[3].text, U("保存完了"));
+        QCOMPARE(platform->seen[3].text, U(texts::Saved));
     }
 };
 

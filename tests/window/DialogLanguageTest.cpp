@@ -24,6 +24,7 @@
 #include <functional>
 
 #include "WindowTestSupport.h"
+#include "base/UserTexts.h"
 
 namespace {
 
@@ -261,7 +262,7 @@ private slots:
             click(dialog, "properties");
         }));
 
-        QVERIFY(words.contains(U("印刷")));
+        QVERIFY(words.contains(U(texts::PrintMenu)));
         QCOMPARE(Untranslated(words), QString());
         QCOMPARE(emptyTabs, QStringList());
         QVERIFY(!propertiesWords.isEmpty());

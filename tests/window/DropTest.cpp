@@ -13,6 +13,7 @@
 #include <cstdio>
 
 #include "WindowTestSupport.h"
+#include "base/UserTexts.h"
 #include "qt/Application.h"
 #include "qt/GridView.h"
 #include "qt/MainWindow.h"
@@ -93,7 +94,7 @@ private slots:
         QVERIFY(result.enterAccepted);
         QVERIFY(result.dropAccepted);
 
-        QCOMPARE(window->windowTitle(), QStringLiteral("Open-") + path("one.csv"));
+        QCOMPARE(window->windowTitle(), QString::fromUtf8(texts::OpenCaptionPrefix) + path("one.csv"));
         const TForm1& form = window->form();
         QCOMPARE(form.FileName, path("one.csv").toStdString());
         QCOMPARE(form.StringGrid1.Cell(0, 0), "first");
@@ -128,8 +129,8 @@ private slots:
         QCOMPARE(form.StringGrid1.Cell(1, 0), "named");
         form.StringGrid1.SetCell(1, 0, "saved");
         window->run(&TForm1::Save1Click);
-        QCOMPARE(boxes->texts, (QStringList{QString::fromUtf8("本当に上書き保存してよろしいですか？"),
-                                            QString::fromUtf8("保存完了")}));
+        QCOMPARE(boxes->texts,
+                 (QStringList{QString::fromUtf8(texts::OverwriteQuestion), QString::fromUtf8(texts::Saved)}));
         raw = std::fopen(name.constData(), "rb");
         QVERIFY(raw);
         char back[64] = {};

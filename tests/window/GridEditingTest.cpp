@@ -22,7 +22,8 @@
 #include <vector>
 
 #include "WindowTestSupport.h"
-#include "app/Encoding.h"
+#include "base/Encoding.h"
+#include "base/UserTexts.h"
 #include "qt/Application.h"
 #include "qt/GridModel.h"
 #include "qt/GridView.h"
@@ -330,7 +331,7 @@ private slots:
         QFETCH(QString, expected);
         fill(2, 4, {{1, 0, "h1"}, {1, 1, "a0"}, {1, 2, "a1"}, {1, 3, "b1"}});
         leftClick(1, 1);
-        form().PopupMenu1.PopupComponent = "TStringGrid";
+        form().PopupMenu1.PopupComponent = GridComponent;
         window->action(QStringLiteral("gyoukopi1"))->trigger();
         QApplication::clipboard()->setText(QStringLiteral("P\tQ"));
         leftClick(1, 2);
@@ -346,10 +347,10 @@ private slots:
     }
 
     void headerToggleKeepsTheTargetCell() {
-        QCOMPARE(button3Text(), U("ヘッダ解除"));
+        QCOMPARE(button3Text(), U(texts::HeaderReleaseButton));
         leftClick(3, 4);
         pressButton3();
-        QCOMPARE(button3Text(), U("ヘッダ固定"));
+        QCOMPARE(button3Text(), U(texts::HeaderFixButton));
         QCOMPARE(form().StringGrid1.FixedRows(), 0);
         QVERIFY(!grid()->horizontalHeader()->isVisible());
         QCOMPARE(grid()->model()->rowCount(), 30);
@@ -361,7 +362,7 @@ private slots:
         QTRY_VERIFY(grid()->isEditing());
 
         pressButton3();
-        QCOMPARE(button3Text(), U("ヘッダ解除"));
+        QCOMPARE(button3Text(), U(texts::HeaderReleaseButton));
         QCOMPARE(form().StringGrid1.FixedRows(), 1);
         QVERIFY(grid()->horizontalHeader()->isVisible());
         QCOMPARE(grid()->model()->rowCount(), 29);
@@ -381,9 +382,9 @@ private slots:
         leftClick(2, 0);
         QCOMPARE(target(), QPoint(2, 0));
         pressButton3();
-        QCOMPARE(platform->messages, QStringList{U("選択セルを2行目以降に移動してください")});
+        QCOMPARE(platform->messages, QStringList{U(texts::MoveBelowHeaderRow)});
         QCOMPARE(form().StringGrid1.FixedRows(), 0);
-        QCOMPARE(button3Text(), U("ヘッダ固定"));
+        QCOMPARE(button3Text(), U(texts::HeaderFixButton));
         QCOMPARE(target(), QPoint(2, 0));
         QCOMPARE(viewCurrent(), QPoint(2, 0));
     }
@@ -433,7 +434,7 @@ private slots:
         QCOMPARE(target(), current);
 
         leftClick(1, 1);
-        form().PopupMenu1.PopupComponent = "TStringGrid";
+        form().PopupMenu1.PopupComponent = GridComponent;
         window->action(QStringLiteral("retusonyu1"))->trigger();
         QCOMPARE(form().DataCols, 3);
         QCOMPARE(grid()->columnWidth(0), 72);
@@ -465,7 +466,7 @@ private slots:
         const QString pasted = QString(length, QLatin1Char('p'));
         QApplication::clipboard()->setText(pasted);
         leftClick(0, 2);
-        form().PopupMenu1.PopupComponent = "TStringGrid";
+        form().PopupMenu1.PopupComponent = GridComponent;
         window->action(QStringLiteral("Paste1"))->trigger();
         if (edited) QCOMPARE(editor()->text().size(), pasted.size());
         leftClick(2, 1);
@@ -482,7 +483,7 @@ private slots:
         fill(3, 3, {{2, 2, "short"}});
         leftClick(2, 2);
         QApplication::clipboard()->setText(FromAnsi(line));
-        form().PopupMenu1.PopupComponent = "TStringGrid";
+        form().PopupMenu1.PopupComponent = GridComponent;
         window->action(QStringLiteral("Paste1"))->trigger();
         QTRY_VERIFY(!grid()->isEditing());
         // No more characters than the column has pixels.
@@ -621,7 +622,7 @@ private slots:
         form().CheckBox3.Checked = true;  // no byte-order mark
         window->syncFromForm();
         window->run(&TForm1::newsave1Click);
-        QCOMPARE(platform->messages.last(), U("保存完了"));
+        QCOMPARE(platform->messages.last(), U(texts::Saved));
         QFile saved(QString::fromStdString(form().FileName));
         QVERIFY(saved.open(QIODevice::ReadOnly));
         QVERIFY(saved.readAll() == QByteArray::fromStdString(heading + ",\r\n,x\r\n"));
@@ -746,7 +747,7 @@ private slots:
         // The menu's paste at the same cell gives the same cells and extent.
         start();
         QApplication::clipboard()->setText(text);
-        form().PopupMenu1.PopupComponent = "TStringGrid";
+        form().PopupMenu1.PopupComponent = GridComponent;
         window->action(QStringLiteral("Paste1"))->trigger();
         QVERIFY(snapshot() == byEditor);
     }

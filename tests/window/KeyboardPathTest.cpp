@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "WindowTestSupport.h"
+#include "base/UserTexts.h"
 #include "qt/GridModel.h"
 #include "qt/GridView.h"
 #include "qt/TextCodec.h"
@@ -115,7 +116,7 @@ private slots:
         QCOMPARE(form().StringGrid1.FixedRows(), 1);
         type(Qt::Key_Space);
         QCOMPARE(form().StringGrid1.FixedRows(), 0);
-        QCOMPARE(FromAnsi(form().Button3.Caption), QString::fromUtf8("ヘッダ固定"));
+        QCOMPARE(FromAnsi(form().Button3.Caption), QString::fromUtf8(texts::HeaderFixButton));
     }
 
     // From the editor the menu opens at its text cursor; a cell too long to

@@ -14,6 +14,7 @@
 #include <functional>
 
 #include "WindowTestSupport.h"
+#include "base/UserTexts.h"
 #include "qt/Application.h"
 #include "qt/MainWindow.h"
 #include "qt/QtPlatform.h"
@@ -138,7 +139,7 @@ private slots:
         QVERIFY(!OpenFileDialog());
 
         const QString full = dir.filePath(QStringLiteral("a.CSV"));
-        QCOMPARE(window->windowTitle(), QStringLiteral("Open-") + full);
+        QCOMPARE(window->windowTitle(), QString::fromUtf8(texts::OpenCaptionPrefix) + full);
         QCOMPARE(window->form().FileName, full.toStdString());
         QCOMPARE(window->form().StringGrid1.Cell(0, 0), "upper");
         QCOMPARE(boxes->texts, QStringList());

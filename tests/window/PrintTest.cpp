@@ -24,8 +24,9 @@
 #include <tuple>
 
 #include "WindowTestSupport.h"
-#include "app/Encoding.h"
-#include "csv/TimeStamp.h"
+#include "base/Encoding.h"
+#include "base/TimeStamp.h"
+#include "base/UserTexts.h"
 #include "print/PrintWrap.h"
 #include "qt/Application.h"
 #include "qt/MainWindow.h"
@@ -130,8 +131,8 @@ class PrintTest : public QObject, public WindowFixture<PdfPlatform> {
         const QString path = dir.filePath(name);
         WriteFile(path, kBom + utf8Lines);
         form().FileName = path.toStdString();
-        form().Caption = "Open-" + form().FileName;
-        form().LoadCsv(form().FileName, 1);
+        form().Caption = OpenCaption(form().FileName);
+        form().LoadCsv(form().FileName, FileEncoding::Utf8);
         window->syncFromForm();
         return path;
     }
@@ -226,8 +227,8 @@ private slots:
 
         QCOMPARE(PdfInfo(pdf, QStringLiteral("Pages")), QStringLiteral("1"));
         // The job is named after the window caption.
-        QCOMPARE(PdfInfo(pdf, QStringLiteral("Title")), QStringLiteral("Open-") + csv);
-        QCOMPARE(window->windowTitle(), QStringLiteral("Open-") + csv);
+        QCOMPARE(PdfInfo(pdf, QStringLiteral("Title")), QString::fromUtf8(texts::OpenCaptionPrefix) + csv);
+        QCOMPARE(window->windowTitle(), QString::fromUtf8(texts::OpenCaptionPrefix) + csv);
 
         const QList<Page> pages = PdfWords(pdf);
         QCOMPARE(pages.size(), 1);
@@ -356,10 +357,10 @@ private slots:
                 auto* box = qobject_cast<QProgressDialog*>(w);
                 if (!box || !box->isVisible() || leftovers().isEmpty()) continue;
                 boxSeen = true;
-                QCOMPARE(box->labelText(), QString::fromUtf8("印刷しています"));
+                QCOMPARE(box->labelText(), QString::fromUtf8(texts::Printing));
                 auto* stop = box->findChild<QPushButton*>();
                 QVERIFY(stop);
-                QCOMPARE(stop->text(), QString::fromUtf8("中止"));
+                QCOMPARE(stop->text(), QString::fromUtf8(texts::Stop));
                 // The window is painted while the box is up.
                 QVERIFY(!window->grab().isNull());
                 stop->click();
@@ -514,7 +515,7 @@ private slots:
     void unwritableOutputIsReported() {
         open(QStringLiteral("short.csv"), "code\r\n1\r\n");
         const QString pdf = print(QStringLiteral("no such folder/short.pdf"));
-        QCOMPARE(platform->messages, QStringList{QString::fromUtf8("印刷を開始できません")});
+        QCOMPARE(platform->messages, QStringList{QString::fromUtf8(texts::CannotStartPrint)});
         QVERIFY(!QFile::exists(pdf));
 
         platform->messages.clear();
@@ -546,7 +547,7 @@ private slots:
             QCOMPARE(std::fwrite(content.constData(), 1, content.size(), raw), size_t(content.size()));
             std::fclose(raw);
             form().FileName = csv.toStdString();
-            form().LoadCsv(form().FileName, 1);
+            form().LoadCsv(form().FileName, FileEncoding::Utf8);
             window->syncFromForm();
             whenModal([](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Return); });
             window->run(&TForm1::Print1Click);
@@ -585,7 +586,7 @@ private slots:
         QCOMPARE(offered, pdf);
         QVERIFY(QFile::exists(pdf));
         QCOMPARE(PdfText(pdf).split(QLatin1Char('\n')).value(1).simplified(), QStringLiteral("1 abc"));
-        QCOMPARE(PdfInfo(pdf, QStringLiteral("Title")), QStringLiteral("Open-") + csv);
+        QCOMPARE(PdfInfo(pdf, QStringLiteral("Title")), QString::fromUtf8(texts::OpenCaptionPrefix) + csv);
 
         QVERIFY(QFile::remove(pdf));
         const std::vector<AnsiString> buffer = form().Memo3.Lines;

@@ -23,12 +23,14 @@
 #include <QToolButton>
 
 #include "WindowTestSupport.h"
+#include "base/UserTexts.h"
 #include "qt/Application.h"
 #include "qt/Fonts.h"
 #include "qt/GridView.h"
 #include "qt/MainWindow.h"
 #include "qt/Panel.h"
 #include "qt/QtPlatform.h"
+#include "qt/StoredPlaces.h"
 
 // The family a stored font is asked for by: its stored name where a font of
 // that name is installed, its IPA substitute's name otherwise. It draws in
@@ -61,23 +63,25 @@ private slots:
         QTest::addColumn<QRect>("rect");
         QTest::addColumn<bool>("shown");
         QTest::addColumn<QString>("text");
-        auto row = [](const char* name, QRect r, bool shown, const char* text) {
-            QTest::newRow(name) << QString::fromLatin1(name) << r << shown << QString::fromUtf8(text);
+        auto row = [](const char* name, const char* text) {
+            const StoredPlace& p = StoredPlaceOf(name);
+            QTest::newRow(name) << QString::fromLatin1(name) << QRect(p.left, p.top, p.width, p.height) << p.shown
+                                << QString::fromUtf8(text);
         };
-        row("CheckBox1", {496, 40, 65, 17}, false, "sch作成");
-        row("Button1", {448, 32, 41, 25}, false, "Col_Row0123");
-        row("Button2", {384, 32, 57, 25}, false, "Cells[1][0]");
-        row("CheckBox2", {80, 40, 41, 17}, true, "utf8");
-        row("Button3", {8, 32, 65, 25}, true, "ヘッダ解除");
-        row("Button4", {312, 32, 65, 25}, true, "clear 20x30");
-        row("ListBox1", {1, 1, 792, 32}, true, "");
-        row("CheckBox3", {120, 40, 65, 17}, true, "BOMなし");
-        row("Edit1", {552, 8, 73, 20}, false, "");
-        row("Button5", {184, 32, 57, 25}, true, "上書保存");
-        row("Button6", {248, 32, 57, 25}, true, "新規保存");
-        row("Memo1", {712, 8, 65, 25}, false, "");
-        row("Memo2", {632, 8, 65, 25}, false, "");
-        row("Memo3", {128, 152, 90, 193}, false, "");
+        row("CheckBox1", texts::SchemaBox);
+        row("Button1", "Col_Row0123");
+        row("Button2", "Cells[1][0]");
+        row("CheckBox2", texts::Utf8Box);
+        row("Button3", texts::HeaderReleaseButton);
+        row("Button4", "clear 20x30");
+        row("ListBox1", "");
+        row("CheckBox3", texts::NoMarkBox);
+        row("Edit1", "");
+        row("Button5", texts::SaveOverButton);
+        row("Button6", texts::SaveNewButton);
+        row("Memo1", "");
+        row("Memo2", "");
+        row("Memo3", "");
     }
     void controlPlacesAndVisibility() {
         QFETCH(QString, name);
@@ -115,8 +119,7 @@ private slots:
         QCOMPARE(grid->geometry(), QRect(0, 57, client->width(), client->height() - 57));
         QCOMPARE(qobject_cast<Panel*>(panel)->caption(), QStringLiteral("kelvoran!"));
         QCOMPARE(child<QListWidget>("ListBox1")->count(), 1);
-        QCOMPARE(child<QListWidget>("ListBox1")->item(0)->text(),
-                 QString::fromUtf8("ここに、CSVファイルをドラッグアンドドロップして下さい。"));
+        QCOMPARE(child<QListWidget>("ListBox1")->item(0)->text(), QString::fromUtf8(texts::DropStripText));
         QCOMPARE(child<QLabel>("Label1")->text(), QStringLiteral("kelvoran 1.32 by ToRi-WeRk"));
         QCOMPARE(child<QLabel>("Label1")->pos(), QPoint(640, 40));
         QVERIFY(child<QLabel>("Label1")->autoFillBackground());
@@ -153,8 +156,8 @@ private slots:
     }
 
     void onlyTheTwoCheckBoxesHaveHints() {
-        QCOMPARE(child("CheckBox2")->toolTip(), QString::fromUtf8("sjisはチェックを外して下さい"));
-        QCOMPARE(child("CheckBox3")->toolTip(), QString::fromUtf8("Excel読込はBoMありで保存が必要"));
+        QCOMPARE(child("CheckBox2")->toolTip(), QString::fromUtf8(texts::Utf8BoxTip));
+        QCOMPARE(child("CheckBox3")->toolTip(), QString::fromUtf8(texts::NoMarkBoxTip));
         const auto widgets = window->findChildren<QWidget*>();
         for (QWidget* w : widgets) {
             if (w->objectName() == QLatin1String("CheckBox2") || w->objectName() == QLatin1String("CheckBox3"))
@@ -172,8 +175,8 @@ private slots:
     void mainMenuItemsInStoredOrder() {
         const QList<QAction*> bar = window->menuBar()->actions();
         QCOMPARE(bar.size(), 2);
-        QCOMPARE(bar[0]->text(), QString::fromUtf8("ファイル"));
-        QCOMPARE(bar[1]->text(), QString::fromUtf8("印刷"));
+        QCOMPARE(bar[0]->text(), QString::fromUtf8(texts::FileMenu));
+        QCOMPARE(bar[1]->text(), QString::fromUtf8(texts::PrintMenu));
         struct Item {
             const char* caption;
             bool shown;
@@ -187,37 +190,40 @@ private slots:
                 QVERIFY(actions[i]->shortcut().isEmpty());
             }
         };
-        check(bar[0]->menu(),
-              {{"開く（sch作成）", false}, {"開く", true}, {"上書保存", true}, {"新規保存", true}, {"終了", true}});
-        check(bar[1]->menu(), {{"ページ設定(&R)...", false}, {"簡易印刷(&P)...", true}});
+        check(bar[0]->menu(), {{texts::OpenSchemaItem, false},
+                               {texts::OpenItem, true},
+                               {texts::SaveOverButton, true},
+                               {texts::SaveNewButton, true},
+                               {texts::ExitItem, true}});
+        check(bar[1]->menu(), {{texts::PageSetupItem, false}, {texts::PrintItem, true}});
     }
 
     void contextMenuItemsAndSeparatorsAsStored() {
         QMenu* menu = window->contextMenu();
         const char* expected[][2] = {
-            {"元に戻す(&U)", "0"},
-            {"<コマンド> やり直し(&R)", "0"},
+            {texts::UndoItem, "0"},
+            {texts::RedoItem, "0"},
             {"-", "1"},
-            {"切り取り", "1"},
-            {"コピー", "1"},
-            {"貼り付け", "1"},
+            {texts::CutItem, "1"},
+            {texts::CopyItem, "1"},
+            {texts::PasteItem, "1"},
             {"-", "1"},
-            {"検索(&F)...", "0"},
-            {"置換(&E)...", "0"},
-            {"移動(&G)...", "0"},
+            {texts::FindItem, "0"},
+            {texts::ReplaceItem, "0"},
+            {texts::GoToItem, "0"},
             {"-", "1"},
-            {"１行挿入", "1"},
-            {"１列挿入", "1"},
+            {texts::InsertRowItem, "1"},
+            {texts::InsertColumnItem, "1"},
             {"-", "1"},
-            {"１行切り取り", "1"},
-            {"１行コピー", "1"},
-            {"１行貼り付け", "1"},
+            {texts::CutRowItem, "1"},
+            {texts::CopyRowItem, "1"},
+            {texts::PasteRowItem, "1"},
             {"-", "1"},
-            {"１列切り取り", "1"},
-            {"１列コピー", "1"},
-            {"１列貼り付け", "1"},
+            {texts::CutColumnItem, "1"},
+            {texts::CopyColumnItem, "1"},
+            {texts::PasteColumnItem, "1"},
             {"-", "1"},
-            {"1列連番入力", "1"},
+            {texts::NumberColumnItem, "1"},
         };
         const QList<QAction*> actions = menu->actions();
         QCOMPARE(actions.size(), qsizetype(std::size(expected)));

@@ -1,0 +1,53 @@
+#include <algorithm>
+#include <memory>
+#include <optional>
+
+#include "app/Form1.h"
+#include "base/UserTexts.h"
+#include "edit/PasteBlock.h"
+
+// One cell to and from the system clipboard. The context menu belongs to the
+// grid, but a command reached without it leaves the grid alone.
+
+namespace {
+bool OpenedOnGrid(const TPopupMenu& menu) { return menu.PopupComponent == GridComponent; }
+}  // namespace
+
+void TForm1::Copy1Click() {
+    if (!OpenedOnGrid(PopupMenu1)) return;
+    const AnsiString& text = StringGrid1.Cell(CurCol, CurRow);
+    // An empty cell keeps whatever the clipboard held.
+    if (text.empty()) return;
+    platform().SetClipboardText(text);
+}
+
+void TForm1::Cut1Click() {
+    if (!OpenedOnGrid(PopupMenu1)) return;
+    const AnsiString text = StringGrid1.Cell(CurCol, CurRow);
+    if (text.empty()) return;
+    platform().SetClipboardText(text);
+    // The extent stays: a cut cell inside it is saved as an empty field.
+    StringGrid1.SetCell(CurCol, CurRow, "");
+}
+
+void TForm1::Paste1Click() {
+    if (!OpenedOnGrid(PopupMenu1)) return;
+    // A text of many megabytes takes seconds to read: stopped, nothing is
+    // pasted and the grid stays as it was.
+    // Reading it is the first half of the box's bar, copying it out into
+    // cells the second.
+    const std::unique_ptr<Progress> progress = platform().BeginProgress(Ansi(texts::Pasting));
+    ProgressPart reading(*progress, 0, 2), copying(*progress, 1, 2);
+    const std::optional<AnsiString> text = platform().ClipboardText(reading);
+    if (!reading.Step(1, 1)) return;
+    // The text itself, not a copy: it may be a hundred megabytes.
+    static const AnsiString none;
+    PasteText(text ? *text : none, &copying);
+}
+
+void TForm1::PasteText(const AnsiString& text, Progress* progress) {
+    const std::optional<PastedReach> reach = PasteBlock(StringGrid1, CurCol, CurRow, text, progress);
+    if (!reach) return;
+    DataCols = std::min(GridCols, std::max(DataCols, reach->cols));
+    DataRows = std::min(GridRows, std::max(DataRows, reach->rows));
+}

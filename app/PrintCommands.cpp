@@ -1,0 +1,40 @@
+#include <memory>
+
+#include "app/Form1.h"
+#include "base/TimeStamp.h"
+#include "base/UserTexts.h"
+#include "print/PrintListing.h"
+#include "print/PrintPages.h"
+#include "print/PrintWrap.h"
+
+bool TForm1::BuildPrintText(const AnsiString& header, Progress* progress) {
+    const AnsiString stamp = FormatTimeStamp(platform().LocalTime());
+    Printer& printer = platform().CurrentPrinter();
+    // The buffer is as big as the page. Lines are printed after the left
+    // margin, so a line wraps where it would run past the right edge of the
+    // page, not one margin later. It is built aside and taken whole, so that
+    // a stopped print leaves the buffer as it was.
+    const int height = printer.PageHeight();
+    const int width = printer.PageWidth();
+    auto lines = PrintListing(
+        StringGrid1, DataCols, DataRows, header + stamp, width - PrintLeftMargin,
+        [this](const AnsiString& t) { return platform().PrintBufferTextWidth(t); }, progress);
+    if (!lines) return false;
+    Memo3.Height = height;
+    Memo3.Width = width;
+    Memo3.Lines = std::move(*lines);
+    return true;
+}
+
+void TForm1::PrintSetup1Click() { platform().RunPrinterSetupDialog(PrintOutputFile(FileName, platform(), ExeDir)); }
+
+void TForm1::Print1Click() {
+    if (DataGuardRefuses()) return;
+    if (!platform().RunPrinterSetupDialog(PrintOutputFile(FileName, platform(), ExeDir))) return;
+    // A big grid takes seconds to wrap and print: the user sees how far it
+    // is and may stop it, and a stopped job prints nothing.
+    const std::unique_ptr<Progress> progress = platform().BeginProgress(Ansi(texts::Printing));
+    TMemo before = Memo3;
+    if (!BuildPrintText(Ansi(texts::PrintHeading), progress.get())) return;
+    if (!PrintPages(platform().CurrentPrinter(), Memo3.Lines, Caption, progress.get())) Memo3 = std::move(before);
+}

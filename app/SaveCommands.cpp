@@ -1,0 +1,102 @@
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "app/Form1.h"
+#include "base/Encoding.h"
+#include "base/FileIdentity.h"
+#include "base/NewFilesFolder.h"
+#include "base/TimeStamp.h"
+#include "base/UserTexts.h"
+#include "csv/SafeFileWriter.h"
+#include "csv/SaveCsv.h"
+#include "csv/SaveFailure.h"
+
+void TForm1::newsave1Click() {
+    NameCurrentFile("");
+    Save1Click();
+}
+
+namespace {
+
+// A file loaded without part of it loses that part when the grid is saved
+// over it. The user is asked, with No as the answer a Return gives, until
+// they agree once.
+bool LossOfTheUnloadedPartIsAccepted(TForm1& form) {
+    if (!form.LoadedPartly) return true;
+    if (!form.platform().AskYesNo(Ansi(texts::PartLostQuestion), Ansi(texts::OverwriteCaption), DefaultAnswer::No))
+        return false;
+    form.LoadedPartly = false;
+    return true;
+}
+
+// Another program may have changed the file since it was loaded or last
+// saved; saving over it then loses that change, so the user is asked first,
+// with No as the answer a Return gives.
+bool ChangedOnDiskIsAccepted(TForm1& form) {
+    const FileIdentity now = IdentityAt(form.FileName);
+    if (now == form.FileOnDisk) return true;
+    const char* question = now.exists ? texts::ChangedQuestion : texts::DeletedQuestion;
+    return form.platform().AskYesNo(Ansi(question), Ansi(texts::OverwriteCaption), DefaultAnswer::No);
+}
+
+}  // namespace
+
+void TForm1::Save1Click() {
+    const bool newFile = FileName.empty();
+    const PathString fileBefore = FileName;
+    const std::string captionBefore = Caption;
+    if (newFile) {
+        if (DataGuardRefuses()) return;
+        // The weekday is Japanese; the file system wants it in UTF-8.
+        FileName = NewFilesFolder(platform(), ExeDir) + "newcsvfile" +
+                   AnsiToUtf8(FormatTimeStamp(platform().LocalTime())) + ".csv";
+        Caption = OpenCaption(FileName);
+    } else if (!LossOfTheUnloadedPartIsAccepted(*this) || !ChangedOnDiskIsAccepted(*this) ||
+               !platform().AskYesNo(Ansi(texts::OverwriteQuestion), Ansi(texts::OverwriteCaption),
+                                    DefaultAnswer::Yes)) {
+        return;
+    }
+    const PathString target = FileName;
+    SafeFileWriter file;
+    // A new file that was not made leaves no name behind: a later overwrite
+    // would follow whatever somebody puts there.
+    const auto giveUp = [&](WriteResult result) {
+        if (newFile && result != WriteResult::NotDurable) {
+            FileName = fileBefore;
+            Caption = captionBefore;
+        }
+        std::fprintf(stderr, "%s\n", FailureLogLine(target, file.Failure()).c_str());
+        ShowMessage(SaveFailureMessage(result, file.Failure(), newFile, file.KeptCopy()));
+    };
+
+    const WriteResult opened =
+        file.Open(target, newFile ? SafeFileWriter::Target::New : SafeFileWriter::Target::Existing);
+    if (opened != WriteResult::Done) {
+        giveUp(opened);
+        return;
+    }
+    const FileEncoding encoding = EncodingOfBoxes(CheckBox2.Checked, CheckBox3.Checked);
+    if (encoding == FileEncoding::ShiftJis && !CheckBox3.Checked) ShowMessage(Ansi(texts::ShiftJisHasNoMark));
+
+    // A big grid takes a while: the user sees how far the save is and may
+    // stop it, which leaves the old file as it was and no new one.
+    const std::unique_ptr<Progress> progress = platform().BeginProgress(Ansi(texts::Saving));
+    bool stopped = false;
+    const WriteResult saved = WriteCsvBytes(file, StringGrid1, DataCols, DataRows, encoding, *progress, stopped)
+                                  ? file.Commit()
+                                  : WriteResult::Failed;
+    if (stopped) {
+        if (newFile) {
+            FileName = fileBefore;
+            Caption = captionBefore;
+        }
+        return;
+    }
+    if (saved == WriteResult::Done || saved == WriteResult::NotDurable) FileOnDisk = file.Written();
+    if (saved != WriteResult::Done) {
+        giveUp(saved);
+        return;
+    }
+    ShowMessage(Ansi(texts::Saved));
+}

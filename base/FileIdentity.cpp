@@ -1,0 +1,36 @@
+#include "base/FileIdentity.h"
+
+#include <sys/stat.h>
+
+namespace {
+
+FileIdentity FromStat(const struct stat& st) {
+    FileIdentity id;
+    id.exists = true;
+    id.device = st.st_dev;
+    id.inode = st.st_ino;
+    id.size = st.st_size;
+    id.modified = st.st_mtim;
+    return id;
+}
+
+}  // namespace
+
+bool FileIdentity::operator==(const FileIdentity& other) const {
+    if (exists != other.exists) return false;
+    if (!exists) return true;
+    return device == other.device && inode == other.inode && size == other.size &&
+           modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
+}
+
+FileIdentity IdentityAt(const PathString& path) {
+    struct stat st;
+    if (path.empty() || stat(path.c_str(), &st) != 0) return {};
+    return FromStat(st);
+}
+
+FileIdentity IdentityOf(int fd) {
+    struct stat st;
+    if (fstat(fd, &st) != 0) return {};
+    return FromStat(st);
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <ctime>
+
+#include "base/Texts.h"
+
+// What a file on disk was at one moment: which file it was and how it
+// looked. Two identities differ when another program changed, replaced or
+// removed the file in between.
+struct FileIdentity {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+
+    bool operator==(const FileIdentity& other) const;
+    bool operator!=(const FileIdentity& other) const { return !(*this == other); }
+};
+
+// The file a path leads to, through symbolic links; "no file" when nothing
+// can be found there.
+FileIdentity IdentityAt(const PathString& path);
+// The file an open descriptor holds.
+FileIdentity IdentityOf(int fd);

@@ -1,0 +1,5 @@
+#include "base/FileSizeLimit.h"
+
+#include <csignal>
+
+void IgnoreFileSizeLimitSignal() { std::signal(SIGXFSZ, SIG_IGN); }
