@@ -20,6 +20,7 @@ enum class LoadResult {
     Read,
     Refused,  // something is at the path and was not loaded; the user was told
     Missing,  // nothing is at the path; nothing changed
+    Stopped,  // the user stopped it; nothing changed
 };
 
 // A message sent to the drop strip. The window turns a drop of files into

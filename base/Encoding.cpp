@@ -452,14 +452,18 @@ std::string AnsiToUtf8(const AnsiString& ansi, bool* replaced) {
     return utf8;
 }
 
-size_t AppendUtf8ToAnsi(std::string_view utf8, size_t from, size_t stop, AnsiString& out) {
-    bool replaced = false;
-    return AppendUtf8AsAnsi(utf8, from, stop, out, replaced);
+size_t AppendUtf8ToAnsi(std::string_view utf8, size_t from, size_t stop, AnsiString& out, bool* replaced) {
+    bool anyReplaced = false;
+    const size_t next = AppendUtf8AsAnsi(utf8, from, stop, out, anyReplaced);
+    if (replaced && anyReplaced) *replaced = true;
+    return next;
 }
 
-size_t AppendAnsiToUtf8(std::string_view ansi, size_t from, size_t stop, std::string& out) {
-    bool replaced = false;
-    return AppendAnsiAsUtf8(ansi, from, stop, out, replaced);
+size_t AppendAnsiToUtf8(std::string_view ansi, size_t from, size_t stop, std::string& out, bool* replaced) {
+    bool anyReplaced = false;
+    const size_t next = AppendAnsiAsUtf8(ansi, from, stop, out, anyReplaced);
+    if (replaced && anyReplaced) *replaced = true;
+    return next;
 }
 
 bool IsUtf8Text(std::string_view text) {

@@ -27,9 +27,10 @@ std::string AnsiToUtf8(const AnsiString& ansi, bool* replaced = nullptr);
 // when it straddles it, and returns where the next piece starts. Pieces
 // taken one after another from 0 give exactly the whole conversion's bytes.
 // `out` grows by at most the piece's bytes (half as much again in UTF-8),
-// so it is best given a fresh buffer or reserved room.
-size_t AppendUtf8ToAnsi(std::string_view text, size_t from, size_t stop, AnsiString& out);
-size_t AppendAnsiToUtf8(std::string_view text, size_t from, size_t stop, std::string& out);
+// so it is best given a fresh buffer or reserved room. `replaced`, when
+// given, is set when a replacement was made, and never cleared.
+size_t AppendUtf8ToAnsi(std::string_view text, size_t from, size_t stop, AnsiString& out, bool* replaced = nullptr);
+size_t AppendAnsiToUtf8(std::string_view text, size_t from, size_t stop, std::string& out, bool* replaced = nullptr);
 
 // Whether a text is well-formed UTF-8, and whether AnsiToUtf8 takes all of it
 // without a replacement. Both stop at the first byte that decides.

@@ -221,7 +221,7 @@ template <typename Append>
 std::string InPieces(const std::string& text, size_t piece, Append append) {
     std::string out;
     for (size_t from = 0; from < text.size();) {
-        const size_t next = append(text, from, from + piece, out);
+        const size_t next = append(text, from, from + piece, out, nullptr);
         if (next <= from) return "no progress at " + std::to_string(from);
         from = next;
     }
