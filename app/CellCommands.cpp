@@ -34,14 +34,20 @@ void TForm1::Paste1Click() {
     if (!OpenedOnGrid(PopupMenu1)) return;
     // A text of many megabytes takes seconds to read: stopped, nothing is
     // pasted and the grid stays as it was.
+    // Reading it is the first half of the box's bar, copying it out into
+    // cells the second.
     const std::unique_ptr<Progress> progress = platform().BeginProgress(Ansi(texts::Pasting));
-    const std::optional<AnsiString> text = platform().ClipboardText(*progress);
-    if (!progress->Step(1, 1)) return;
-    PasteText(text.value_or(""));
+    ProgressPart reading(*progress, 0, 2), copying(*progress, 1, 2);
+    const std::optional<AnsiString> text = platform().ClipboardText(reading);
+    if (!reading.Step(1, 1)) return;
+    // The text itself, not a copy: it may be a hundred megabytes.
+    static const AnsiString none;
+    PasteText(text ? *text : none, &copying);
 }
 
-void TForm1::PasteText(const AnsiString& text) {
-    const PastedReach reach = PasteBlock(StringGrid1, CurCol, CurRow, text);
-    DataCols = std::min(GridCols, std::max(DataCols, reach.cols));
-    DataRows = std::min(GridRows, std::max(DataRows, reach.rows));
+void TForm1::PasteText(const AnsiString& text, Progress* progress) {
+    const std::optional<PastedReach> reach = PasteBlock(StringGrid1, CurCol, CurRow, text, progress);
+    if (!reach) return;
+    DataCols = std::min(GridCols, std::max(DataCols, reach->cols));
+    DataRows = std::min(GridRows, std::max(DataRows, reach->rows));
 }

@@ -20,6 +20,7 @@ enum class LoadResult {
     Read,
     Refused,  // something is at the path and was not loaded; the user was told
     Missing,  // nothing is at the path; nothing changed
+    Stopped,  // the user stopped it; nothing changed
 };
 
 // A message sent to the drop strip. The window turns a drop of files into
@@ -126,8 +127,10 @@ public:
     void Paste1Click();
     // The paste itself, at the target cell: the clipboard's text for the
     // menu, a block pasted or dropped into the open cell editor for the
-    // window. Lines end in CR LF, fields in tabs.
-    void PasteText(const AnsiString& text);
+    // window. Lines end in CR LF, fields in tabs. The cells' texts are
+    // copied out first, a step of `progress` each megabyte; stopped there,
+    // nothing is written.
+    void PasteText(const AnsiString& text, Progress* progress = nullptr);
     void gyousonyu1Click();     // 行挿入: insert an empty row at the target
     void gyoukiritori1Click();  // 行切り取り: cut the target row, the rows below move up
     void gyoukopi1Click();      // 行コピー: copy the target row, also to the clipboard

@@ -1,3 +1,7 @@
+#include <memory>
+#include <optional>
+#include <utility>
+
 #include "app/Form1.h"
 #include "base/UserTexts.h"
 #include "csv/CsvReader.h"
@@ -5,10 +9,10 @@
 
 namespace {
 
-// Reads the whole file into `table`: Read, or what LoadCsv answers when
-// nothing may change.
-LoadResult ReadWhole(TForm1& form, const PathString& path, FileEncoding encoding, CsvTable& table) {
-    switch (ReadCsvFile(path, form.StringGrid1.RowCount(), form.StringGrid1.ColCount(), IsUtf8(encoding), table)) {
+// What LoadCsv answers for how the read went, telling the user why a file
+// was refused.
+LoadResult AnswerTo(TForm1& form, CsvReadStatus read) {
+    switch (read) {
         case CsvReadStatus::Read:
             break;
         case CsvReadStatus::Missing:
@@ -20,18 +24,23 @@ LoadResult ReadWhole(TForm1& form, const PathString& path, FileEncoding encoding
         case CsvReadStatus::TooLarge:
             form.platform().ShowMessage(Ansi(texts::TooLargeToLoad));
             return LoadResult::Refused;
+        case CsvReadStatus::Stopped:
+            return LoadResult::Stopped;
     }
     return LoadResult::Read;
 }
 
-// A file that is not UTF-8 but is all Shift-JIS is read as Shift-JIS, and
-// the box cleared: its text shows, and a save writes its bytes back instead
-// of question marks. Answers the encoding to read the cells in.
-FileEncoding ChooseTheEncoding(TForm1& form, const CsvTable& table, FileEncoding encoding) {
-    if (!IsUtf8(encoding) || !table.ansiNotUtf8) return encoding;
+// A file that is not UTF-8 but is all Shift-JIS is read as Shift-JIS: its
+// text shows, and a save writes its bytes back instead of question marks.
+FileEncoding CellsEncoding(const CsvTable& table, FileEncoding asked) {
+    return IsUtf8(asked) && table.ansiNotUtf8 ? FileEncoding::ShiftJis : asked;
+}
+
+// The utf8 box is then cleared, and the user told.
+void FollowTheCellsEncoding(TForm1& form, FileEncoding asked, FileEncoding cells) {
+    if (cells == asked) return;
     form.CheckBox2.Checked = false;
     form.platform().ShowMessage(Ansi(texts::ReadAsShiftJis));
-    return FileEncoding::ShiftJis;
 }
 
 // The BOMなし box follows the file, so that a save keeps its mark or its
@@ -60,10 +69,27 @@ void TakeTheExtent(TForm1& form, const CsvTable& table) {
 }  // namespace
 
 LoadResult TForm1::LoadCsv(const PathString& path, FileEncoding encoding) {
-    // The whole file is read before anything changes, so a refused file
-    // leaves the grid and the state as they were.
+    // The whole file is read and its cells made before anything changes, so
+    // a refused or stopped load leaves the grid and the state as they were.
+    // The largest file takes a while: reading it is the first half of the
+    // box's bar, making its cells the second.
     CsvTable table;
-    if (const LoadResult result = ReadWhole(*this, path, encoding, table); result != LoadResult::Read) return result;
+    std::optional<TableCells> cells;
+    FileEncoding cellsEncoding = encoding;
+    CsvReadStatus read;
+    {
+        const std::unique_ptr<Progress> progress = platform().BeginProgress(Ansi(texts::Loading));
+        ProgressPart reading(*progress, 0, 2), converting(*progress, 1, 2);
+        read = ReadCsvFile(path, StringGrid1.RowCount(), StringGrid1.ColCount(), IsUtf8(encoding), table, &reading);
+        if (read == CsvReadStatus::Read) {
+            cellsEncoding = CellsEncoding(table, encoding);
+            cells = CellsFromTable(table, StringGrid1.ColCount(), StringGrid1.RowCount(), IsUtf8(cellsEncoding),
+                                   &converting);
+            if (!cells || !converting.Step(1, 1)) read = CsvReadStatus::Stopped;
+        }
+    }
+    // The box is gone before any message.
+    if (const LoadResult result = AnswerTo(*this, read); result != LoadResult::Read) return result;
 
     ColClipValid = 0;
     RowClipValid = 0;
@@ -72,10 +98,11 @@ LoadResult TForm1::LoadCsv(const PathString& path, FileEncoding encoding) {
     StringGrid1.SetFocus();
 
     FileOnDisk = table.identity;
-    const FileEncoding cells = ChooseTheEncoding(*this, table, encoding);
+    FollowTheCellsEncoding(*this, encoding, cellsEncoding);
     FollowTheFilesMark(*this, table);
     TakeTheExtent(*this, table);
-    const bool anyReplaced = FillGridFromTable(StringGrid1, table, IsUtf8(cells));
+    const bool anyReplaced = cells->anyReplaced;
+    FillGridFromCells(StringGrid1, std::move(*cells));
     FitWidthsToTheFirstRows(StringGrid1, table);
     // Said once, so that nobody saves over the file unaware of the loss.
     if (anyReplaced) ShowMessage(Ansi(texts::CharactersReplaced));
@@ -95,6 +122,7 @@ void TForm1::LoadAsCurrentFile(const PathString& path) {
     // overwrite would replace it with whatever the grid still holds.
     switch (LoadCsv(FileName, EncodingOfBoxes(CheckBox2.Checked, CheckBox3.Checked))) {
         case LoadResult::Refused:
+        case LoadResult::Stopped:
             FileName = fileBefore;
             FileOnDisk = onDiskBefore;
             Caption = captionBefore;

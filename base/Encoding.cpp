@@ -42,11 +42,12 @@ bool IsTagCharacter(const char* s, size_t size, size_t i) {
            (static_cast<unsigned char>(s[i + 3]) & 0xC0) == 0x80;
 }
 
-// Makes room for n more bytes and a few spare after `at` in `buffer`;
-// returns where `at` is afterwards.
-char* Room(std::string& buffer, char* at, size_t n) {
+// Makes room for n more bytes and a few spare after `at` in `buffer`, whose
+// output began at `base`; returns where `at` is afterwards. The output's
+// part doubles, not the text it was appended to.
+char* Room(std::string& buffer, size_t base, char* at, size_t n) {
     const auto used = static_cast<size_t>(at - buffer.data());
-    if (buffer.size() - used < n + 8) buffer.resize(std::max(buffer.size() * 2, used + n + 8));
+    if (buffer.size() - used < n + 8) buffer.resize(used + std::max(used - base, n) + 8);
     return buffer.data() + used;
 }
 
@@ -265,14 +266,15 @@ struct Progress {
     char* at;
 };
 
-// Converts ASCII and learnt characters from p.next on, up to the first one
-// that needs more. The output has room for the rest of the input and a few
-// bytes more, and none of these characters writes more than it reads. Kept
-// apart, with its state in locals, so that the loop runs in registers.
-Progress ConvertLearntUtf8(const unsigned char* in, size_t size, Progress p) {
+// Converts ASCII and learnt characters that start before `stop`, from p.next
+// on, up to the first one that needs more. The output has room for the rest
+// of the piece and a few bytes more, and none of these characters writes
+// more than it reads. Kept apart, with its state in locals, so that the loop
+// runs in registers.
+Progress ConvertLearntUtf8(const unsigned char* in, size_t size, size_t stop, Progress p) {
     size_t i = p.next;
     char* at = p.at;
-    while (i < size) {
+    while (i < stop) {
         if (in[i] < 0x80) {
             // ASCII is the same in both encodings.
             *at++ = static_cast<char>(in[i++]);
@@ -297,10 +299,10 @@ Progress ConvertLearntUtf8(const unsigned char* in, size_t size, Progress p) {
 }
 
 // The same for the code page, while the output has room for three bytes.
-Progress ConvertLearntAnsi(const unsigned char* in, size_t size, Progress p, const char* limit) {
+Progress ConvertLearntAnsi(const unsigned char* in, size_t size, size_t stop, Progress p, const char* limit) {
     size_t i = p.next;
     char* at = p.at;
-    while (i < size && limit - at >= 3) {
+    while (i < stop && limit - at >= 3) {
         const unsigned b = in[i];
         if (b < 0x80) {
             *at++ = static_cast<char>(b);
@@ -323,27 +325,31 @@ Progress ConvertLearntAnsi(const unsigned char* in, size_t size, Progress p, con
 // Appends iconv's conversion of in[0, n) at `at`, keeping room for
 // `restOfInput` more bytes; returns where the output goes on.
 template <typename Skip>
-char* AppendThroughIconv(Converter& converter, std::string& buffer, char* at, const char* in, size_t n,
+char* AppendThroughIconv(Converter& converter, std::string& buffer, size_t base, char* at, const char* in, size_t n,
                          const std::string& replacement, Skip skip, size_t restOfInput, bool& replaced) {
     bool pieceReplaced = false;
     const std::string piece = converter.Run(in, n, replacement, skip, &pieceReplaced);
-    at = Room(buffer, at, piece.size() + restOfInput);
+    at = Room(buffer, base, at, piece.size() + restOfInput);
     replaced = replaced || pieceReplaced;
     return std::copy(piece.begin(), piece.end(), at);
 }
 
-}  // namespace
+// Bytes of a piece still to convert after `next`.
+size_t RestOfPiece(size_t next, size_t stop) { return next < stop ? stop - next : 0; }
 
-AnsiString Utf8ToAnsi(const std::string& utf8, bool* replaced) {
+// The characters of utf8 that start in [from, stop), appended to `buffer`;
+// returns where the next piece starts.
+size_t AppendUtf8AsAnsi(std::string_view utf8, size_t from, size_t stop, AnsiString& buffer, bool& anyReplaced) {
     const auto* in = reinterpret_cast<const unsigned char*>(utf8.data());
     const size_t size = utf8.size();
-    AnsiString buffer(size + 8, '\0');
-    Progress p{0, buffer.data()};
-    bool anyReplaced = false;
+    stop = std::min(stop, size);
+    const size_t base = buffer.size();
+    buffer.resize(base + (stop - from) + 8);
+    Progress p{from, buffer.data() + base};
     while (true) {
-        p = ConvertLearntUtf8(in, size, p);
+        p = ConvertLearntUtf8(in, size, stop, p);
         const size_t i = p.next;
-        if (i >= size) break;
+        if (i >= stop) break;
         size_t len = 0;
         if (const uint32_t codePoint = ShortCodePoint(in + i, size - i, len)) {
             uint16_t v = AnsiOf[codePoint];
@@ -353,8 +359,8 @@ AnsiString Utf8ToAnsi(const std::string& utf8, bool* replaced) {
                 anyReplaced = true;
                 p.next += len;
             } else if (v == Unusual) {
-                p.at = AppendThroughIconv(ToAnsiConverter(), buffer, p.at, utf8.data() + i, len, AnsiReplacement,
-                                          Utf8Skip, size - i - len, anyReplaced);
+                p.at = AppendThroughIconv(ToAnsiConverter(), buffer, base, p.at, utf8.data() + i, len, AnsiReplacement,
+                                          Utf8Skip, RestOfPiece(i + len, stop), anyReplaced);
                 p.next += len;
             }
             continue;  // a character just learnt is written by the loop above
@@ -370,31 +376,34 @@ AnsiString Utf8ToAnsi(const std::string& utf8, bool* replaced) {
             continue;
         }
         // A character beyond U+FFFF, which the code page lacks, or malformed
-        // bytes up to the next byte that starts a character: rare enough to
-        // leave to iconv.
+        // bytes up to the next byte that starts a character (or the piece's
+        // end: each malformed byte is replaced on its own, wherever a run of
+        // them is cut): rare enough to leave to iconv.
         size_t end = i + (len ? len : 1);
         if (len == 0)
-            while (end < size && in[end] >= 0x80 && Utf8SequenceLength(utf8.data(), size, end) == 0) ++end;
-        p.at = AppendThroughIconv(ToAnsiConverter(), buffer, p.at, utf8.data() + i, end - i, AnsiReplacement, Utf8Skip,
-                                  size - end, anyReplaced);
+            while (end < stop && in[end] >= 0x80 && Utf8SequenceLength(utf8.data(), size, end) == 0) ++end;
+        p.at = AppendThroughIconv(ToAnsiConverter(), buffer, base, p.at, utf8.data() + i, end - i, AnsiReplacement,
+                                  Utf8Skip, RestOfPiece(end, stop), anyReplaced);
         p.next = end;
     }
     buffer.resize(static_cast<size_t>(p.at - buffer.data()));
-    if (replaced) *replaced = anyReplaced;
-    return buffer;
+    return p.next;
 }
 
-std::string AnsiToUtf8(const AnsiString& ansi, bool* replaced) {
+// The characters of ansi that start in [from, stop), appended to `buffer`;
+// returns where the next piece starts.
+size_t AppendAnsiAsUtf8(std::string_view ansi, size_t from, size_t stop, std::string& buffer, bool& anyReplaced) {
     const auto* in = reinterpret_cast<const unsigned char*>(ansi.data());
     const size_t size = ansi.size();
-    std::string buffer(size * 3 / 2 + 8, '\0');
-    Progress p{0, buffer.data()};
-    bool anyReplaced = false;
+    stop = std::min(stop, size);
+    const size_t base = buffer.size();
+    buffer.resize(base + (stop - from) * 3 / 2 + 8);
+    Progress p{from, buffer.data() + base};
     while (true) {
-        p = ConvertLearntAnsi(in, size, p, buffer.data() + buffer.size());
+        p = ConvertLearntAnsi(in, size, stop, p, buffer.data() + buffer.size());
         const size_t i = p.next;
-        if (i >= size) break;
-        p.at = Room(buffer, p.at, 3);
+        if (i >= stop) break;
+        p.at = Room(buffer, base, p.at, 3);
         const unsigned b = in[i];
         if (b < 0x80) continue;
         uint16_t v = CharOfByte[b - 0x80];
@@ -414,15 +423,47 @@ std::string AnsiToUtf8(const AnsiString& ansi, bool* replaced) {
             p.next += 1;
         } else if (v == UnusualByte) {
             // Never the case with glibc's tables: iconv takes the rest.
-            p.at = AppendThroughIconv(ToUtf8Converter(), buffer, p.at, ansi.data() + i, size - i, Utf8Replacement,
+            p.at = AppendThroughIconv(ToUtf8Converter(), buffer, base, p.at, ansi.data() + i, size - i, Utf8Replacement,
                                       AnsiSkip, 0, anyReplaced);
+            p.next = size;
             break;
         }
         // Anything else was just learnt and is written by the loop above.
     }
     buffer.resize(static_cast<size_t>(p.at - buffer.data()));
+    return p.next;
+}
+
+}  // namespace
+
+AnsiString Utf8ToAnsi(const std::string& utf8, bool* replaced) {
+    AnsiString ansi;
+    bool anyReplaced = false;
+    AppendUtf8AsAnsi(utf8, 0, utf8.size(), ansi, anyReplaced);
     if (replaced) *replaced = anyReplaced;
-    return buffer;
+    return ansi;
+}
+
+std::string AnsiToUtf8(const AnsiString& ansi, bool* replaced) {
+    std::string utf8;
+    bool anyReplaced = false;
+    AppendAnsiAsUtf8(ansi, 0, ansi.size(), utf8, anyReplaced);
+    if (replaced) *replaced = anyReplaced;
+    return utf8;
+}
+
+size_t AppendUtf8ToAnsi(std::string_view utf8, size_t from, size_t stop, AnsiString& out, bool* replaced) {
+    bool anyReplaced = false;
+    const size_t next = AppendUtf8AsAnsi(utf8, from, stop, out, anyReplaced);
+    if (replaced && anyReplaced) *replaced = true;
+    return next;
+}
+
+size_t AppendAnsiToUtf8(std::string_view ansi, size_t from, size_t stop, std::string& out, bool* replaced) {
+    bool anyReplaced = false;
+    const size_t next = AppendAnsiAsUtf8(ansi, from, stop, out, anyReplaced);
+    if (replaced && anyReplaced) *replaced = true;
+    return next;
 }
 
 bool IsUtf8Text(std::string_view text) {

@@ -21,6 +21,17 @@ constexpr bool IsShiftJisLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0
 AnsiString Utf8ToAnsi(const std::string& utf8, bool* replaced = nullptr);
 std::string AnsiToUtf8(const AnsiString& ansi, bool* replaced = nullptr);
 
+// The same conversions a piece at a time, for a text too long to convert
+// without a pause: each appends the characters that start in the bytes
+// [from, stop) of `text` to `out`, the last of them running past `stop`
+// when it straddles it, and returns where the next piece starts. Pieces
+// taken one after another from 0 give exactly the whole conversion's bytes.
+// `out` grows by at most the piece's bytes (half as much again in UTF-8),
+// so it is best given a fresh buffer or reserved room. `replaced`, when
+// given, is set when a replacement was made, and never cleared.
+size_t AppendUtf8ToAnsi(std::string_view text, size_t from, size_t stop, AnsiString& out, bool* replaced = nullptr);
+size_t AppendAnsiToUtf8(std::string_view text, size_t from, size_t stop, std::string& out, bool* replaced = nullptr);
+
 // Whether a text is well-formed UTF-8, and whether AnsiToUtf8 takes all of it
 // without a replacement. Both stop at the first byte that decides.
 bool IsUtf8Text(std::string_view text);

@@ -38,6 +38,17 @@ public:
     virtual bool Step(long long done, long long total) = 0;
 };
 
+// One of the parts of long work, each as long on the box's bar as another.
+class ProgressPart : public Progress {
+public:
+    ProgressPart(Progress& whole, int part, int parts) : whole_(whole), part_(part), parts_(parts) {}
+    bool Step(long long done, long long total) override { return whole_.Step(part_ * total + done, parts_ * total); }
+
+private:
+    Progress& whole_;
+    long long part_, parts_;
+};
+
 // The answer a question gives when the user just presses Return.
 enum class DefaultAnswer { Yes, No };
 

@@ -77,6 +77,7 @@ inline constexpr const char* ErrorNumberBefore = "保存できませんでした
 inline constexpr const char* ErrorNumberAfter = "）";
 
 // Long work: the progress box's captions and its button.
+inline constexpr const char* Loading = "読み込んでいます";
 inline constexpr const char* Pasting = "貼り付けています";
 inline constexpr const char* Saving = "保存しています";
 inline constexpr const char* Printing = "印刷しています";

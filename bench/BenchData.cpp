@@ -14,7 +14,7 @@ constexpr std::size_t kCellBytes = 1024;
 
 std::string KilobyteCell(int col, int row, FileEncoding encoding) {
     const std::string unitUtf8 = "東京都千代田区丸の内一丁目・売上明細備考 ";
-    const std::string unit = encoding == FileEncoding::Utf8WithBom ? unitUtf8 : Ansi(unitUtf8);
+    const std::string unit = encoding == FileEncoding::Utf8WithMark ? unitUtf8 : Ansi(unitUtf8);
     std::string cell = "R" + std::to_string(row) + "C" + std::to_string(col) + " ";
     while (cell.size() + unit.size() <= kCellBytes) cell += unit;
     // Padding in ASCII, which is one byte in either encoding.
@@ -23,7 +23,7 @@ std::string KilobyteCell(int col, int row, FileEncoding encoding) {
 }
 
 std::string FullGridFile(FileEncoding encoding) {
-    std::string bytes = encoding == FileEncoding::Utf8WithBom ? "\xEF\xBB\xBF" : "";
+    std::string bytes = encoding == FileEncoding::Utf8WithMark ? "\xEF\xBB\xBF" : "";
     for (int r = 0; r < GridRows; ++r) {
         for (int c = 0; c < GridCols; ++c) {
             if (c > 0) bytes += ',';

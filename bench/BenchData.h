@@ -4,9 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "base/FileEncoding.h"
 #include "base/Texts.h"
-
-enum class FileEncoding { Utf8WithBom, ShiftJis };
 
 // A cell of exactly 1024 bytes in the given encoding: Japanese text with a
 // running number, the way a long remark column looks.

@@ -113,13 +113,13 @@ struct Editor {
 };
 
 // A 1 KB cell of the UTF-8 file as the grid holds it.
-AnsiString LoadedUtf8Cell(int col, int row) { return Utf8ToAnsi(KilobyteCell(col, row, FileEncoding::Utf8WithBom)); }
+AnsiString LoadedUtf8Cell(int col, int row) { return Utf8ToAnsi(KilobyteCell(col, row, FileEncoding::Utf8WithMark)); }
 
 // Each encoding saves the grid loaded from its own file, so the saved bytes
 // are the file's.
 void BenchSaves(const std::string& dir, const char* where, const std::string& utf8File, const std::string& sjisFile) {
-    for (FileEncoding encoding : {FileEncoding::Utf8WithBom, FileEncoding::ShiftJis}) {
-        const bool utf8 = encoding == FileEncoding::Utf8WithBom;
+    for (FileEncoding encoding : {FileEncoding::Utf8WithMark, FileEncoding::ShiftJis}) {
+        const bool utf8 = encoding == FileEncoding::Utf8WithMark;
         Editor e(utf8 ? utf8File : sjisFile, utf8);
         e.form.FileName = dir + (utf8 ? "/saved-utf8.csv" : "/saved-sjis.csv");
         e.form.FileOnDisk = IdentityAt(e.form.FileName);
@@ -147,7 +147,7 @@ int main(int argc, char* argv[]) {
     const std::string tmpfs = argc > 2 ? argv[2] : "";
     const std::string utf8File = disk + "/full-utf8.csv";
     const std::string sjisFile = disk + "/full-sjis.csv";
-    WriteFileBytes(utf8File, FullGridFile(FileEncoding::Utf8WithBom));
+    WriteFileBytes(utf8File, FullGridFile(FileEncoding::Utf8WithMark));
     WriteFileBytes(sjisFile, FullGridFile(FileEncoding::ShiftJis));
 
     std::printf("Core operations on the full grid (30 x 20 cells of 1 KB), microseconds\n");

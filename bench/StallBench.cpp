@@ -1,8 +1,9 @@
 // How long the real window stops answering: one user action on data the
 // program accepts, run from the event loop on the offscreen platform, while
 // a timer that fires as often as it can records the longest gap between two
-// of its ticks. Also the peak memory of the process, and the resident size
-// before and after. Prints figures; nothing passes or fails on a time.
+// of its ticks. Also the peak memory of the action (the process's peak,
+// set back to what is resident once the data is set up), and the resident
+// size before and after. Prints figures; nothing passes or fails on a time.
 //
 //   kelvoran_stall_bench CASE TENTHS      (TENTHS 10 for the full size, 1 for a tenth)
 
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPrinter>
 #include <QScrollBar>
 #include <QTest>
@@ -22,15 +24,16 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 
 #include "BenchData.h"
 #include "app/Form1.h"
+#include "base/Encoding.h"
 #include "base/UserTexts.h"
 #include "qt/Application.h"
 #include "qt/GridView.h"
 #include "qt/MainWindow.h"
 #include "qt/QtPlatform.h"
-#include "qt/TextCodec.h"
 
 namespace {
 
@@ -50,15 +53,62 @@ public:
     }
 };
 
+// The process's peak resident size since the last ForgetPeak (the whole
+// run's when the system cannot set it back).
 long PeakKilobytes() {
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    long kb = -1;
+    if (status) {
+        char line[256];
+        while (std::fgets(line, sizeof line, status))
+            if (std::sscanf(line, "VmHWM: %ld kB", &kb) == 1) break;
+        std::fclose(status);
+    }
+    if (kb >= 0) return kb;
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
 }
 
+// Sets the peak back to what is resident now, so that the set-up's own
+// copies do not count against the action.
+bool ForgetPeak() {
+    std::FILE* refs = std::fopen("/proc/self/clear_refs", "w");
+    if (!refs) return false;
+    const bool done = std::fputs("5", refs) >= 0;
+    return std::fclose(refs) == 0 && done;
+}
+
+// The clipboard of another program as this one sees it: the text comes
+// across when it is asked for, as the UTF-8 bytes under
+// "text/plain;charset=utf-8" when the owner offers them, else as a text,
+// and only the copy that was handed over stays in this process.
+class ForeignClipboard : public QMimeData {
+public:
+    ForeignClipboard(QByteArray utf8, bool offersUtf8) : bytes_(std::move(utf8)), offersUtf8_(offersUtf8) {}
+    QStringList formats() const override {
+        return offersUtf8_ ? QStringList{Utf8Format(), QStringLiteral("text/plain")}
+                           : QStringList{QStringLiteral("text/plain")};
+    }
+    bool hasFormat(const QString& format) const override { return formats().contains(format); }
+
+protected:
+    QVariant retrieveData(const QString& format, QMetaType) const override {
+        if (offersUtf8_ && format == Utf8Format()) return std::exchange(bytes_, {});
+        if (format == QStringLiteral("text/plain")) return QString::fromUtf8(std::exchange(bytes_, {}));
+        return {};
+    }
+
+private:
+    static QString Utf8Format() { return QStringLiteral("text/plain;charset=utf-8"); }
+    mutable QByteArray bytes_;
+    bool offersUtf8_;
+};
+
 // A text of `bytes` bytes in the code page: letters and a kanji pair.
 AnsiString CellOf(size_t bytes) {
     AnsiString text;
+    text.reserve(bytes);
     const AnsiString piece = "abcdefgh\x93\xfa\x96\x7b";
     while (text.size() + piece.size() <= bytes) text += piece;
     text.append(bytes - text.size(), 'x');
@@ -66,24 +116,32 @@ AnsiString CellOf(size_t bytes) {
 }
 
 void FillGrid(TForm1& form, int cols, int rows, size_t cellBytes) {
-    const AnsiString text = CellOf(cellBytes);
+    AnsiString text = CellOf(cellBytes);
     for (int c = 0; c < cols; ++c)
-        for (int r = 0; r < rows; ++r) form.StringGrid1.SetCell(c, r, text);
+        for (int r = 0; r < rows; ++r)
+            form.StringGrid1.SetCell(c, r, c == cols - 1 && r == rows - 1 ? std::move(text) : text);
     form.DataCols = cols;
     form.DataRows = rows;
 }
 
-QString BlockText(int cols, int rows, size_t cellBytes) {
-    QString block;
-    const QString cell = FromAnsi(CellOf(cellBytes));
+// A block of cells in UTF-8, fields ended by tabs and lines by LF, as
+// another program puts it on the clipboard.
+QByteArray BlockBytes(int cols, int rows, size_t cellBytes) {
+    const std::string cell = AnsiToUtf8(CellOf(cellBytes));
+    QByteArray block;
+    block.reserve(static_cast<qsizetype>((cell.size() + 1) * cols * rows));
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < cols; ++c) {
-            if (c) block += QLatin1Char('\t');
-            block += cell;
+            if (c) block += '\t';
+            block.append(cell.data(), static_cast<qsizetype>(cell.size()));
         }
-        block += QLatin1Char('\n');
+        block += '\n';
     }
     return block;
+}
+
+void OfferOnClipboard(QByteArray utf8, bool offersUtf8) {
+    QGuiApplication::clipboard()->setMimeData(new ForeignClipboard(std::move(utf8), offersUtf8));
 }
 
 }  // namespace
@@ -146,6 +204,24 @@ int main(int argc, char** argv) {
               window.syncFromForm();
           },
           scaled(16 << 20)}},
+        {"load-16MB-japanese",
+         {[&] {
+              // The largest file a load takes: 30 lines of 20 fields of
+              // Japanese in UTF-8 without the mark, so that the load looks
+              // at every byte to tell UTF-8 from Shift-JIS and converts it.
+              const std::string field = AnsiToUtf8(CellOf(scaled(23'900)));
+              std::string bytes;
+              for (int r = 0; r < 30; ++r) {
+                  for (int c = 0; c < 20; ++c) bytes += (c ? "," : "") + field;
+                  bytes += "\r\n";
+              }
+              WriteFileBytes(csv, bytes);
+          },
+          [&] {
+              form.LoadAsCurrentFile(csv);
+              window.syncFromForm();
+          },
+          600 * scaled(23'900)}},
         {"scroll-long-header",
          {[&] {
               FillGrid(form, 4, 2, 1);
@@ -161,14 +237,32 @@ int main(int argc, char** argv) {
          {[&] { FillGrid(form, 20, 30, scaled(28'000)); }, [&] { window.run(&TForm1::Print1Click); },
           600 * scaled(28'000)}},
         {"paste-16MB",
-         {[&] { QGuiApplication::clipboard()->setText(BlockText(20, 30, scaled(28'000))); },
+         {[&] { OfferOnClipboard(BlockBytes(20, 30, scaled(28'000)), true); },
           [&] { window.run(&TForm1::Paste1Click); }, 600 * scaled(28'000)}},
         {"paste-100MB",
-         {[&] { QGuiApplication::clipboard()->setText(BlockText(20, 30, scaled(175'000))); },
+         {[&] { OfferOnClipboard(BlockBytes(20, 30, scaled(175'000)), true); },
+          [&] { window.run(&TForm1::Paste1Click); }, 600 * scaled(175'000)}},
+        {"paste-100MB-text-only",
+         {[&] { OfferOnClipboard(BlockBytes(20, 30, scaled(175'000)), false); },
           [&] { window.run(&TForm1::Paste1Click); }, 600 * scaled(175'000)}},
         {"paste-100MB-line",
-         {[&] { QGuiApplication::clipboard()->setText(QString(qsizetype(scaled(100 << 20)), QLatin1Char('p'))); },
+         {[&] { OfferOnClipboard(QByteArray(qsizetype(scaled(100 << 20)), 'p'), true); },
           [&] { window.run(&TForm1::Paste1Click); }, scaled(100 << 20)}},
+        {"editor-paste-16MB",
+         {[&] {
+              OfferOnClipboard(BlockBytes(20, 30, scaled(28'000)), true);
+              FillGrid(form, 2, 2, 1);
+              form.StringGrid1.SetCol(1);
+              form.StringGrid1.SetRow(1);
+              window.syncFromForm();
+              window.grid()->setFocus();
+              for (int i = 0; i < 20; ++i) QApplication::processEvents();
+          },
+          [&] {
+              if (auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget()))
+                  QTest::keyClick(line, Qt::Key_V, Qt::ControlModifier);
+          },
+          600 * scaled(28'000)}},
         {"clear-after-100MB",
          {[&] {
               FillGrid(form, 20, 30, scaled(175'000));
@@ -221,6 +315,7 @@ int main(int argc, char** argv) {
     c.setUp();
     for (int i = 0; i < 20; ++i) QApplication::processEvents();
     const long beforeKb = ResidentKilobytes();
+    const bool ownPeak = ForgetPeak();
 
     // The ticker: the longest time between two ticks is the longest the
     // window could not have answered the user.
@@ -253,9 +348,11 @@ int main(int argc, char** argv) {
     const long afterKb = ResidentKilobytes();
 
     std::printf(
-        "%-22s %6.1f MB data  stall %8.1f ms  took %8.1f ms  peak %7.1f MB (goal %7.1f)  resident %6.1f -> %6.1f MB\n",
+        "%-22s %6.1f MB data  stall %8.1f ms  took %8.1f ms  peak %7.1f MB%s (goal %7.1f)  resident %6.1f -> %6.1f "
+        "MB\n",
         name.c_str(), c.dataBytes / 1048576.0, longest / 1e6, tookMs, PeakKilobytes() / 1024.0,
-        (2.0 * c.dataBytes / 1024 + emptyKb) / 1024.0, beforeKb / 1024.0, afterKb / 1024.0);
+        ownPeak ? "" : " (with the set-up)", (2.0 * c.dataBytes / 1024 + emptyKb) / 1024.0, beforeKb / 1024.0,
+        afterKb / 1024.0);
     QDir(folder).removeRecursively();
     return 0;
 }

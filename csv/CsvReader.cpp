@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string_view>
@@ -34,7 +35,10 @@ class LineReader {
 public:
     enum Result { Line, End, Error, OverBudget };
 
-    LineReader(int fd, std::size_t budget) : fd_(fd), budget_(budget) {}
+    LineReader(int fd, std::size_t budget) : fd_(fd), budget_(budget), limit_(budget) {}
+
+    // Bytes of the lines handed out so far.
+    std::size_t Used() const { return limit_ - budget_; }
 
     Result Next(std::string& line) {
         line.clear();
@@ -82,6 +86,7 @@ public:
 private:
     int fd_;
     std::size_t budget_;
+    std::size_t limit_;
     char buffer_[64 * 1024];
     std::size_t pos_ = 0;
     std::size_t len_ = 0;
@@ -148,7 +153,8 @@ std::vector<std::string> SplitCsvLine(std::string& line, std::size_t start, int 
     return fields;
 }
 
-CsvReadStatus ReadCsvFile(const PathString& path, int maxRows, int maxFields, bool lookForAnsi, CsvTable& table) {
+CsvReadStatus ReadCsvFile(const PathString& path, int maxRows, int maxFields, bool lookForAnsi, CsvTable& table,
+                          Progress* progress) {
     table = CsvTable();
     // Opened without waiting, so that a named pipe cannot hold the window
     // up; only a plain file is read, never a pipe, socket, device or folder.
@@ -166,7 +172,11 @@ CsvReadStatus ReadCsvFile(const PathString& path, int maxRows, int maxFields, bo
     // end: LF is no part of a character in either encoding.
     bool maybeUtf8 = true;
     bool maybeAnsi = lookForAnsi;
+    const auto mostBytes =
+        static_cast<long long>(std::min<std::size_t>(static_cast<std::size_t>(st.st_size), LoadByteLimit));
     for (int j = 0; j < maxRows; ++j) {
+        if (progress && !progress->Step(static_cast<long long>(reader.Used()), mostBytes))
+            return CsvReadStatus::Stopped;
         const LineReader::Result result = reader.Next(line);
         if (result == LineReader::End) break;
         // A failed read leaves no partial grid behind that a save could

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/FileIdentity.h"
+#include "base/Platform.h"
 #include "base/Texts.h"
 
 // Most bytes one load reads: the lines the grid can hold must fit in it.
@@ -32,12 +33,15 @@ enum class CsvReadStatus {
     Missing,     // nothing exists at the path
     Unreadable,  // something is there but cannot be read (not a plain file, no access, a read error)
     TooLarge,    // the lines wanted take more than LoadByteLimit bytes
+    Stopped,     // the user stopped the read
 };
 
 // Reads at most `maxRows` lines of at most `maxFields` fields each, and
-// with `lookForAnsi` finds out CsvTable::ansiNotUtf8. On any status but
+// with `lookForAnsi` finds out CsvTable::ansiNotUtf8. Each line is a step
+// of `progress`, when given, counted in the file's bytes. On any status but
 // Read, `table` is left empty.
-CsvReadStatus ReadCsvFile(const PathString& path, int maxRows, int maxFields, bool lookForAnsi, CsvTable& table);
+CsvReadStatus ReadCsvFile(const PathString& path, int maxRows, int maxFields, bool lookForAnsi, CsvTable& table,
+                          Progress* progress = nullptr);
 
 // One line without its line end, split at commas with a quoted field that
 // holds commas joined into one (quotes kept). `line` is used up. `more` is

@@ -260,7 +260,22 @@ bool SafeFileWriter::Write(std::string_view bytes) {
         p += n;
         left -= static_cast<size_t>(n);
     }
+    bytesWritten_ += static_cast<off_t>(bytes.size());
+    HandOverToTheDisk();
     return true;
+}
+
+void SafeFileWriter::HandOverToTheDisk() {
+    // A big file's bytes go to the disk as they are written, and each write
+    // waits for those handed over the time before, a few megabytes back:
+    // the flush at the end, which nothing can interrupt, then has little
+    // left to wait for, and no step of a long save waits long. A hint only:
+    // that flush alone says whether the bytes are on disk.
+    constexpr off_t kEvery = off_t{2} << 20;
+    if (bytesWritten_ - handedOver_ < kEvery) return;
+    sync_file_range(fd_, handedOver_, bytesWritten_ - handedOver_, SYNC_FILE_RANGE_WRITE);
+    if (handedOver_ > 0) sync_file_range(fd_, 0, handedOver_, SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WAIT_AFTER);
+    handedOver_ = bytesWritten_;
 }
 
 WriteResult SafeFileWriter::Commit() {

@@ -77,6 +77,7 @@ private:
     WriteResult CommitInPlace();
     WriteResult CommitInPlaceWithCopy();
     WriteResult Fail(const char* step, WriteResult result = WriteResult::Failed);
+    void HandOverToTheDisk();
     void Discard();
 
     PathString target_;
@@ -89,6 +90,8 @@ private:
     // The file being replaced, held open from the start of the save.
     int oldFd_ = -1;
     bool failed_ = false;
+    off_t bytesWritten_ = 0;  // bytes written to fd_
+    off_t handedOver_ = 0;    // of them, those handed to the disk
     bool targetExisted_ = false;
     mode_t finalMode_ = 0;
     bool inPlace_ = false;

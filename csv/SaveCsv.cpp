@@ -1,39 +1,93 @@
 #include "csv/SaveCsv.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
 #include "base/Encoding.h"
 
+namespace {
+
+// Gathers short texts into pieces of about a megabyte for the file, and
+// writes a longer text straight through, so that a big grid is never held
+// twice.
+class PieceWriter {
+public:
+    explicit PieceWriter(SafeFileWriter& file) : file_(file) {}
+
+    bool Put(std::string_view bytes) {
+        if (bytes.size() < CsvWritePieceBytes) {
+            out_ += bytes;
+            return out_.size() < CsvWritePieceBytes || Flush();
+        }
+        return Flush() && file_.Write(bytes);
+    }
+
+    bool Flush() {
+        const bool written = file_.Write(out_);
+        out_.clear();
+        return written;
+    }
+
+private:
+    SafeFileWriter& file_;
+    std::string out_;
+};
+
+}  // namespace
+
 bool WriteCsvBytes(SafeFileWriter& file, const TStringGrid& grid, int cols, int rows, FileEncoding encoding,
                    Progress& progress, bool& stopped) {
     const bool utf8 = IsUtf8(encoding);
-    constexpr size_t kPiece = size_t{1} << 20;
-    std::string out;
-    const auto flush = [&] {
-        const bool written = file.Write(out);
-        out.clear();
-        return written;
-    };
-    const auto put = [&](std::string_view bytes) {
-        if (bytes.size() < kPiece) {
-            out += bytes;
-            return out.size() < kPiece || flush();
+    long long total = 0;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c) total += static_cast<long long>(grid.Cell(c, r).size());
+    long long done = 0;
+    PieceWriter writer(file);
+    std::string converted;
+
+    // A cell longer than a piece is converted a piece at a time, each ending
+    // after a whole character, so that neither its copy nor a pause is as
+    // long as the cell; its Shift-JIS bytes go as they stand, and where a
+    // piece of them ends makes no difference to the file.
+    const auto putCell = [&](const AnsiString& cell) {
+        if (cell.size() < CsvWritePieceBytes) {
+            if (!utf8) return writer.Put(cell);
+            converted.clear();
+            AppendAnsiToUtf8(cell, 0, cell.size(), converted);
+            return writer.Put(converted);
         }
-        return flush() && file.Write(bytes);
+        for (size_t from = 0; from < cell.size();) {
+            if (from > 0 && !progress.Step(done + static_cast<long long>(from), total)) {
+                stopped = true;
+                return false;
+            }
+            size_t next = std::min(cell.size(), from + CsvWritePieceBytes);
+            if (utf8) {
+                converted.clear();
+                next = AppendAnsiToUtf8(cell, from, next, converted);
+            }
+            if (!writer.Put(utf8 ? std::string_view(converted) : std::string_view(cell).substr(from, next - from)))
+                return false;
+            from = next;
+        }
+        return true;
     };
+
     for (int r = 0; r < rows; ++r) {
-        if (!progress.Step(r, rows)) {
+        if (!progress.Step(done, total)) {
             stopped = true;
             return false;
         }
-        if (r == 0 && encoding == FileEncoding::Utf8WithMark) out += "\xEF\xBB\xBF";
+        if (r == 0 && encoding == FileEncoding::Utf8WithMark && !writer.Put("\xEF\xBB\xBF")) return false;
         for (int c = 0; c < cols; ++c) {
-            if (c > 0) out += ',';
+            if (c > 0 && !writer.Put(",")) return false;
             // Cell by cell, so that no text in a cell can end its row early.
-            if (!(utf8 ? put(AnsiToUtf8(grid.Cell(c, r))) : put(grid.Cell(c, r)))) return false;
+            const AnsiString& cell = grid.Cell(c, r);
+            if (!putCell(cell)) return false;
+            done += static_cast<long long>(cell.size());
         }
-        out += "\r\n";
+        if (!writer.Put("\r\n")) return false;
     }
-    return flush();
+    return writer.Flush();
 }

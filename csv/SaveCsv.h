@@ -1,16 +1,23 @@
 #pragma once
 
+#include <cstddef>
+
 #include "base/FileEncoding.h"
 #include "base/Platform.h"
 #include "base/StringGrid.h"
 #include "csv/SafeFileWriter.h"
 
+// How much of a long cell is converted and written at a time: a piece takes
+// a few milliseconds, so the window keeps answering between two of them.
+inline constexpr std::size_t CsvWritePieceBytes = std::size_t{1} << 20;
+
 // Writes the used extent (`cols` by `rows`) as CSV lines, each ended by
 // CR LF: in UTF-8 (with the byte-order mark in front of the first line for
-// Utf8WithMark) or in the grid's own ANSI bytes for Shift-JIS. Cells are written as they stand,
-// without quoting. The bytes go to the file in pieces of about a megabyte,
-// and a longer cell straight from its own buffer, so a big grid is never
-// held twice. Each row is a step of `progress`; `stopped` tells a stop from
-// a failure.
+// Utf8WithMark) or in the grid's own ANSI bytes for Shift-JIS. Cells are
+// written as they stand, without quoting. The bytes go to the file in
+// pieces of about a megabyte, and a longer cell a piece at a time straight
+// from its own buffer, so a big grid is never held twice. Each row, and
+// each piece of a cell longer than a piece, is a step of `progress`,
+// counted in the cells' bytes; `stopped` tells a stop from a failure.
 bool WriteCsvBytes(SafeFileWriter& file, const TStringGrid& grid, int cols, int rows, FileEncoding encoding,
                    Progress& progress, bool& stopped);

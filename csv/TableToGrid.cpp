@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "base/ColumnWidth.h"
 #include "base/Encoding.h"
@@ -24,21 +25,50 @@ int TableCols(const CsvTable& table) {
 
 int TableRows(const CsvTable& table) { return static_cast<int>(table.rows.size()); }
 
-bool FillGridFromTable(TStringGrid& grid, const CsvTable& table, bool utf8) {
-    bool anyReplaced = false;
-    for (int j = 0; j < grid.RowCount(); ++j) {
-        for (int k = 0; k < grid.ColCount(); ++k) {
+std::optional<TableCells> CellsFromTable(const CsvTable& table, int cols, int rows, bool utf8, Progress* progress) {
+    long long total = 0;
+    for (const auto& row : table.rows)
+        for (const std::string& field : row) total += static_cast<long long>(field.size());
+    TableCells made{cols, rows, {}, false};
+    made.cells.reserve(static_cast<size_t>(cols) * static_cast<size_t>(rows));
+    // A field of megabytes is converted a megabyte at a time, each piece
+    // ending after a whole character.
+    constexpr size_t kStepBytes = size_t{1} << 20;
+    long long done = 0, nextStep = 0;
+    const auto step = [&] {
+        if (!progress || done < nextStep) return true;
+        nextStep = done + static_cast<long long>(kStepBytes);
+        return progress->Step(done, total);
+    };
+    for (int j = 0; j < rows; ++j) {
+        for (int k = 0; k < cols; ++k) {
             const std::string& field = FieldAt(table, j, k);
-            if (utf8) {
-                bool replaced = false;
-                grid.SetCell(k, j, Utf8ToAnsi(field, &replaced));
-                anyReplaced = anyReplaced || replaced;
-            } else {
-                grid.SetCell(k, j, field);
+            AnsiString& cell = made.cells.emplace_back();
+            if (!utf8) {
+                if (!step()) return std::nullopt;
+                cell = field;
+                done += static_cast<long long>(field.size());
+                continue;
+            }
+            cell.reserve(field.size() + 8);
+            for (size_t from = 0; from < field.size();) {
+                if (!step()) return std::nullopt;
+                const size_t next = AppendUtf8ToAnsi(field, from, from + kStepBytes, cell, &made.anyReplaced);
+                done += static_cast<long long>(next - from);
+                from = next;
             }
         }
     }
-    return anyReplaced;
+    return made;
+}
+
+void FillGridFromCells(TStringGrid& grid, TableCells cells) {
+    for (int j = 0; j < grid.RowCount(); ++j)
+        for (int k = 0; k < grid.ColCount(); ++k)
+            grid.SetCell(k, j,
+                         j < cells.rows && k < cells.cols
+                             ? std::move(cells.cells[static_cast<size_t>(j) * static_cast<size_t>(cells.cols) + k])
+                             : AnsiString());
 }
 
 void FitWidthsToTheFirstRows(TStringGrid& grid, const CsvTable& table) {

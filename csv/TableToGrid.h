@@ -1,5 +1,9 @@
 #pragma once
 
+#include <optional>
+#include <vector>
+
+#include "base/Platform.h"
 #include "base/StringGrid.h"
 #include "csv/CsvReader.h"
 
@@ -9,10 +13,21 @@
 int TableCols(const CsvTable& table);
 int TableRows(const CsvTable& table);
 
-// Every cell from the table, or emptied where the table has none; the
-// fields turned from UTF-8 into the code page when `utf8`, else taken as
-// they are. Answers whether a character had to be replaced.
-bool FillGridFromTable(TStringGrid& grid, const CsvTable& table, bool utf8);
+// The grid's cells from the table, made before any goes into the grid:
+// `cols` by `rows` of them, empty where the table has no field; the fields
+// turned from UTF-8 into the code page when `utf8`, else taken as they are.
+struct TableCells {
+    int cols = 0, rows = 0;
+    std::vector<AnsiString> cells;  // row by row
+    bool anyReplaced = false;       // a character had to be replaced
+};
+// Each megabyte of fields is a step of `progress`, when given: nothing when
+// the user stopped it.
+std::optional<TableCells> CellsFromTable(const CsvTable& table, int cols, int rows, bool utf8,
+                                         Progress* progress = nullptr);
+
+// Every cell of the grid from `cells`, moved in.
+void FillGridFromCells(TStringGrid& grid, TableCells cells);
 
 // Each column's width fitted to the file's own bytes of rows 0 and 1.
 void FitWidthsToTheFirstRows(TStringGrid& grid, const CsvTable& table);

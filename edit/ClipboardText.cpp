@@ -1,5 +1,8 @@
 #include "edit/ClipboardText.h"
 
+#include <algorithm>
+#include <cstring>
+
 bool ClipboardLineCursor::Next(std::string_view& line) {
     if (done_) return false;
     const size_t found = text_.find("\r\n", pos_);
@@ -51,18 +54,50 @@ AnsiString WithCrLfLineEnds(AnsiString text) {
             ++lone;
     }
     if (lone == 0) return text;
-    AnsiString mended;
-    mended.reserve(text.size() + lone);
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-            mended += "\r\n";
-            ++i;
-        } else if (c == '\r' || c == '\n') {
-            mended += "\r\n";
-        } else {
-            mended += c;
+    CrLfText mended(text.size() + lone);
+    mended.Append(text);
+    return mended.Take();
+}
+
+namespace {
+
+// Where the next CR or LF is at or after `from` in `text`, or its size:
+// searched for with memchr, which passes over the long stretches between
+// line ends many bytes at a time. `cr` and `lf` keep the last ones found.
+size_t NextLineEnd(std::string_view text, size_t from, size_t& cr, size_t& lf) {
+    const auto find = [&](char c, size_t& at) {
+        if (at != std::string_view::npos && at >= from) return;
+        if (from >= text.size()) {
+            at = text.size();
+            return;
         }
+        const void* found = std::memchr(text.data() + from, c, text.size() - from);
+        at = found ? static_cast<size_t>(static_cast<const char*>(found) - text.data()) : text.size();
+    };
+    find('\r', cr);
+    find('\n', lf);
+    return std::min(cr, lf);
+}
+
+}  // namespace
+
+void CrLfText::Append(std::string_view piece) {
+    size_t cr = std::string_view::npos, lf = std::string_view::npos;
+    size_t from = 0;
+    for (size_t i; (i = NextLineEnd(piece, from, cr, lf)) < piece.size(); from = i + 1) {
+        text_.append(piece.substr(from, i - from));
+        // Each CR, and each LF that no CR comes just before, is one line
+        // end; the LF of a CR LF was written with its CR.
+        const bool lfOfAPair = piece[i] == '\n' && (i > 0 ? piece[i - 1] == '\r' : afterCr_);
+        if (!lfOfAPair) text_ += "\r\n";
     }
-    return mended;
+    text_.append(piece.substr(from));
+    if (!piece.empty()) afterCr_ = piece.back() == '\r';
+}
+
+size_t LineEndBytes(std::string_view text) {
+    size_t n = 0;
+    size_t cr = std::string_view::npos, lf = std::string_view::npos;
+    for (size_t i = 0; (i = NextLineEnd(text, i, cr, lf)) < text.size(); ++i) ++n;
+    return n;
 }

@@ -40,6 +40,26 @@ std::vector<std::string_view> FirstTabFields(std::string_view line, size_t limit
 // text with no lone CR or LF is handed back as it came, without a copy.
 AnsiString WithCrLfLineEnds(AnsiString text);
 
+// The same for a text put together a piece at a time: a CR that ends one
+// piece and an LF that starts the next are one line end.
+class CrLfText {
+public:
+    // `mostBytes`: what the pieces can come to with their line ends made
+    // CR LF, reserved at once so that the text is never moved as it grows
+    // (room that is never written takes no memory).
+    explicit CrLfText(size_t mostBytes) { text_.reserve(mostBytes); }
+    void Append(std::string_view piece);
+    AnsiString Take() { return std::move(text_); }
+
+private:
+    AnsiString text_;
+    bool afterCr_ = false;  // the last byte appended was a CR
+};
+
+// Bytes of a text that are CR or LF: a text with its line ends made CR LF
+// is at most this much longer.
+size_t LineEndBytes(std::string_view text);
+
 // The texts one after the other with `separator` between them, reserved
 // once at their full length.
 AnsiString JoinTexts(std::span<const AnsiString> texts, std::string_view separator);

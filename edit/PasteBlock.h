@@ -1,7 +1,9 @@
 #pragma once
 
+#include <optional>
 #include <string_view>
 
+#include "base/Platform.h"
 #include "base/StringGrid.h"
 
 // How far a pasted block reached: the column after the last line's last
@@ -20,4 +22,10 @@ struct PastedReach {
 // Only the last line taken measures the reach in columns: the paste
 // measures the width where it stops, so an earlier, wider line can leave
 // text outside the used extent, which a save does not write.
-PastedReach PasteBlock(TStringGrid& grid, int col, int row, std::string_view text);
+//
+// The cells' texts are copied out before any cell is written, a step of
+// `progress` each megabyte, so that a long copy neither holds the window up
+// nor, stopped, leaves part of the block behind: then nothing is written
+// and nothing is answered.
+std::optional<PastedReach> PasteBlock(TStringGrid& grid, int col, int row, std::string_view text,
+                                      Progress* progress = nullptr);

@@ -17,6 +17,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <exception>
+#include <memory>
+#include <optional>
 
 #include "base/Encoding.h"
 #include "base/FilePaths.h"
@@ -101,8 +103,16 @@ MainWindow::MainWindow(Platform& platform, QWidget* parent) : QMainWindow(parent
     });
     connect(grid_, &GridView::userResizedColumn, this,
             [this](int col, int width) { form_.StringGrid1.SetColWidth(col, width); });
-    connect(grid_, &GridView::blockPasted, this,
-            [this](const QString& text) { runGuarded([&] { form_.PasteText(PastedText(text)); }); });
+    connect(grid_, &GridView::blockPasted, this, [this](const QString& text) {
+        runGuarded([&] {
+            // A block of megabytes, as the menu's paste has it: under its
+            // box, and stopped, nothing is pasted.
+            const std::unique_ptr<Progress> progress = form_.platform().BeginProgress(Ansi(texts::Pasting));
+            ProgressPart converting(*progress, 0, 2), copying(*progress, 1, 2);
+            const std::optional<AnsiString> ansi = PastedText(text, converting);
+            if (ansi && converting.Step(1, 1)) form_.PasteText(*ansi, &copying);
+        });
+    });
     model_->acceptsEdits = [this] { return !formBusy(); };
     connect(grid_, &GridView::clipboardKey, this, [this](QKeySequence::StandardKey key) {
         const Handler handler = key == QKeySequence::Copy  ? &TForm1::Copy1Click

@@ -1,8 +1,12 @@
 #include "qt/PastedText.h"
 
+#include <QByteArray>
+#include <QMimeData>
 #include <algorithm>
+#include <string_view>
 
 #include "edit/ClipboardText.h"
+#include "edit/PastedUtf8.h"
 #include "qt/TextCodec.h"
 
 AnsiString PastedText(const QString& text) {
@@ -13,18 +17,32 @@ AnsiString PastedText(const QString& text) {
 
 std::optional<AnsiString> PastedText(const QString& text, Progress& progress) {
     constexpr qsizetype kPiece = qsizetype{1} << 20;
-    AnsiString ansi;
-    ansi.reserve(static_cast<size_t>(text.size()));
+    // A UTF-16 unit converts to at most two bytes; a line end may become two.
+    qsizetype lineEnds = 0;
+    for (QChar c : text) lineEnds += c == QLatin1Char('\r') || c == QLatin1Char('\n');
+    CrLfText ansi(static_cast<size_t>(2 * text.size() + lineEnds));
     for (qsizetype from = 0; from < text.size();) {
         if (!progress.Step(from, text.size())) return std::nullopt;
         // Characters convert one by one, each on its own: a cut anywhere
         // but between the two halves of a surrogate pair gives the same.
         qsizetype to = std::min(text.size(), from + kPiece);
         if (to < text.size() && text.at(to).isLowSurrogate() && text.at(to - 1).isHighSurrogate()) ++to;
-        ansi += ToAnsi(text.mid(from, to - from));
+        ansi.Append(ToAnsi(QStringView(text).mid(from, to - from)));
         from = to;
     }
-    return WithCrLfLineEnds(std::move(ansi));
+    return ansi.Take();
+}
+
+std::optional<AnsiString> PastedText(const QMimeData& mime, Progress& progress) {
+    // Offered as UTF-8, the text is converted straight from the bytes that
+    // came: no UTF-16 copy of it, which would take twice an ASCII text.
+    static const QString utf8Format = QStringLiteral("text/plain;charset=utf-8");
+    if (mime.hasFormat(utf8Format)) {
+        const QByteArray bytes = mime.data(utf8Format);
+        return PastedUtf8Text(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())), progress);
+    }
+    if (!mime.hasText()) return std::nullopt;
+    return PastedText(mime.text(), progress);
 }
 
 bool IsBlockText(const QString& text) {

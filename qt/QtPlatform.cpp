@@ -265,8 +265,8 @@ std::unique_ptr<Progress> QtPlatform::BeginProgress(const AnsiString& text) {
 
 std::optional<AnsiString> QtPlatform::ClipboardText(Progress& progress) {
     const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
-    if (!mime || !mime->hasText()) return std::nullopt;
-    return PastedText(mime->text(), progress);
+    if (!mime) return std::nullopt;
+    return PastedText(*mime, progress);
 }
 
 void QtPlatform::SetClipboardText(const AnsiString& text) { QGuiApplication::clipboard()->setText(FromAnsi(text)); }

@@ -1,13 +1,14 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 #include "base/Texts.h"
 
 // Cell texts and messages are ANSI code page bytes inside the editor; the
 // toolkit speaks Unicode. Every crossing goes through these two.
 QString FromAnsi(const AnsiString& text);
-AnsiString ToAnsi(const QString& text);
+AnsiString ToAnsi(QStringView text);
 
 // Paths and the window caption are UTF-8.
 inline QString FromUtf8(const std::string& text) { return QString::fromStdString(text); }

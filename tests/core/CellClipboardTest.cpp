@@ -2,10 +2,14 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "GridTestSupport.h"
+#include "base/Encoding.h"
+#include "base/Platform.h"
 #include "edit/ClipboardText.h"
+#include "edit/PastedUtf8.h"
 
 namespace gridtest {
 namespace {
@@ -117,7 +121,45 @@ TEST(PastedLineEndsTest, LoneCrAndLfBecomeCrLfAndNothingElseChanges) {
         {"a\r\nb\nc\rd", "a\r\nb\r\nc\r\nd"},
         {Ansi("表\n予定"), Ansi("表\r\n予定")},
     };
-    for (const auto& c : cases) EXPECT_EQ(c.out, WithCrLfLineEnds(c.in)) << "in: " << ::testing::PrintToString(c.in);
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.out, WithCrLfLineEnds(c.in)) << "in: " << ::testing::PrintToString(c.in);
+        // Put together in two pieces, cut anywhere, a CR LF among them.
+        for (size_t cut = 0; cut <= c.in.size(); ++cut) {
+            CrLfText joined(2 * c.in.size());
+            joined.Append(std::string_view(c.in).substr(0, cut));
+            joined.Append(std::string_view(c.in).substr(cut));
+            EXPECT_EQ(c.out, joined.Take()) << "in: " << ::testing::PrintToString(c.in) << " cut at " << cut;
+        }
+    }
+}
+
+// A clipboard text offered as UTF-8 is converted a piece at a time: a kanji
+// or a CR LF on a piece's end comes out as the whole text converted at
+// once, and 中止 gives nothing.
+TEST(PastedLineEndsTest, AUtf8TextInPiecesIsTheWholeConverted) {
+    struct Counting : Progress {
+        std::vector<long long> done;
+        long stopAt = -1;
+        bool Step(long long at, long long) override {
+            done.push_back(at);
+            return static_cast<long>(done.size()) - 1 != stopAt;
+        }
+    };
+    const std::string tokyo = "\xE6\x9D\xB1\xE4\xBA\xAC";  // 東京
+    for (const size_t at : {PastePieceBytes - 2, PastePieceBytes - 1, PastePieceBytes}) {
+        for (const std::string& around : {tokyo, std::string("\r\n"), std::string("\xE6\x9D")}) {
+            const std::string utf8 = std::string(at, 'a') + around + "\nb\tc" + tokyo;
+            SCOPED_TRACE(::testing::PrintToString(around) + " at " + std::to_string(at));
+            Counting progress;
+            const std::optional<AnsiString> pasted = PastedUtf8Text(utf8, progress);
+            ASSERT_TRUE(pasted.has_value());
+            EXPECT_TRUE(*pasted == WithCrLfLineEnds(Utf8ToAnsi(utf8)));
+            EXPECT_EQ(progress.done.size(), 2u);
+            Counting stopping;
+            stopping.stopAt = 1;
+            EXPECT_FALSE(PastedUtf8Text(utf8, stopping).has_value());
+        }
+    }
 }
 
 // The grid takes an LF-ended text from another program as lines, not as one

@@ -215,9 +215,24 @@ TEST(EncodingTest, EveryCharacterAndEveryByteConvertsAsIconvHasIt) {
     }
 }
 
-TEST(EncodingTest, MixedAndBrokenTextsConvertAsIconvHasThem) {
+// A text converted `piece` bytes at a time, each piece starting where the
+// one before ended, as a long text is converted for a save or a paste.
+template <typename Append>
+std::string InPieces(const std::string& text, size_t piece, Append append) {
+    std::string out;
+    for (size_t from = 0; from < text.size();) {
+        const size_t next = append(text, from, from + piece, out, nullptr);
+        if (next <= from) return "no progress at " + std::to_string(from);
+        from = next;
+    }
+    return out;
+}
+
+TEST(EncodingTest, MixedAndBrokenTextsConvertAsIconvHasThemWholeOrInPieces) {
     // Texts made of pieces of every kind, from a fixed seed: the same texts
-    // on every run.
+    // on every run. Cut into pieces of a few bytes, the cuts fall inside
+    // characters, broken ones and runs of malformed bytes; the pieces must
+    // join to the whole conversion.
     std::mt19937 random(20240308);
     const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
     const std::vector<std::string> utf8Pieces = {"a",
@@ -284,6 +299,12 @@ TEST(EncodingTest, MixedAndBrokenTextsConvertAsIconvHasThem) {
         }
         ExpectSameAsIconv(utf8, ansi);
         if (HasFatalFailure()) return;
+        for (const size_t piece : {size_t{1}, size_t{2}, size_t{3}, size_t{1} + random() % 64}) {
+            ASSERT_EQ(Hex(InPieces(utf8, piece, AppendUtf8ToAnsi)), Hex(Utf8ToAnsi(utf8)))
+                << "pieces of " << piece << " from UTF-8 " << Hex(utf8);
+            ASSERT_EQ(Hex(InPieces(ansi, piece, AppendAnsiToUtf8)), Hex(AnsiToUtf8(ansi)))
+                << "pieces of " << piece << " from code page " << Hex(ansi);
+        }
     }
 }
 

@@ -8,6 +8,7 @@
 #include "FakePlatform.h"
 #include "FileFixtures.h"
 #include "FormFixture.h"
+#include "FormState.h"
 #include "app/Form1.h"
 #include "base/UserTexts.h"
 #include "csv/CsvReader.h"
@@ -337,6 +338,43 @@ TEST_F(LoadCsvTest, ReplacedCharactersAreReportedOnceAfterAUtf8Load) {
     ASSERT_EQ(Load(bytes, 0), LoadResult::Read);
     EXPECT_EQ(form.StringGrid1.Cell(1, 0), "\xFFx");
     EXPECT_TRUE(platform.messages.empty());
+}
+
+// The largest file takes a while to load, under a box that moves on with
+// each line read and each megabyte of cells made. 中止 at any of its steps
+// leaves the grid, the boxes, the current file and the caption as they were,
+// and says nothing.
+TEST_F(LoadCsvTest, StoppedLoadChangesNothing) {
+    const std::string path = dir / "big.csv";
+    // UTF-8 without the mark, so that a finished load would tick BOMなし and
+    // say so; a field of more than a megabyte, converted in pieces.
+    WriteBytes(path, "\xE6\x9D\xB1\xE4\xBA\xAC,b\r\nc," + std::string((3 << 20) / 2, 'x') + "\r\n");
+    FillWithEarlierWork(form);
+    form.NameCurrentFile(dir / "earlier.csv");
+    form.Caption = "Open-" + form.FileName;
+    const FormState before = Snapshot(form, platform);
+
+    TForm1 counting(platform);
+    counting.FormCreate();
+    counting.LoadAsCurrentFile(path);
+    const long steps = static_cast<long>(platform.progressSteps.size());
+    ASSERT_GE(steps, 5) << "each line read and each megabyte converted";
+    ASSERT_EQ(counting.StringGrid1.Cell(0, 0), Ansi("東京"));
+
+    for (long stopAt = 0; stopAt < steps; ++stopAt) {
+        SCOPED_TRACE("stopped at step " + std::to_string(stopAt));
+        platform.progressSteps.clear();
+        platform.progressCaptions.clear();
+        platform.messages.clear();
+        platform.stopAtStep = stopAt;
+
+        form.LoadAsCurrentFile(path);
+
+        EXPECT_TRUE(Snapshot(form, platform) == before);
+        EXPECT_TRUE(platform.messages.empty());
+        EXPECT_EQ(platform.progressCaptions, std::vector<AnsiString>{Ansi(texts::Loading)});
+        EXPECT_EQ(static_cast<long>(platform.progressSteps.size()), stopAt + 1);
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <string>
 #include <vector>
@@ -13,8 +14,10 @@
 #include "FormFixture.h"
 #include "SaveMessages.h"
 #include "app/Form1.h"
+#include "base/Encoding.h"
 #include "base/FilePaths.h"
 #include "base/UserTexts.h"
+#include "csv/SaveCsv.h"
 
 namespace {
 
@@ -259,6 +262,70 @@ TEST_F(SaveCsvTest, ABigGridIsWrittenWholeAcrossEveryPiece) {
         const std::string written = ReadBytes(target);
         EXPECT_EQ(written.size(), expected.size()) << (utf8 ? "utf8" : "ansi");
         EXPECT_TRUE(written == expected) << (utf8 ? "utf8" : "ansi");
+    }
+}
+
+// A cell longer than a piece is converted and written a piece at a time. A
+// character lying on a piece's end, whole or broken, in either encoding,
+// comes out as the one-piece conversion has it.
+TEST_F(SaveCsvTest, ALongCellIsWrittenAsInOnePieceWhereverACharacterMeetsAPiecesEnd) {
+    const size_t piece = CsvWritePieceBytes;
+    const std::string brokenPair =
+        "\x93"
+        "a";  // a lead byte with no second byte
+    const struct {
+        size_t at;
+        std::string around;
+    } cases[] = {
+        {piece - 2, Tokyo}, {piece - 1, Tokyo}, {piece, Tokyo}, {piece - 1, brokenPair}, {2 * piece - 1, Tokyo}};
+    form.DataCols = 2;
+    form.DataRows = 1;
+    for (const auto& c : cases) {
+        const std::string cell = std::string(c.at, 'a') + c.around + std::string(piece + 5, 'z');
+        form.StringGrid1.SetCell(0, 0, "x");
+        form.StringGrid1.SetCell(1, 0, cell);
+        for (bool utf8 : {true, false}) {
+            SCOPED_TRACE(std::string(utf8 ? "UTF-8" : "Shift-JIS") + " at " + std::to_string(c.at));
+            const std::string target = dir / "long.csv";
+            MakeCurrentFile(form, target);
+            form.CheckBox2.Checked = utf8;
+            form.CheckBox3.Checked = true;
+            form.Save1Click();
+            const std::string expected = "x," + (utf8 ? AnsiToUtf8(cell) : cell) + "\r\n";
+            const std::string written = ReadBytes(target);
+            ASSERT_EQ(written.size(), expected.size());
+            const size_t differs =
+                std::mismatch(written.begin(), written.end(), expected.begin()).first - written.begin();
+            EXPECT_EQ(differs, written.size()) << Hex(written.substr(differs > 4 ? differs - 4 : 0, 12));
+        }
+    }
+}
+
+// The box moves on through a long cell, a piece at a time, and 中止 there
+// leaves the old file.
+TEST_F(SaveCsvTest, ALongCellMovesTheProgressOnAndStopsBetweenTwoPieces) {
+    const size_t piece = CsvWritePieceBytes;
+    form.StringGrid1.SetCell(1, 0, std::string(2 * piece + 7, 'L'));
+    form.DataCols = 2;
+    form.DataRows = 1;
+    const long long total = 2 * static_cast<long long>(piece) + 7 + 1;  // and the "a" in the first cell
+    const std::string target = dir / "t.csv";
+    for (bool utf8 : {true, false}) {
+        SCOPED_TRACE(utf8 ? "UTF-8" : "Shift-JIS");
+        WriteBytes(target, "old\r\n");
+        MakeCurrentFile(form, target);
+        form.CheckBox2.Checked = utf8;
+        platform.messages.clear();
+        platform.progressSteps.clear();
+        platform.stopAtStep = 2;
+
+        form.Save1Click();
+
+        const auto step = [&](long long done) { return std::to_string(done) + "/" + std::to_string(total); };
+        EXPECT_EQ(platform.progressSteps, (std::vector<std::string>{step(0), step(1 + piece), step(1 + 2 * piece)}));
+        EXPECT_EQ(ReadBytes(target), "old\r\n");
+        EXPECT_EQ(ListDir(dir.path()), std::vector<std::string>{"t.csv"});
+        EXPECT_TRUE(platform.messages.empty() || platform.messages == AnsiAll({SjisNotice}));
     }
 }
 

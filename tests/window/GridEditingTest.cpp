@@ -18,6 +18,8 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <tuple>
+#include <vector>
 
 #include "WindowTestSupport.h"
 #include "base/Encoding.h"
@@ -575,6 +577,33 @@ private slots:
         Counting stopping;
         stopping.stopAt = 2;
         QVERIFY(!PastedText(text, stopping).has_value());
+    }
+
+    // A clipboard that offers the text's UTF-8 bytes is pasted from them, a
+    // piece at a time, into the same cells as one that offers only the
+    // text: kanji across a piece's end, a character the code page lacks,
+    // and every kind of line end.
+    void pasteFromUtf8BytesIsPasteFromTheText() {
+        const QString text = U("東京\tabc\n") + QString((1 << 20) - 12, QLatin1Char('x')) + U("日本語\r\n") +
+                             U("\U0001F600\tｱ\r①\tlast\n");
+        const auto pasteAt = [&](QMimeData* mime) {
+            fill(3, 3, {{1, 1, "old"}});
+            QApplication::clipboard()->setMimeData(mime);
+            leftClick(1, 1);
+            form().PopupMenu1.PopupComponent = "TStringGrid";
+            window->action(QStringLiteral("Paste1"))->trigger();
+            std::vector<AnsiString> cells;
+            for (int c = 0; c < form().StringGrid1.ColCount(); ++c)
+                for (int r = 0; r < form().StringGrid1.RowCount(); ++r) cells.push_back(form().StringGrid1.Cell(c, r));
+            return std::tuple{cells, form().DataCols, form().DataRows};
+        };
+        auto* bytesOnly = new QMimeData;
+        bytesOnly->setData(QStringLiteral("text/plain;charset=utf-8"), text.toUtf8());
+        auto* textOnly = new QMimeData;
+        textOnly->setText(text);
+        const auto fromBytes = pasteAt(bytesOnly);
+        QVERIFY(std::get<0>(fromBytes)[2 * form().StringGrid1.RowCount() + 1] == "abc");
+        QVERIFY(fromBytes == pasteAt(textOnly));
     }
 
     // A header field of a megabyte is given to the header only as far as a
