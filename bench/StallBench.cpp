@@ -29,6 +29,7 @@
 #include "BenchData.h"
 #include "app/Form1.h"
 #include "base/Encoding.h"
+#include "base/ReturnedMemory.h"
 #include "base/UserTexts.h"
 #include "qt/Application.h"
 #include "qt/GridView.h"
@@ -148,6 +149,8 @@ void OfferOnClipboard(QByteArray utf8, bool offersUtf8) {
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // As the program's own start does.
+    ReturnLargeBlocksToTheSystem();
     QApplication app(argc, argv);
     if (argc != 3) {
         std::fprintf(stderr, "usage: %s CASE TENTHS\n", argv[0]);
