@@ -29,6 +29,7 @@
 #include "BenchData.h"
 #include "app/Form1.h"
 #include "base/Encoding.h"
+#include "base/ReturnedMemory.h"
 #include "base/UserTexts.h"
 #include "qt/Application.h"
 #include "qt/GridView.h"
@@ -148,6 +149,8 @@ void OfferOnClipboard(QByteArray utf8, bool offersUtf8) {
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // As the program's own start does.
+    ReturnLargeBlocksToTheSystem();
     QApplication app(argc, argv);
     if (argc != 3) {
         std::fprintf(stderr, "usage: %s CASE TENTHS\n", argv[0]);
@@ -319,14 +322,18 @@ int main(int argc, char** argv) {
 
     // The ticker: the longest time between two ticks is the longest the
     // window could not have answered the user.
+    // Also where the longest gap began, counted from the action's start.
     QElapsedTimer clock;
-    qint64 last = -1, longest = 0;
+    qint64 last = -1, longest = 0, longestFrom = 0, actionStart = 0;
     bool acting = false, done = false;
     QTimer ticker;
     ticker.setTimerType(Qt::PreciseTimer);
     QObject::connect(&ticker, &QTimer::timeout, [&] {
         const qint64 now = clock.nsecsElapsed();
-        if (last >= 0 && (acting || done)) longest = std::max(longest, now - last);
+        if (last >= 0 && (acting || done) && now - last > longest) {
+            longest = now - last;
+            longestFrom = std::max<qint64>(last - actionStart, 0);
+        }
         last = now;
     });
     clock.start();
@@ -334,6 +341,7 @@ int main(int argc, char** argv) {
     QElapsedTimer took;
     QTimer::singleShot(20, [&] {
         acting = true;
+        actionStart = clock.nsecsElapsed();
         took.start();
         c.act();
         done = true;
@@ -348,9 +356,9 @@ int main(int argc, char** argv) {
     const long afterKb = ResidentKilobytes();
 
     std::printf(
-        "%-22s %6.1f MB data  stall %8.1f ms  took %8.1f ms  peak %7.1f MB%s (goal %7.1f)  resident %6.1f -> %6.1f "
-        "MB\n",
-        name.c_str(), c.dataBytes / 1048576.0, longest / 1e6, tookMs, PeakKilobytes() / 1024.0,
+        "%-22s %6.1f MB data  stall %8.1f ms (from %6.0f)  took %8.1f ms  peak %7.1f MB%s (goal %7.1f)  resident "
+        "%6.1f -> %6.1f MB\n",
+        name.c_str(), c.dataBytes / 1048576.0, longest / 1e6, longestFrom / 1e6, tookMs, PeakKilobytes() / 1024.0,
         ownPeak ? "" : " (with the set-up)", (2.0 * c.dataBytes / 1024 + emptyKb) / 1024.0, beforeKb / 1024.0,
         afterKb / 1024.0);
     QDir(folder).removeRecursively();

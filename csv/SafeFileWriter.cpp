@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -266,16 +268,25 @@ bool SafeFileWriter::Write(std::string_view bytes) {
 }
 
 void SafeFileWriter::HandOverToTheDisk() {
-    // A big file's bytes go to the disk as they are written, and each write
-    // waits for those handed over the time before, a few megabytes back:
-    // the flush at the end, which nothing can interrupt, then has little
-    // left to wait for, and no step of a long save waits long. A hint only:
-    // that flush alone says whether the bytes are on disk.
+    // A big file's bytes start on their way to the disk as they are
+    // written, a few megabytes at a time, without waiting for them, so that
+    // little is left for the flush at the end. A hint only: that flush alone
+    // says whether the bytes are on disk.
     constexpr off_t kEvery = off_t{2} << 20;
     if (bytesWritten_ - handedOver_ < kEvery) return;
     sync_file_range(fd_, handedOver_, bytesWritten_ - handedOver_, SYNC_FILE_RANGE_WRITE);
-    if (handedOver_ > 0) sync_file_range(fd_, 0, handedOver_, SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WAIT_AFTER);
     handedOver_ = bytesWritten_;
+}
+
+void SafeFileWriter::FlushWhile(const std::function<void()>& waiting) {
+    if (fd_ < 0 || failed_ || inPlace_) return;
+    // The wait for the disk can be long when other programs write too, and
+    // nothing can interrupt it: it is waited for on a thread of its own,
+    // which touches nothing but the file, while `waiting` keeps the window
+    // answering. Commit's own flush then finds the bytes on disk.
+    const int fd = fd_;
+    std::future<int> flushed = std::async(std::launch::async, [fd] { return fdatasync(fd); });
+    while (flushed.wait_for(std::chrono::milliseconds(15)) != std::future_status::ready) waiting();
 }
 
 WriteResult SafeFileWriter::Commit() {

@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -58,6 +59,9 @@ public:
     WriteResult Open(const PathString& path, Target kind = Target::Existing);
     // May be called many times; the pieces follow one another.
     bool Write(std::string_view bytes);
+    // Puts the bytes written so far on disk, calling `waiting` every few
+    // milliseconds until they are; Commit then has little left to wait for.
+    void FlushWhile(const std::function<void()>& waiting);
     // Puts the written bytes in place of the target.
     WriteResult Commit();
 

@@ -89,5 +89,9 @@ bool WriteCsvBytes(SafeFileWriter& file, const TStringGrid& grid, int cols, int 
         }
         if (!writer.Put("\r\n")) return false;
     }
-    return writer.Flush();
+    if (!writer.Flush()) return false;
+    // The bytes' way to the disk is long when other programs write too: the
+    // box stays up, and 中止 is still taken while they go.
+    file.FlushWhile([&] { stopped = !progress.Step(total, total) || stopped; });
+    return !stopped;
 }

@@ -44,6 +44,19 @@ bool CellEditor::handOnTooLong(const QString& text, int at) {
 
 void CellEditor::keyPressEvent(QKeyEvent* event) {
     if (event->matches(QKeySequence::Paste) && !isReadOnly()) {
+        // A block is told by its tabs and line ends, which are the same bytes
+        // in UTF-8: a clipboard that offers those bytes is looked at in them,
+        // so that a block of megabytes reaches the grid's paste, and its box,
+        // without first being made into a text here.
+        const QString utf8Format = QStringLiteral("text/plain;charset=utf-8");
+        if (const QMimeData* mime = QGuiApplication::clipboard()->mimeData(); mime && mime->hasFormat(utf8Format)) {
+            const QByteArray utf8 = mime->data(utf8Format);
+            if (utf8.contains('\t') || utf8.contains('\r') || utf8.contains('\n')) {
+                emit utf8BlockPasted(utf8);
+                event->accept();
+                return;
+            }
+        }
         const QString pasted = QGuiApplication::clipboard()->text();
         if (handOnBlock(pasted) || handOnTooLong(pasted, -1)) {
             event->accept();

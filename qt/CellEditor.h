@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QLineEdit>
 
 // The in-place editor of one cell. It holds a cell of any length, and a
@@ -19,6 +20,9 @@ public:
 
 signals:
     void blockPasted(const QString& text);
+    // The same for a block the clipboard offers as UTF-8 bytes, handed on
+    // as they are, without a copy in UTF-16.
+    void utf8BlockPasted(const QByteArray& utf8);
     // A paste or drop would make the text longer than the editor takes:
     // `whole` is the cell's text with it put in, for the cell itself.
     void tooLongPasted(const QString& whole);

@@ -36,8 +36,10 @@ public:
 QWidget* CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const {
     // Every cell is text, edited in the grid's own editor.
     auto* line = new CellEditor(parent);
-    if (auto* view = qobject_cast<GridView*>(this->parent()))
+    if (auto* view = qobject_cast<GridView*>(this->parent())) {
         connect(line, &CellEditor::blockPasted, view, &GridView::blockPasted);
+        connect(line, &CellEditor::utf8BlockPasted, view, &GridView::utf8BlockPasted);
+    }
     line->setFrame(false);
     // A right click on the open editor is a right click on the grid: it
     // opens the grid's menu, not the editor's own.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QKeySequence>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -48,6 +49,8 @@ signals:
     // A block of text was pasted or dropped into the editor of the current
     // cell: it goes into the grid as the paste command puts it.
     void blockPasted(const QString& text);
+    // The same for a block the clipboard offered as UTF-8 bytes.
+    void utf8BlockPasted(const QByteArray& utf8);
     // Ctrl+C, Ctrl+X or Ctrl+V on a cell without an editor (one too long to
     // edit): the menu's コピー, 切り取り or 貼り付け, on the whole cell.
     void clipboardKey(QKeySequence::StandardKey key);

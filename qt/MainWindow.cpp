@@ -17,12 +17,15 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 #include "base/Encoding.h"
 #include "base/FilePaths.h"
 #include "base/UserTexts.h"
+#include "edit/PastedUtf8.h"
 #include "qt/DropStrip.h"
 #include "qt/Fonts.h"
 #include "qt/GridModel.h"
@@ -103,14 +106,22 @@ MainWindow::MainWindow(Platform& platform, QWidget* parent) : QMainWindow(parent
     });
     connect(grid_, &GridView::userResizedColumn, this,
             [this](int col, int width) { form_.StringGrid1.SetColWidth(col, width); });
-    connect(grid_, &GridView::blockPasted, this, [this](const QString& text) {
+    // A block pasted into the editor or dropped, as the menu's paste has it:
+    // under its box, and stopped, nothing is pasted.
+    const auto pasteBlock = [this](const std::function<std::optional<AnsiString>(Progress&)>& convert) {
         runGuarded([&] {
-            // A block of megabytes, as the menu's paste has it: under its
-            // box, and stopped, nothing is pasted.
             const std::unique_ptr<Progress> progress = form_.platform().BeginProgress(Ansi(texts::Pasting));
             ProgressPart converting(*progress, 0, 2), copying(*progress, 1, 2);
-            const std::optional<AnsiString> ansi = PastedText(text, converting);
+            const std::optional<AnsiString> ansi = convert(converting);
             if (ansi && converting.Step(1, 1)) form_.PasteText(*ansi, &copying);
+        });
+    };
+    connect(grid_, &GridView::blockPasted, this, [pasteBlock](const QString& text) {
+        pasteBlock([&](Progress& progress) { return PastedText(text, progress); });
+    });
+    connect(grid_, &GridView::utf8BlockPasted, this, [pasteBlock](const QByteArray& utf8) {
+        pasteBlock([&](Progress& progress) {
+            return PastedUtf8Text(std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())), progress);
         });
     });
     model_->acceptsEdits = [this] { return !formBusy(); };

@@ -17,10 +17,9 @@ AnsiString PastedText(const QString& text) {
 
 std::optional<AnsiString> PastedText(const QString& text, Progress& progress) {
     constexpr qsizetype kPiece = qsizetype{1} << 20;
-    // A UTF-16 unit converts to at most two bytes; a line end may become two.
-    qsizetype lineEnds = 0;
-    for (QChar c : text) lineEnds += c == QLatin1Char('\r') || c == QLatin1Char('\n');
-    CrLfText ansi(static_cast<size_t>(2 * text.size() + lineEnds));
+    // A UTF-16 unit converts to at most two bytes, a line end made CR LF
+    // included.
+    CrLfText ansi(static_cast<size_t>(2 * text.size()));
     for (qsizetype from = 0; from < text.size();) {
         if (!progress.Step(from, text.size())) return std::nullopt;
         // Characters convert one by one, each on its own: a cut anywhere

@@ -6,6 +6,7 @@
 
 #include "app/Form1.h"
 #include "base/FileSizeLimit.h"
+#include "base/ReturnedMemory.h"
 #include "qt/Application.h"
 #include "qt/MainWindow.h"
 #include "qt/QtPlatform.h"
@@ -14,6 +15,7 @@ int main(int argc, char* argv[]) {
     // A save or a print that reaches the file size limit fails and says so
     // instead of ending the program with the user's edits.
     IgnoreFileSizeLimitSignal();
+    ReturnLargeBlocksToTheSystem();
     CommandLine commandLine(argc, argv);
     QApplication app(commandLine.toolkitArgc(), commandLine.toolkitArgv());
     try {

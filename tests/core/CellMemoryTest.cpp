@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <functional>
 #include <string>
 
 #include "FileFixtures.h"
 #include "GridTestSupport.h"
+#include "base/ReturnedMemory.h"
 
 // A cell that is emptied or shortened gives its memory back: after a large
 // paste, clearing the grid must not leave the program as big as before.
@@ -63,6 +66,37 @@ INSTANTIATE_TEST_SUITE_P(
                                        f.LoadCsv(folder + "/small.csv", FileEncoding::Utf8);
                                    }}),
     [](const ::testing::TestParamInfo<EmptyingCase>& info) { return std::string(info.param.name); });
+
+// The process's resident size, in bytes.
+size_t ResidentBytes() {
+    std::FILE* statm = std::fopen("/proc/self/statm", "r");
+    unsigned long pages = 0, resident = 0;
+    if (statm) {
+        if (std::fscanf(statm, "%lu %lu", &pages, &resident) != 2) resident = 0;
+        std::fclose(statm);
+    }
+    return resident * static_cast<size_t>(sysconf(_SC_PAGESIZE));
+}
+
+// 全クリア gives the cells' memory back to the system, even after a paste or
+// a save has freed a megabyte buffer, which would have made the C library
+// keep every freed cell's text for reuse.
+TEST_F(GridTest, ClearGivesTheCellsMemoryBackToTheSystem) {
+    ReturnLargeBlocksToTheSystem();
+    { const std::string buffer(8 << 20, 'b'); }
+    ReleaseHeader();
+    const AnsiString cell(200 * 1000, 'z');
+    for (int c = 0; c < GridCols; ++c)
+        for (int r = 0; r < 10; ++r) form.StringGrid1.SetCell(c, r, cell);  // 40 MB
+    Extent(GridCols, 10);
+    // Whatever the program makes next lies after the texts.
+    const std::string later(64 * 1024, 'l');
+    const size_t full = ResidentBytes();
+
+    form.Button4Click();
+
+    EXPECT_LT(ResidentBytes(), full - (35u << 20)) << "resident " << (full >> 20) << " MB before the clear";
+}
 
 TEST_F(GridTest, ClearGivesBackTheClipBuffersToo) {
     ReleaseHeader();

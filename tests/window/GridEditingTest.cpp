@@ -687,6 +687,13 @@ private slots:
         QTest::newRow("dropped block") << QStringLiteral("drop") << "d1\td2\ne1"
                                        << QStringList{"1,2=d1", "2,2=d2", "1,3=e1"};
         QTest::newRow("plain text at the cursor") << QStringLiteral("key") << "zz" << QStringList{"1,2=jzzo", "2,2=k"};
+        // Another program's clipboard that offers the text as UTF-8 bytes
+        // alone: a block is taken from them, a plain text as before.
+        QTest::newRow("block offered as UTF-8 bytes")
+            << QStringLiteral("utf8 key") << QString::fromUtf8("東\tb\nc\td\n")
+            << QStringList{QString::fromUtf8("1,2=東"), "2,2=b", "1,3=c", "2,3=d"};
+        QTest::newRow("plain text offered as UTF-8 bytes") << QStringLiteral("utf8 key") << QString::fromUtf8("京")
+                                                           << QStringList{QString::fromUtf8("1,2=j京o"), "2,2=k"};
         // Too long for the editor: it goes into the cell whole, and the
         // editor closes, as the cell then opens none.
         const QString longText(kLongestEditedCell, QLatin1Char('w'));
@@ -723,6 +730,11 @@ private slots:
             QApplication::sendEvent(line, &enter);
             QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
             QApplication::sendEvent(line, &drop);
+        } else if (how == QLatin1String("utf8 key")) {
+            auto* mime = new QMimeData;
+            mime->setData(QStringLiteral("text/plain;charset=utf-8"), text.toUtf8());
+            QApplication::clipboard()->setMimeData(mime);
+            QTest::keyClick(line, Qt::Key_V, Qt::ControlModifier);
         } else {
             QApplication::clipboard()->setText(text);
             QTest::keyClick(line, Qt::Key_V, Qt::ControlModifier);

@@ -1,0 +1,8 @@
+#include "base/ReturnedMemory.h"
+
+#include <malloc.h>
+
+void ReturnLargeBlocksToTheSystem() {
+    // Set once, the size stays: the C library no longer moves it.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+}
