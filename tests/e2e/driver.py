@@ -410,9 +410,12 @@ class Kelvoran:
     def clipboard(self):
         return self.server.run("xclip", "-selection", "clipboard", "-o", check=False).stdout
 
-    def set_clipboard(self, data: bytes):
-        subprocess.Popen(["xclip", "-selection", "clipboard", "-i"], env=self.server.env,
-                         stdin=subprocess.PIPE).communicate(data)
+    def set_clipboard(self, data: bytes, target=None):
+        """Another program owns the clipboard with `data`: as a text, or
+        under the one target named (a MIME type such as
+        "text/plain;charset=utf-8")."""
+        command = ["xclip", "-selection", "clipboard", "-i"] + (["-t", target] if target else [])
+        subprocess.Popen(command, env=self.server.env, stdin=subprocess.PIPE).communicate(data)
 
     # ---- ending ----
     def close_window(self):

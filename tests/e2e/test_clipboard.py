@@ -22,9 +22,17 @@ class ClipboardTest(gridui.GridTest):
         return app
 
     def test_block_from_another_program_is_pasted_at_the_target_cell_and_saved(self):
+        self.paste_block_from_another_program(target=None)
+
+    def test_block_offered_as_utf8_bytes_alone_is_pasted_the_same(self):
+        # Browsers and most toolkits offer the text under this name too;
+        # the paste converts those bytes without making a text of them first.
+        self.paste_block_from_another_program(target="text/plain;charset=utf-8")
+
+    def paste_block_from_another_program(self, target):
         app = self.start_with_fixture()
         # As another program leaves it: lines end in LF, the last one too.
-        app.set_clipboard("甲\t乙\n丙\t丁\t戊\n".encode())
+        app.set_clipboard("甲\t乙\n丙\t丁\t戊\n".encode(), target)
         app.click_cell(3, 3)
         # The menu is opened over another cell; the paste goes to the target.
         app.context(texts.PasteItem, at=(6, 8))
