@@ -14,6 +14,7 @@ inline const char* const CannotOpen = "FILESがMAXかディスクの空きがあ
 inline const char* const SaveFailed = "保存に失敗しました。ファイルは変更されていません";
 inline const char* const NotCreated = "保存に失敗しました。ファイルは作成されていません";
 inline const char* const NotDurable = "保存しましたが、ディスクへの書き込みを確認できませんでした";
+inline const char* const Damaged = "保存に失敗しました。ファイルが壊れている可能性があります";
 inline const char* const Changed = "ファイルは読み込んだ後に変更されています。上書き保存してよろしいですか？";
 inline const char* const Deleted = "ファイルは読み込んだ後に削除されています。保存してよろしいですか？";
 inline const char* const Overwrite = "本当に上書き保存してよろしいですか？";
