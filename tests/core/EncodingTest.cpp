@@ -51,6 +51,9 @@ TEST(EncodingTest, WhatCannotBeConvertedIsReplacedAndTheRestKeepsItsPlace) {
          true, "a?b," + kSundayAnsi},
         {"stray continuation byte before a comma", "\x97,x", true, "?,x"},
         {"character Shift-JIS lacks", "x\xF0\x9F\x98\x80y", true, "x?y"},
+        // An overlong form spells no character, not even one the code page
+        // has; meeting it first leaves the real character as it is.
+        {"overlong three-byte form of a character Shift-JIS has", "\xE0\x82\xA7\xC2\xA7", true, "???\x81\x98"},
         {"UTF-8 cut short at the end", "end\xE6", true, "end?"},
         {"tag characters, which iconv drops unreported",
          "a\xF3\xA0\x80\x81"

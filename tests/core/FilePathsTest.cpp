@@ -22,4 +22,23 @@ TEST(ReadablePathTest, ReadsEachNameOnItsOwn) {
     for (const auto& c : cases) EXPECT_EQ(ReadablePath(c.path), c.readable) << c.path;
 }
 
+// A path given on the command line, taken from the folder the program was
+// started in. A trailing '/' says the name is a folder and stays, so that
+// "a.csv/" never loads the file a.csv.
+TEST(AbsolutePathTest, TakesARelativePathFromTheBase) {
+    const struct {
+        std::string path, base, absolute;
+    } cases[] = {
+        {"a.csv", "/home/u", "/home/u/a.csv"},
+        {"./d//a.csv", "/home/u/", "/home/u/d/a.csv"},
+        {"../a.csv", "/home/u", "/home/u/../a.csv"},
+        {"a.csv/", "/home/u", "/home/u/a.csv/"},
+        {"d/./", "/", "/d/"},
+        {"/abs/a.csv", "/home/u", "/abs/a.csv"},
+        {"a.csv", "", "a.csv"},
+        {"", "/home/u", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(AbsolutePath(c.path, c.base), c.absolute) << c.path << " from " << c.base;
+}
+
 }  // namespace

@@ -791,6 +791,11 @@ std::string Differences(const model::Form& m, const Sut& sut) {
     return out.str();
 }
 
+// Whether the grid shows anything otherwise: a cell, a width, the header.
+bool GridLooksOtherwise(const model::Form& a, const model::Form& b) {
+    return a.cells != b.cells || a.widths != b.widths || a.headerFixed != b.headerFixed;
+}
+
 // ---------------------------------------------------------------------------
 // The commands: each changes the model and drives the program the way the
 // window does, then the two are compared.
@@ -812,10 +817,15 @@ struct Step : rc::state::Command<model::Form, Sut> {
         const model::Form expected = nextState(before);
         sut.platform.messages.clear();
         sut.platform.questions.clear();
+        const unsigned long revision = sut.form.StringGrid1.Revision();
         Drive(before, sut);
         sut.platform.yesNoAnswers.clear();
         sut.walked.Note(expected);
-        return Differences(expected, sut);
+        std::string differences = Differences(expected, sut);
+        // The window draws the grid again only when its revision moves.
+        if (GridLooksOtherwise(before, expected) && sut.form.StringGrid1.Revision() == revision)
+            differences += "the grid changed but not its revision: the window would go on showing it as it was\n";
+        return differences;
     }
     virtual void Change(model::Form& f) const = 0;
     virtual void Drive(const model::Form& before, Sut& sut) const = 0;
@@ -943,6 +953,7 @@ struct Type : Step {
 // Another program's text on the clipboard, pasted as a block.
 struct PasteBlock : Step {
     std::string text;
+    explicit PasteBlock(std::string given) : text(std::move(given)) {}
     PasteBlock() {
         const auto separator =
             rc::gen::weightedElement<std::string>({{4, "\t"}, {4, "\r\n"}, {1, "\n"}, {1, "\r"}, {2, ""}});
@@ -1187,6 +1198,10 @@ TEST(FormModelCase, ShiftJisFileWithUtf8TickedIsReadAsShiftJis) {
 TEST(FormModelCase, OpenQuoteAtTheEndAsksBeforeSavingOver) {
     Replay({Do<Open>(std::string("\"\n"), false), Do<SaveOver>(std::vector<bool>{}, false)});
 }
+
+// The last data row cut takes its texts out and moves no other: the grid
+// has changed all the same, and the window must draw it again.
+TEST(FormModelCase, CutOfTheLastRowIsDrawnAgain) { Replay({Do<PasteBlock>(std::string("7\t")), Do<RowCut>()}); }
 
 // How much the model test ran, for the record of a run: a run that checked
 // nothing must not pass unnoticed.

@@ -92,16 +92,19 @@ void Append(const std::string& path, const TempDir&) {
     std::fclose(f);
 }
 
-// The same size, only a later time: an edit of one character.
-void RewriteInPlace(const std::string& path, const TempDir&) {
+// The same size, only a later time: an edit of one character, saved a
+// second later or within the same second.
+void RewriteInPlace(const std::string& path, bool sameSecond) {
     struct stat before;
     ASSERT_EQ(stat(path.c_str(), &before), 0);
     FILE* f = std::fopen(path.c_str(), "r+b");
     ASSERT_NE(f, nullptr);
     std::fputs("A", f);
     std::fclose(f);
-    const timespec later[2] = {before.st_atim, {before.st_mtim.tv_sec + 1, before.st_mtim.tv_nsec}};
-    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), later, 0), 0);
+    const timespec later = sameSecond ? timespec{before.st_mtim.tv_sec, (before.st_mtim.tv_nsec + 1) % 1000000000}
+                                      : timespec{before.st_mtim.tv_sec + 1, before.st_mtim.tv_nsec};
+    const timespec times[2] = {before.st_atim, later};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
 }
 
 // As editors save: a new file renamed over the old one.
@@ -112,12 +115,15 @@ void Replace(const std::string& path, const TempDir& dir) {
 
 void Delete(const std::string& path, const TempDir&) { ASSERT_EQ(unlink(path.c_str()), 0); }
 
-INSTANTIATE_TEST_SUITE_P(Changes, ChangedOnDiskTest,
-                         ::testing::Values(ChangeCase{"Appended", Append, Changed},
-                                           ChangeCase{"RewrittenWithTheSameSize", RewriteInPlace, Changed},
-                                           ChangeCase{"ReplacedByTheSameBytes", Replace, Changed},
-                                           ChangeCase{"Deleted", Delete, Deleted}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Changes, ChangedOnDiskTest,
+    ::testing::Values(ChangeCase{"Appended", Append, Changed},
+                      ChangeCase{"RewrittenWithTheSameSize",
+                                 [](const std::string& p, const TempDir&) { RewriteInPlace(p, false); }, Changed},
+                      ChangeCase{"RewrittenWithinTheSameSecond",
+                                 [](const std::string& p, const TempDir&) { RewriteInPlace(p, true); }, Changed},
+                      ChangeCase{"ReplacedByTheSameBytes", Replace, Changed}, ChangeCase{"Deleted", Delete, Deleted}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LostUpdateTest, UnchangedFileIsAskedAboutOnceAsAlways) {
     form.Save1Click();

@@ -19,10 +19,12 @@
 #include "FakePlatform.h"
 #include "FileFixtures.h"
 #include "FormFixture.h"
+#include "HookedWriterCalls.h"
 #include "SaveMessages.h"
 #include "app/Form1.h"
 #include "base/FilePaths.h"
 #include "base/UserTexts.h"
+#include "csv/WriterCalls.h"
 
 // Saves that fail part way: the file size limit, a full disk, the folder
 // taken away while the save waits on a message box. Whatever happens, the
@@ -461,9 +463,26 @@ void CloseFolderButNotFile(ChildReport& report, const std::string& folder, const
     if (mount(store.c_str(), file.c_str(), nullptr, MS_BIND, nullptr) != 0) Skip(report, "a file cannot be bound");
 }
 
+// Fails every call of one name with EIO.
+class RefusingCalls : public HookedWriterCalls {
+public:
+    explicit RefusingCalls(std::string refused) : refused_(std::move(refused)) {}
+
+protected:
+    bool Allow(const std::string& call) override {
+        if (call != refused_) return true;
+        errno = EIO;
+        return false;
+    }
+
+private:
+    std::string refused_;
+};
+
 struct InPlaceCase {
     const char* name;
-    rlim_t sizeLimit;  // 0 for none
+    rlim_t sizeLimit;     // 0 for none
+    const char* refused;  // a call that always fails, "" for none
     std::vector<std::string> messages;
     bool newBytes;
 };
@@ -493,7 +512,11 @@ TEST_P(SaveInPlaceTest, WritesTheFileItselfOrPutsTheOldBytesBack) {
             const rlimit limit{c.sizeLimit, c.sizeLimit};
             if (setrlimit(RLIMIT_FSIZE, &limit) != 0) throw std::runtime_error("setrlimit");
         }
-        form.Save1Click();
+        RefusingCalls calls(c.refused);
+        {
+            ScopedWriterCalls scoped(calls);
+            form.Save1Click();
+        }
         report.Put("messages", Joined(platform.messages));
         report.Put("file", ReadBytes(file));
         struct stat st;
@@ -518,9 +541,13 @@ TEST_P(SaveInPlaceTest, WritesTheFileItselfOrPutsTheOldBytesBack) {
     EXPECT_EQ(run.values.at("folder"), "t.csv\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Folder, SaveInPlaceTest,
-                         ::testing::Values(InPlaceCase{"Saves", 0, {Saved}, true},
-                                           InPlaceCase{"SizeLimitHalfWay", 8192, {Because(SaveFailed, TooBig)}, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Folder, SaveInPlaceTest,
+    ::testing::Values(InPlaceCase{"Saves", 0, "", {Saved}, true},
+                      InPlaceCase{"SizeLimitHalfWay", 8192, "", {Because(SaveFailed, TooBig)}, false},
+                      // Neither the new bytes nor the old could be written: nobody
+                      // can tell what the file holds.
+                      InPlaceCase{"NoWriteGoesThrough", 0, "pwrite", {Because(Damaged, DiskError)}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

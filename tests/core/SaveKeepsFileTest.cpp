@@ -32,7 +32,9 @@ namespace {
 
 using namespace savemessages;
 
-const std::string kOld = "old,bytes\r\n";
+// The old bytes are the longer, so that a file written in place shows any
+// tail of them left behind.
+const std::string kOld = "old,bytes\r\nand,a,second,line\r\n";
 const std::string kNew = "new,bytes\r\n";
 
 // An access list as the kernel stores it in "system.posix_acl_access".
@@ -175,6 +177,79 @@ TEST_F(SaveKeepsFileTest, AccessListInheritedFromTheFolderIsNotAdded) {
     SaveOver(target);
     EXPECT_EQ(Attribute(target, "system.posix_acl_access"), "(none)");
     EXPECT_EQ(StatOf(target).st_mode & 07777, 0644u);
+}
+
+// An attribute the new file cannot be given, or one it got on its own that
+// cannot be taken away, sends the bytes into the file itself, which keeps
+// its attributes as they were.
+TEST_F(SaveKeepsFileTest, AttributeTheNewFileCannotMatchSendsTheBytesIntoTheFile) {
+    const struct {
+        const char* refused;
+        std::string path;  // where an attribute is set before the save
+        const char* attribute;
+        std::string value;
+        std::string after;  // the file's attribute after the save
+    } cases[] = {
+        {"set attribute", target, "user.kelvoran.origin", "ledger 2024", "ledger 2024"},
+        {"remove attribute", dir.path(), "system.posix_acl_default",
+         Acl({{UserObj, 7, NoId}, {User, 7, Nobody}, {GroupObj, 5, NoId}, {Mask, 7, NoId}, {Other, 5, NoId}}),
+         "(none)"},
+    };
+    for (const auto& c : cases) {
+        SetAttributeOrSkip(c.path, c.attribute, c.value);
+        if (IsSkipped()) return;
+        const std::string checked = c.path == target ? c.attribute : "system.posix_acl_access";
+        const ino_t inode = StatOf(target).st_ino;
+        platform.messages.clear();
+        FailingCalls calls;
+        calls.failName = c.refused;
+        {
+            ScopedWriterCalls scoped(calls);
+            SaveOver(target);
+        }
+        EXPECT_EQ(calls.failed, std::vector<std::string>{c.refused});
+        EXPECT_EQ(Hex(Attribute(target, checked.c_str())), Hex(c.after)) << c.refused;
+        EXPECT_EQ(StatOf(target).st_ino, inode) << c.refused;
+        EXPECT_EQ(StatOf(target).st_mode & 07777, 0644u) << c.refused;
+        EXPECT_EQ(ListDir(dir.path()), std::vector<std::string>{"t.csv"}) << c.refused;
+        ASSERT_EQ(removexattr(c.path.c_str(), c.attribute), 0);
+        WriteBytes(target, kOld);
+    }
+}
+
+// A file its owner made read-only is refused, although the folder would
+// let a new file take its place.
+TEST_F(SaveKeepsFileTest, ReadOnlyFileIsRefusedToItsOwner) {
+    ASSERT_EQ(chmod(target.c_str(), 0444), 0);
+    // Root may write any file: the save is made by an ordinary user who
+    // owns the file and the folder.
+    const bool root = geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(chown(dir.path().c_str(), Nobody, Nobody), 0);
+        ASSERT_EQ(chown(target.c_str(), Nobody, Nobody), 0);
+    }
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (root && (setgroups(0, nullptr) != 0 || setresgid(Nobody, Nobody, Nobody) != 0 ||
+                     setresuid(Nobody, Nobody, Nobody) != 0))
+            _exit(3);
+        FakePlatform childPlatform;
+        TForm1 childForm{childPlatform};
+        childForm.FormCreate();
+        PutNewBytesLine(childForm);
+        childForm.CheckBox3.Checked = true;
+        MakeCurrentFile(childForm, target);
+        childForm.Save1Click();
+        _exit(childPlatform.messages == AnsiAll({NotAllowed}) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the save did not say 書き込みが許可されていません";
+    EXPECT_EQ(ReadBytes(target), kOld);
+    EXPECT_EQ(StatOf(target).st_mode & 07777, 0444u);
+    EXPECT_EQ(ListDir(dir.path()), std::vector<std::string>{"t.csv"});
 }
 
 TEST_F(SaveKeepsFileTest, EveryNameOfAFileWithTwoNamesHoldsTheNewBytes) {
@@ -327,15 +402,18 @@ TEST_P(SaveInPlaceFailureTest, OldBytesStayInTheFileOrInTheNamedCopy) {
             EXPECT_EQ(now, kNew) << where;
         } else if (said.rfind(Ansi(texts::MaybeDamaged), 0) == 0) {
             ++damaged;
-            // The old bytes are whole in the copy the message names.
+            // The old bytes are whole in the copy the message names, before
+            // it says why the save failed.
             ASSERT_EQ(leftovers.size(), persist ? 2u : 1u) << where;
             bool named = false;
             for (const std::string& name : leftovers) {
                 if (name.size() < 4 || name.compare(name.size() - 4, 4, ".old") != 0) continue;
                 EXPECT_EQ(ReadBytes(dir / name), kOld) << where;
-                named = said.find(Ansi(dir / name)) != std::string::npos;
+                EXPECT_EQ(said, Ansi(std::string(Damaged) + texts::KeptCopyAt + (dir / name) + "\n" + DiskError))
+                    << where;
+                named = true;
             }
-            EXPECT_TRUE(named) << where << ": the message names the copy";
+            EXPECT_TRUE(named) << where << ": the copy is kept";
             for (const std::string& name : leftovers) unlink((dir / name).c_str());
             continue;
         } else {

@@ -1,11 +1,18 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -185,6 +192,86 @@ INSTANTIATE_TEST_SUITE_P(Errors, SaveErrorTest, ::testing::Values(
     ErrorCase{"AttributesCannotBeRead", "list attributes", EIO, Saved, true}),
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
+
+// A new file that fails is not made and leaves no name behind, and the
+// message says so and why; one that was made but whose folder would not
+// confirm it stays the current file.
+TEST_F(SaveWriterTest, NewFileFailingAtACallSaysWhetherItWasMade) {
+    const struct {
+        const char* call;
+        int error;
+        std::string message;
+        bool made;
+    } cases[] = {
+        // A folder that takes no new file: there is no file of the name whose
+        // bytes could be written instead.
+        {"create", EACCES, Because(NotCreated, NotAllowed), false},
+        {"create", EPERM, Because(NotCreated, NotAllowed), false},
+        {"create", EROFS, Because(NotCreated, texts::ReadOnly), false},
+        {"create", ENOSPC, Because(NotCreated, CannotOpen), false},
+        {"write", ENOSPC, Because(NotCreated, CannotOpen), false},
+        {"rename new", EIO, Because(NotCreated, DiskError), false},
+        {"flush folder", EIO, Because(NotDurable, DiskError), true},
+    };
+    const std::string made = dir / NewName;
+    for (const auto& c : cases) {
+        const std::string where = std::string(c.call) + ": " + std::strerror(c.error);
+        form.NameCurrentFile(target);
+        form.Caption = "Open-" + target;
+        platform.messages.clear();
+        calls.failures = {{c.call, c.error}};
+        {
+            ScopedWriterCalls scoped(calls);
+            form.newsave1Click();
+        }
+        EXPECT_EQ(platform.messages, AnsiAll({c.message})) << where;
+        EXPECT_EQ(form.FileName, c.made ? made : "") << where;
+        EXPECT_EQ(form.Caption, "Open-" + (c.made ? made : target)) << where;
+        EXPECT_EQ(ListDir(dir.path()),
+                  c.made ? (std::vector<std::string>{NewName, "t.csv"}) : std::vector<std::string>{"t.csv"})
+            << where;
+        if (c.made) {
+            EXPECT_EQ(ReadBytes(made), "new,bytes\r\n") << where;
+            ASSERT_EQ(unlink(made.c_str()), 0);
+        }
+    }
+}
+
+// A file system without the rename that replaces nothing (renameat2 answers
+// EINVAL there, and ENOSYS on an old kernel): the new file is given its name
+// by a link, and its temporary name goes, leaving one name to the file.
+TEST_F(SaveWriterTest, NewFileWithoutTheNoReplaceRenameHasOneName) {
+    for (const int error : {EINVAL, ENOSYS}) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // Every renameat2 of this process fails with `error`.
+            sock_filter filter[] = {
+                BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+                BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_renameat2, 0, 1),
+                BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (static_cast<unsigned>(error) & SECCOMP_RET_DATA)),
+                BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+            };
+            const sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+            if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
+                prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
+                _exit(77);
+            form.newsave1Click();
+            _exit(platform.messages == AnsiAll({Saved}) ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no system call filter can be set here";
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "the save did not say 保存完了";
+        EXPECT_EQ(ListDir(dir.path()), (std::vector<std::string>{NewName, "t.csv"})) << std::strerror(error);
+        struct stat st;
+        ASSERT_EQ(stat((dir / NewName).c_str(), &st), 0);
+        EXPECT_EQ(st.st_nlink, 1u);
+        EXPECT_EQ(ReadBytes(dir / NewName), "new,bytes\r\n");
+        ASSERT_EQ(unlink((dir / NewName).c_str()), 0);
+    }
+}
 
 // What a save does when every call of one name fails with one error.
 enum class Outcome { Saved, NotDurable, NothingBegun, Failed };

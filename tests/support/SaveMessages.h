@@ -15,6 +15,7 @@ inline const char* const CannotOpen = texts::FilesMaxOrDiskFull;
 inline const char* const SaveFailed = texts::NotChanged;
 inline const char* const NotCreated = texts::NotCreated;
 inline const char* const NotDurable = texts::NotDurable;
+inline const char* const Damaged = texts::MaybeDamaged;
 inline const char* const Changed = texts::ChangedQuestion;
 inline const char* const Deleted = texts::DeletedQuestion;
 inline const char* const Overwrite = texts::OverwriteQuestion;
