@@ -229,8 +229,15 @@ GridView::GridView(QWidget* parent) : QTableView(parent) {
 void GridView::setGridModel(GridModel* model) {
     setModel(model);
     horizontalHeader()->setVisible(model->fixedRows() > 0);
-    connect(model, &QAbstractItemModel::modelReset, this,
-            [this, model] { horizontalHeader()->setVisible(model->fixedRows() > 0); });
+    // A reset (the header fixed or released) drops the current cell and the
+    // open editor; when the editor had the keyboard, the view makes its
+    // first cell current as it takes the keyboard back. That move is the
+    // program's, not the user's: the form's target cell stays.
+    connect(model, &QAbstractItemModel::modelAboutToBeReset, this, [this] { quiet_ = true; });
+    connect(model, &QAbstractItemModel::modelReset, this, [this, model] {
+        horizontalHeader()->setVisible(model->fixedRows() > 0);
+        quiet_ = false;
+    });
 }
 
 void GridView::setCurrentCellQuietly(int col, int modelRow) {

@@ -2,6 +2,7 @@
 // clicks and keys that move the target cell, the header toggle and the
 // context menu acting on the target cell.
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -375,6 +376,27 @@ private slots:
         // Typing after the toggles lands in the kept cell.
         QTest::keyClick(editor(), 'z');
         QCOMPARE(cell(3, 4), QStringLiteral("z"));
+    }
+
+    // A screen reader presses the toggle without taking the keyboard from
+    // the cell's editor: the model's reset then drops the editor, and the
+    // view makes a cell of its own current as the keyboard comes back. The
+    // target cell stays through both toggles, and typing goes on in it, not
+    // in the first cell.
+    void headerToggleFromTheAccessibilityBusKeepsTheTargetCell() {
+        leftClick(3, 4);
+        QTRY_VERIFY(editor()->hasFocus());
+        QAccessibleInterface* button = QAccessible::queryAccessibleInterface(child<QPushButton>("Button3"));
+        for (const int fixedRows : {0, 1}) {
+            button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+            QTRY_COMPARE(form().StringGrid1.FixedRows(), fixedRows);
+            QCOMPARE(target(), QPoint(3, 4));
+            QCOMPARE(viewCurrent(), QPoint(3, 4));
+        }
+        QTRY_VERIFY(editor()->hasFocus());
+        QTest::keyClick(editor(), 'z');
+        QCOMPARE(cell(3, 4), QStringLiteral("z"));
+        QCOMPARE(cell(0, 1), QString());
     }
 
     void headerToggleRefusesWhileRowZeroIsCurrent() {

@@ -147,6 +147,30 @@ private slots:
         QTRY_VERIFY(gridHasKeyboard());
     }
 
+    // The fixed header row shows row 0's texts and nothing else: the caption
+    // above the cell the user made current is drawn as every other caption,
+    // not marked out as the current column.
+    void currentColumnsCaptionIsDrawnLikeTheOthers() {
+        QCOMPARE(form().StringGrid1.FixedRows(), 1);
+        for (int c = 1; c <= 3; ++c) form().StringGrid1.SetCell(c, 0, "caption");
+        window->syncFromForm();
+        leftClick(2, 3);
+        QTRY_COMPARE(grid()->currentIndex(), indexOf(2, 3));
+        QCOMPARE(form().CurCol, 2);
+        QVERIFY(grid()->selectionModel()->isSelected(indexOf(2, 3)));
+
+        QHeaderView* header = grid()->horizontalHeader();
+        QVERIFY(header->isVisible());
+        const QImage drawn = header->grab().toImage();
+        const auto section = [&](int col) {
+            return drawn.copy(header->sectionViewportPosition(col), 0, header->sectionSize(col), header->height());
+        };
+        QCOMPARE(section(2), section(1));
+        QCOMPARE(section(2), section(3));
+        // The caption is drawn at all: an empty one looks otherwise.
+        QVERIFY(section(2) != section(4));
+    }
+
     // A text wider than its column shows its first characters up to the
     // border, as the same text does in a column wide enough: no ellipsis
     // takes their place.
