@@ -81,11 +81,14 @@ void TForm1::Save1Click() {
 
     // A big grid takes a while: the user sees how far the save is and may
     // stop it, which leaves the old file as it was and no new one.
-    const std::unique_ptr<Progress> progress = platform().BeginProgress(Ansi(texts::Saving));
+    std::unique_ptr<Progress> progress = platform().BeginProgress(Ansi(texts::Saving));
     bool stopped = false;
     const WriteResult saved = WriteCsvBytes(file, StringGrid1, DataCols, DataRows, encoding, *progress, stopped)
                                   ? file.Commit()
                                   : WriteResult::Failed;
+    // The box goes before the outcome is said, so that the message is the
+    // only box up.
+    progress.reset();
     if (stopped) {
         if (newFile) {
             FileName = fileBefore;

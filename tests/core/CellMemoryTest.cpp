@@ -82,6 +82,13 @@ size_t ResidentBytes() {
 // a save has freed a megabyte buffer, which would have made the C library
 // keep every freed cell's text for reuse.
 TEST_F(GridTest, ClearGivesTheCellsMemoryBackToTheSystem) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address checker's own allocator keeps freed memory in quarantine";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "the address checker's own allocator keeps freed memory in quarantine";
+#endif
+#endif
     ReturnLargeBlocksToTheSystem();
     { const std::string buffer(8 << 20, 'b'); }
     ReleaseHeader();
