@@ -126,6 +126,7 @@ TEST_F(SaveCsvTest, NewSaveIsNamedFromTheClockInTheProgramsFolder) {
     EXPECT_TRUE(platform.questions.empty());
     EXPECT_EQ(ReadBytes(NewFileName()), "\xEF\xBB\xBF" + kUtf8Bytes);
     EXPECT_EQ(platform.messages, AnsiAll({Saved}));
+    EXPECT_TRUE(platform.messagesOverAProgressBox.empty());
 
     // The new file is now current: an overwrite save asks first.
     platform.yesNoAnswers = {false};

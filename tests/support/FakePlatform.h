@@ -66,7 +66,8 @@ public:
 class FakePlatform : public Platform {
     class FakeProgress : public Progress {
     public:
-        explicit FakeProgress(FakePlatform& platform) : platform_(platform) {}
+        explicit FakeProgress(FakePlatform& platform) : platform_(platform) { ++platform_.openProgressBoxes; }
+        ~FakeProgress() override { --platform_.openProgressBoxes; }
         bool Step(long long done, long long total) override {
             stopped_ = stopped_ || static_cast<long>(platform_.progressSteps.size()) == platform_.stopAtStep;
             platform_.progressSteps.push_back(std::to_string(done) + "/" + std::to_string(total));
@@ -81,6 +82,10 @@ class FakePlatform : public Platform {
 public:
     // Everything shown with ShowMessage, in order (ANSI code page texts).
     std::vector<AnsiString> messages;
+    // The messages shown while a progress box was still up: a second box
+    // behind the message, which the user would have to tell apart.
+    std::vector<AnsiString> messagesOverAProgressBox;
+    int openProgressBoxes = 0;
     // Yes/No questions asked, as "title|text", and the scripted answers
     // (the question's default, Return, when the script has run out).
     std::vector<AnsiString> questions;
@@ -122,7 +127,10 @@ public:
     // Friday 8 March 2024, 07:05:09.
     std::tm localTime = LocalTimeOf(2024, 3, 8, 7, 5, 9, 5);
 
-    void ShowMessage(const AnsiString& text) override { messages.push_back(text); }
+    void ShowMessage(const AnsiString& text) override {
+        messages.push_back(text);
+        if (openProgressBoxes > 0) messagesOverAProgressBox.push_back(text);
+    }
     bool AskYesNo(const AnsiString& text, const AnsiString& title, DefaultAnswer answerOnReturn) override {
         questions.push_back(title + "|" + text);
         if (yesNoAnswers.empty()) return answerOnReturn == DefaultAnswer::Yes;
