@@ -16,3 +16,34 @@ std::optional<AnsiString> PastedUtf8Text(std::string_view utf8, Progress& progre
     }
     return text.Take();
 }
+
+namespace {
+// The longest UTF-8 character less one: how many bytes the converter may
+// look past where it is told to stop, to finish the character it is in.
+constexpr std::size_t kLookAhead = 3;
+}  // namespace
+
+// A character converts to no more bytes than it has in UTF-8, and a line
+// end to at most twice: reserved room that is never written takes no memory.
+PastedUtf8Stream::PastedUtf8Stream(std::size_t expectedBytes) : text_(2 * expectedBytes) {}
+
+void PastedUtf8Stream::Append(std::string_view piece) {
+    pending_.append(piece);
+    Convert(false);
+}
+
+AnsiString PastedUtf8Stream::Finish() {
+    Convert(true);
+    return text_.Take();
+}
+
+void PastedUtf8Stream::Convert(bool last) {
+    // Held back, the last bytes let the converter see a whole character,
+    // and a broken one is judged as the whole text would judge it.
+    if (!last && pending_.size() <= kLookAhead) return;
+    const std::size_t stop = last ? pending_.size() : pending_.size() - kLookAhead;
+    converted_.clear();
+    const std::size_t next = AppendUtf8ToAnsi(pending_, 0, stop, converted_);
+    text_.Append(converted_);
+    pending_.erase(0, next);
+}

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "base/Texts.h"
+#include "edit/ClipboardText.h"
 
 class Progress;
 
@@ -17,3 +18,26 @@ inline constexpr std::size_t PastePieceBytes = std::size_t{1} << 20;
 // a time, each a step of `progress`; nothing once the user has stopped it.
 // Only the bytes and the text being made are ever held: no other copy.
 std::optional<AnsiString> PastedUtf8Text(std::string_view utf8, Progress& progress);
+
+// The same text when its bytes come a piece at a time, as another program
+// hands over a large clipboard: each piece is converted as it comes, so the
+// bytes are never all held at once. A piece may end inside a character or
+// between the CR and LF of a line end; the text is what PastedUtf8Text makes
+// of all the bytes.
+class PastedUtf8Stream {
+public:
+    // `expectedBytes`: about how many bytes will come, when the owner says;
+    // room for their text is reserved at once.
+    explicit PastedUtf8Stream(std::size_t expectedBytes = 0);
+    void Append(std::string_view piece);
+    // The text, once every piece has come.
+    AnsiString Finish();
+
+private:
+    void Convert(bool last);
+    // Bytes not converted yet: the end of a piece, which may be the start
+    // of a character that the next piece completes.
+    std::string pending_;
+    CrLfText text_;
+    AnsiString converted_;
+};

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -158,6 +159,38 @@ TEST(PastedLineEndsTest, AUtf8TextInPiecesIsTheWholeConverted) {
             Counting stopping;
             stopping.stopAt = 1;
             EXPECT_FALSE(PastedUtf8Text(utf8, stopping).has_value());
+        }
+    }
+}
+
+// Another program hands a large clipboard over a piece at a time, each piece
+// as long as it likes: cut inside a character, a broken one, a run of
+// malformed bytes or a CR LF, the pieces make the text that all the bytes
+// make at once.
+TEST(PastedLineEndsTest, AUtf8TextHandedOverInPiecesIsTheWholeConverted) {
+    std::mt19937 random(20261217);
+    const auto pick = [&](size_t n) { return static_cast<size_t>(random() % n); };
+    const std::vector<std::string> kinds = {
+        "a", "\t", "\r", "\n", "\r\n", std::string(1, '\0'), "\xE6\x97\xA5", "\xEF\xBD\xB1", "\xE3\x80\x9C",
+        "\xC2\xA5", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\xF3\xA0\x80\x81", "\x80", "\xC0\xAF",
+        "\xE0\x80\x80", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xFF", "\xE6\x97", "\xF0\x9F\x98"};
+    struct Never : Progress {
+        bool Step(long long, long long) override { return true; }
+    } never;
+    for (int text = 0; text < 2000; ++text) {
+        std::string utf8;
+        for (size_t k = pick(40); k > 0; --k) utf8 += kinds[pick(kinds.size())];
+        const std::optional<AnsiString> whole = PastedUtf8Text(utf8, never);
+        ASSERT_TRUE(whole.has_value());
+        for (const size_t most : {size_t{1}, size_t{2}, size_t{5}, size_t{64}}) {
+            PastedUtf8Stream stream(pick(2) ? utf8.size() : 0);
+            for (size_t from = 0; from < utf8.size();) {
+                const size_t length = 1 + pick(most);
+                stream.Append(std::string_view(utf8).substr(from, length));
+                from += length;
+            }
+            ASSERT_EQ(::testing::PrintToString(*whole), ::testing::PrintToString(stream.Finish()))
+                << "pieces of up to " << most << " from " << ::testing::PrintToString(utf8);
         }
     }
 }
