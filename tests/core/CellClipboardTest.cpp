@@ -170,10 +170,27 @@ TEST(PastedLineEndsTest, AUtf8TextInPiecesIsTheWholeConverted) {
 TEST(PastedLineEndsTest, AUtf8TextHandedOverInPiecesIsTheWholeConverted) {
     std::mt19937 random(20261217);
     const auto pick = [&](size_t n) { return static_cast<size_t>(random() % n); };
-    const std::vector<std::string> kinds = {
-        "a", "\t", "\r", "\n", "\r\n", std::string(1, '\0'), "\xE6\x97\xA5", "\xEF\xBD\xB1", "\xE3\x80\x9C",
-        "\xC2\xA5", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\xF3\xA0\x80\x81", "\x80", "\xC0\xAF",
-        "\xE0\x80\x80", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xFF", "\xE6\x97", "\xF0\x9F\x98"};
+    const std::vector<std::string> kinds = {"a",
+                                            "\t",
+                                            "\r",
+                                            "\n",
+                                            "\r\n",
+                                            std::string(1, '\0'),
+                                            "\xE6\x97\xA5",
+                                            "\xEF\xBD\xB1",
+                                            "\xE3\x80\x9C",
+                                            "\xC2\xA5",
+                                            "\xE2\x82\xAC",
+                                            "\xF0\x9F\x98\x80",
+                                            "\xF3\xA0\x80\x81",
+                                            "\x80",
+                                            "\xC0\xAF",
+                                            "\xE0\x80\x80",
+                                            "\xED\xA0\x80",
+                                            "\xF4\x90\x80\x80",
+                                            "\xFF",
+                                            "\xE6\x97",
+                                            "\xF0\x9F\x98"};
     struct Never : Progress {
         bool Step(long long, long long) override { return true; }
     } never;
