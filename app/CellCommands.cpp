@@ -38,11 +38,12 @@ void TForm1::Paste1Click() {
     // cells the second.
     const std::unique_ptr<Progress> progress = platform().BeginProgress(Ansi(texts::Pasting));
     ProgressPart reading(*progress, 0, 2), copying(*progress, 1, 2);
-    const std::optional<AnsiString> text = platform().ClipboardText(reading);
-    if (!reading.Step(1, 1)) return;
+    const ClipboardContent clipboard = platform().ClipboardText(reading);
+    // Half a text is not what the user copied: the grid stays as it was.
+    if (!clipboard.whole || !reading.Step(1, 1)) return;
     // The text itself, not a copy: it may be a hundred megabytes.
     static const AnsiString none;
-    PasteText(text ? *text : none, &copying);
+    PasteText(clipboard.text ? *clipboard.text : none, &copying);
 }
 
 void TForm1::PasteText(const AnsiString& text, Progress* progress) {

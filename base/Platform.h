@@ -49,6 +49,15 @@ private:
     long long part_, parts_;
 };
 
+// What the clipboard held, as far as it could be read.
+struct ClipboardContent {
+    // Nothing when it holds no text.
+    std::optional<AnsiString> text;
+    // False when the program that holds it stopped answering half-way: what
+    // came is not the text, and nothing is to be pasted.
+    bool whole = true;
+};
+
 // The answer a question gives when the user just presses Return.
 enum class DefaultAnswer { Yes, No };
 
@@ -78,9 +87,10 @@ public:
     virtual std::unique_ptr<Progress> BeginProgress(const AnsiString& text) = 0;
 
     // The system clipboard's plain text, or nothing when it holds no text.
-    // Converting a huge text takes a while and reports to `progress`; once
-    // the user has stopped it, what comes back is not to be used.
-    virtual std::optional<AnsiString> ClipboardText(Progress& progress) = 0;
+    // Reading and converting a huge text takes a while and reports to
+    // `progress`; once the user has stopped it, what comes back is not to be
+    // used.
+    virtual ClipboardContent ClipboardText(Progress& progress) = 0;
     virtual void SetClipboardText(const AnsiString& text) = 0;
 
     virtual void BringToFront() = 0;

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPrinter>
+#include <QProcess>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
@@ -145,10 +146,36 @@ void OfferOnClipboard(QByteArray utf8, bool offersUtf8) {
     QGuiApplication::clipboard()->setMimeData(new ForeignClipboard(std::move(utf8), offersUtf8));
 }
 
+// The clipboard of another program on the X server: xclip holds the bytes
+// under `target`, in its own process, until the bench ends.
+void OfferOnX11Clipboard(QProcess& owner, const QByteArray& utf8, const char* target) {
+    owner.start(QStringLiteral("xclip"),
+                {QStringLiteral("-quiet"), QStringLiteral("-selection"), QStringLiteral("clipboard"),
+                 QStringLiteral("-t"), QString::fromLatin1(target), QStringLiteral("-i")});
+    owner.waitForStarted();
+    owner.write(utf8);
+    while (owner.bytesToWrite() > 0 && owner.waitForBytesWritten(-1)) {
+    }
+    owner.closeWriteChannel();
+    // Held once another program can read its targets.
+    for (int tries = 0; tries < 200; ++tries) {
+        QProcess probe;
+        probe.start(QStringLiteral("xclip"),
+                    {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard"),
+                     QStringLiteral("-t"), QStringLiteral("TARGETS")});
+        probe.waitForFinished();
+        if (probe.readAllStandardOutput().contains(target)) return;
+        QTest::qWait(50);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The cases named x11-... read another program's clipboard on the X
+    // server of DISPLAY; every other case runs offscreen.
+    const bool onX11 = argc > 1 && std::string(argv[1]).rfind("x11-", 0) == 0;
+    qputenv("QT_QPA_PLATFORM", onX11 ? "xcb" : "offscreen");
     // As the program's own start does.
     ReturnLargeBlocksToTheSystem();
     QApplication app(argc, argv);
@@ -194,6 +221,7 @@ int main(int argc, char** argv) {
                     [&, handler] { window.run(handler); }, 580 * scaled(60'000)};
     };
     const std::string csv = (folder + QStringLiteral("/in.csv")).toStdString();
+    QProcess xclip;
     std::map<std::string, Case> cases{
         {"load-long-header",
          {[&] {
@@ -248,6 +276,31 @@ int main(int argc, char** argv) {
         {"paste-100MB-text-only",
          {[&] { OfferOnClipboard(BlockBytes(20, 30, scaled(175'000)), false); },
           [&] { window.run(&TForm1::Paste1Click); }, 600 * scaled(175'000)}},
+        {"x11-paste-100MB",
+         {[&] { OfferOnX11Clipboard(xclip, BlockBytes(20, 30, scaled(175'000)), "text/plain;charset=utf-8"); },
+          [&] { window.run(&TForm1::Paste1Click); }, 600 * scaled(175'000)}},
+        {"x11-paste-100MB-text-only",
+         {[&] { OfferOnX11Clipboard(xclip, BlockBytes(20, 30, scaled(175'000)), "UTF8_STRING"); },
+          [&] { window.run(&TForm1::Paste1Click); }, 600 * scaled(175'000)}},
+        {"x11-editor-paste-16MB",
+         {[&] {
+              OfferOnX11Clipboard(xclip, BlockBytes(20, 30, scaled(28'000)), "UTF8_STRING");
+              FillGrid(form, 2, 2, 1);
+              form.StringGrid1.SetCol(1);
+              form.StringGrid1.SetRow(1);
+              window.syncFromForm();
+              window.activateWindow();
+              window.grid()->setFocus();
+              for (int i = 0; i < 20; ++i) QApplication::processEvents();
+          },
+          [&] {
+              // With no window manager the window may not have the focus:
+              // the key goes to the open editor all the same.
+              auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+              if (!line) line = window.grid()->findChild<QLineEdit*>();
+              if (line) QTest::keyClick(line, Qt::Key_V, Qt::ControlModifier);
+          },
+          600 * scaled(28'000)}},
         {"paste-100MB-line",
          {[&] { OfferOnClipboard(QByteArray(qsizetype(scaled(100 << 20)), 'p'), true); },
           [&] { window.run(&TForm1::Paste1Click); }, scaled(100 << 20)}},
@@ -362,5 +415,7 @@ int main(int argc, char** argv) {
         ownPeak ? "" : " (with the set-up)", (2.0 * c.dataBytes / 1024 + emptyKb) / 1024.0, beforeKb / 1024.0,
         afterKb / 1024.0);
     QDir(folder).removeRecursively();
+    xclip.kill();
+    xclip.waitForFinished();
     return 0;
 }

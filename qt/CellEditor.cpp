@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPointer>
 #include <limits>
 
 #include "qt/GridModel.h"
@@ -42,8 +43,30 @@ bool CellEditor::handOnTooLong(const QString& text, int at) {
     return true;
 }
 
+bool CellEditor::pasteForeignText(X11Selection selection, int at) {
+    if (!readForeignText) return false;
+    const QPointer<CellEditor> self(this);
+    const ForeignText foreign = readForeignText(selection);
+    // The box let the window paint; the grid may have closed this editor.
+    if (!self) return true;
+    if (!foreign.read) return false;
+    if (foreign.done) return true;
+    const QString text = QString::fromUtf8(foreign.utf8);
+    if (handOnTooLong(text, at)) return true;
+    if (at >= 0) {
+        deselect();
+        setCursorPosition(at);
+    }
+    insert(text);
+    return true;
+}
+
 void CellEditor::keyPressEvent(QKeyEvent* event) {
     if (event->matches(QKeySequence::Paste) && !isReadOnly()) {
+        if (pasteForeignText(X11Selection::Clipboard, -1)) {
+            event->accept();
+            return;
+        }
         // A block is told by its tabs and line ends, which are the same bytes
         // in UTF-8: a clipboard that offers those bytes is looked at in them,
         // so that a block of megabytes reaches the grid's paste, and its box,
@@ -70,6 +93,10 @@ void CellEditor::mouseReleaseEvent(QMouseEvent* event) {
     // The middle button pastes the X selection on release.
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (event->button() == Qt::MiddleButton && clipboard->supportsSelection() && !isReadOnly()) {
+        if (pasteForeignText(X11Selection::Primary, cursorPositionAt(event->position().toPoint()))) {
+            event->accept();
+            return;
+        }
         const QString selection = clipboard->text(QClipboard::Selection);
         if (handOnBlock(selection) || handOnTooLong(selection, cursorPositionAt(event->position().toPoint()))) {
             event->accept();

@@ -2,6 +2,17 @@
 
 #include <QByteArray>
 #include <QLineEdit>
+#include <functional>
+
+#include "qt/X11Clipboard.h"
+
+// Another program's text, read under the paste's box.
+struct ForeignText {
+    bool read = false;  // false: not read this way; the toolkit is asked
+    bool done = false;  // pasted into the grid as a block, or stopped
+    QByteArray utf8;    // else its UTF-8 bytes, for the editor
+};
+using ForeignTextReader = std::function<ForeignText(X11Selection)>;
 
 // The in-place editor of one cell. It holds a cell of any length, and a
 // block of text (tabs or line ends: copied cells of a spreadsheet, lines of
@@ -17,6 +28,9 @@ public:
     // Shows the cell's own text, which is no change of the cell.
     void showCellText(const QString& text);
     bool showingCellText() const { return showingCellText_; }
+
+    // Reads another program's clipboard or selection, when it can.
+    ForeignTextReader readForeignText;
 
 signals:
     void blockPasted(const QString& text);
@@ -38,6 +52,9 @@ private:
     // True when the text, put in at `at` (or over the selection when -1),
     // would make the cell too long to edit, and the whole has been handed on.
     bool handOnTooLong(const QString& text, int at);
+    // True when another program's text was read and has been pasted at `at`
+    // (over the selection when -1), handed on, or stopped.
+    bool pasteForeignText(X11Selection selection, int at);
 
     bool showingCellText_ = false;
 };

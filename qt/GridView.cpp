@@ -39,6 +39,7 @@ QWidget* CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
     if (auto* view = qobject_cast<GridView*>(this->parent())) {
         connect(line, &CellEditor::blockPasted, view, &GridView::blockPasted);
         connect(line, &CellEditor::utf8BlockPasted, view, &GridView::utf8BlockPasted);
+        line->readForeignText = view->readForeignText;
     }
     line->setFrame(false);
     // A right click on the open editor is a right click on the grid: it

@@ -5,6 +5,8 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 
+#include "qt/CellEditor.h"
+
 class GridModel;
 
 // The in-place editor: every keystroke that changes its text goes straight
@@ -38,6 +40,8 @@ public:
     bool isEditing() const { return state() == QAbstractItemView::EditingState; }
     // Sets a column's width for the program, without reporting a user drag.
     void setColumnWidthQuietly(int col, int width);
+    // Given to every editor the grid opens (CellEditor::readForeignText).
+    ForeignTextReader readForeignText;
 
 signals:
     // The user moved the current cell (click or keyboard).

@@ -34,6 +34,7 @@
 #include "qt/PastedText.h"
 #include "qt/StoredPlaces.h"
 #include "qt/TextCodec.h"
+#include "qt/X11Clipboard.h"
 
 namespace {
 
@@ -124,6 +125,40 @@ MainWindow::MainWindow(Platform& platform, QWidget* parent) : QMainWindow(parent
             return PastedUtf8Text(std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())), progress);
         });
     });
+    // The editor's paste of another program's text, read under the box of
+    // the grid's paste. A block is known by its tabs and line ends: until
+    // one comes the bytes are kept for the editor, and from then on only
+    // the text being made for the grid, which is pasted under the same box.
+    grid_->readForeignText = [this](X11Selection selection) {
+        ForeignText foreign;
+        if (!IsAnotherX11ProgramsText(selection)) return foreign;
+        runGuarded([&] {
+            const std::unique_ptr<Progress> progress = form_.platform().BeginProgress(Ansi(texts::Pasting));
+            ProgressPart reading(*progress, 0, 2), copying(*progress, 1, 2);
+            PastedUtf8Stream block;
+            bool isBlock = false;
+            const X11Text read = ReadX11Text(
+                selection, reading,
+                [&](size_t bytes) {
+                    block = PastedUtf8Stream(bytes);
+                    foreign.utf8.reserve(static_cast<qsizetype>(bytes));
+                },
+                [&](std::string_view piece) {
+                    block.Append(piece);
+                    if (isBlock) return;
+                    if (piece.find_first_of("\t\r\n") != std::string_view::npos) {
+                        isBlock = true;
+                        QByteArray().swap(foreign.utf8);
+                        return;
+                    }
+                    foreign.utf8.append(piece.data(), static_cast<qsizetype>(piece.size()));
+                });
+            foreign.read = read != X11Text::NotRead;
+            foreign.done = read == X11Text::Stopped || read == X11Text::Failed || isBlock;
+            if (read == X11Text::Read && isBlock && reading.Step(1, 1)) form_.PasteText(block.Finish(), &copying);
+        });
+        return foreign;
+    };
     model_->acceptsEdits = [this] { return !formBusy(); };
     connect(grid_, &GridView::clipboardKey, this, [this](QKeySequence::StandardKey key) {
         const Handler handler = key == QKeySequence::Copy  ? &TForm1::Copy1Click

@@ -28,11 +28,13 @@
 #include "app/Form1.h"
 #include "base/DialogFilter.h"
 #include "base/UserTexts.h"
+#include "edit/PastedUtf8.h"
 #include "qt/Fonts.h"
 #include "qt/MainWindow.h"
 #include "qt/PastedText.h"
 #include "qt/ProgressBox.h"
 #include "qt/TextCodec.h"
+#include "qt/X11Clipboard.h"
 
 namespace {
 
@@ -263,10 +265,32 @@ std::unique_ptr<Progress> QtPlatform::BeginProgress(const AnsiString& text) {
     return std::make_unique<ProgressBox>(FromAnsi(text), window_);
 }
 
-std::optional<AnsiString> QtPlatform::ClipboardText(Progress& progress) {
-    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
-    if (!mime) return std::nullopt;
-    return PastedText(*mime, progress);
+ClipboardContent QtPlatform::ClipboardText(Progress& progress) {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    // Another program's text on an X server is read from it here, a piece
+    // at a time under the box: the toolkit would keep the window waiting
+    // until all of it had come, and make a UTF-16 copy of a text offered
+    // without a charset. What this program copied itself is at hand.
+    if (IsAnotherX11ProgramsText(X11Selection::Clipboard)) {
+        PastedUtf8Stream stream;
+        const X11Text read = ReadX11Text(
+            X11Selection::Clipboard, progress, [&](size_t bytes) { stream = PastedUtf8Stream(bytes); },
+            [&](std::string_view piece) { stream.Append(piece); });
+        switch (read) {
+            case X11Text::Read:
+                return {stream.Finish()};
+            case X11Text::None:
+            case X11Text::Stopped:
+                return {};
+            case X11Text::Failed:
+                return {std::nullopt, false};
+            case X11Text::NotRead:
+                break;
+        }
+    }
+    const QMimeData* mime = clipboard->mimeData();
+    if (!mime) return {};
+    return {PastedText(*mime, progress)};
 }
 
 void QtPlatform::SetClipboardText(const AnsiString& text) { QGuiApplication::clipboard()->setText(FromAnsi(text)); }

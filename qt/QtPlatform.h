@@ -61,7 +61,7 @@ public:
     Printer& CurrentPrinter() override;
     int PrintBufferTextWidth(const AnsiString& text) override;
     std::unique_ptr<Progress> BeginProgress(const AnsiString& text) override;
-    std::optional<AnsiString> ClipboardText(Progress& progress) override;
+    ClipboardContent ClipboardText(Progress& progress) override;
     void SetClipboardText(const AnsiString& text) override;
     void BringToFront() override;
     void CloseMainWindow() override;

@@ -332,5 +332,21 @@ TEST_F(GridTest, StoppedPasteChangesNothing) {
     }
 }
 
+// The program holding the clipboard stops answering half-way through a
+// large text: what came is not what the user copied, and the target cell
+// keeps its text rather than being emptied as for a clipboard with none.
+TEST_F(GridTest, PasteOfAClipboardReadOnlyInPartChangesNothing) {
+    Target(2, 3);
+    Extent(1, 1);
+    form.StringGrid1.SetCell(2, 3, "kept");
+    platform.clipboard = std::nullopt;
+    platform.clipboardOwnerFails = true;
+    const FormState before = State();
+
+    form.Paste1Click();
+
+    ExpectSameState(before, State());
+}
+
 }  // namespace
 }  // namespace gridtest

@@ -111,6 +111,8 @@ public:
     long stopAtStep = -1;
 
     std::optional<AnsiString> clipboard;
+    // The program holding the clipboard stops answering half-way.
+    bool clipboardOwnerFails = false;
     int broughtToFront = 0;
     int closeRequests = 0;
     std::vector<std::string> arguments{"/opt/kelvoran/kelvoran"};
@@ -163,9 +165,9 @@ public:
         return std::make_unique<FakeProgress>(*this);
     }
     // Reading the text is one step of the paste's progress.
-    std::optional<AnsiString> ClipboardText(Progress& progress) override {
+    ClipboardContent ClipboardText(Progress& progress) override {
         progress.Step(0, 1);
-        return clipboard;
+        return {clipboard, !clipboardOwnerFails};
     }
     void SetClipboardText(const AnsiString& text) override { clipboard = text; }
     void BringToFront() override { ++broughtToFront; }
