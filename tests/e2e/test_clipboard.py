@@ -3,6 +3,8 @@ pasted through the grid's menu, and cells and rows copied in the grid are
 read by another program."""
 
 import os
+import subprocess
+import sys
 import time
 
 import driver
@@ -49,6 +51,76 @@ class ClipboardTest(gridui.GridTest):
                     ",,,丙,丁,戊\r\n").encode()
         with open(saved, "rb") as f:
             self.assertEqual(f.read(), expected)
+
+    def test_large_block_handed_over_in_pieces_is_pasted_whole(self):
+        # Megabytes come from another program in pieces, which cut kanji
+        # and lines anywhere; each cell names its place.
+        app = self.start()
+        rows = []
+        for r in range(1, 30):
+            rows.append("\t".join("%d-%d-" % (c, r) + "東京abc" * 2000 for c in range(1, 20)))
+        block = "\n".join(rows) + "\n"
+        app.set_clipboard(block.encode())
+        app.click_cell(1, 1)
+        app.context(texts.PasteItem, at=(1, 1))
+        # The paste's box, if it shows, takes the clicks until it has gone.
+        end = time.time() + 60
+        while not app.no_dialog(1.0) and time.time() < end:
+            pass
+        app.focus(app.window)
+        app.press("Button6")
+        app.answer("kelvoran", text=texts.Saved)
+
+        with open(app.saved_new_file(), "rb") as f:
+            saved = f.read()
+        expected = "\ufeff" + "," * 19 + "\r\n" + "".join("," + row.replace("\t", ",") + "\r\n" for row in rows)
+        self.assertEqual(len(saved), len(expected.encode()))
+        self.assertTrue(saved == expected.encode())
+
+    def test_text_pasted_into_the_open_editor_goes_in_at_the_cursor(self):
+        app = self.start()
+        app.set_clipboard("東京".encode())
+        app.click_cell(1, 2)
+        app.type("x")
+        app.key("ctrl+v")
+        app.type("y")
+        app.press("Button6")
+        app.answer("kelvoran", text=texts.Saved)
+
+        with open(app.saved_new_file(), "rb") as f:
+            self.assertEqual(f.read(), "\ufeff,\r\n,\r\n,x東京y\r\n".encode())
+
+    def owner_stops_answering(self, stop):
+        app = self.start_with_fixture()
+        owner = subprocess.Popen([sys.executable, os.path.join(os.path.dirname(__file__), "stalledowner.py"),
+                                  "1", "甲\t乙\n"], env=app.server.env, stdout=subprocess.PIPE)
+        self.addCleanup(owner.stdout.close)
+        self.addCleanup(owner.wait)
+        self.addCleanup(owner.kill)
+        self.assertEqual(owner.stdout.readline(), b"owned\n")
+        app.click_cell(2, 2)
+        app.context(texts.PasteItem, at=(2, 2))
+        # The box of the paste shows while the rest is awaited; the window
+        # gives up on its own after a few seconds.
+        box = app.wait_dialog("kelvoran")
+        if stop:
+            app.focus(box)
+            app.key("Escape")
+        app.wait_gone(box, timeout=15)
+        app.focus(app.window)
+        app.file_menu(3)
+        app.answer("kelvoran", text=texts.Saved)
+
+        # Half a text is not pasted: not even the target cell is emptied.
+        with open(app.saved_new_file(), "rb") as f:
+            self.assertEqual(f.read(), ("code,name,note\r\n1,\"red, green\",東京\r\n"
+                                        "2,大阪,\"a,b\"\r\n3,,\r\n").encode())
+
+    def test_owner_that_stops_answering_half_way_pastes_nothing(self):
+        self.owner_stops_answering(stop=False)
+
+    def test_paste_stopped_while_the_owner_is_awaited_pastes_nothing(self):
+        self.owner_stops_answering(stop=True)
 
     def test_block_pasted_into_the_open_editor_lands_as_a_block(self):
         app = self.start()
