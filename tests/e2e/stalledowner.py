@@ -1,19 +1,22 @@
-"""Another program that holds the clipboard and stops answering half-way:
-it offers a text as UTF8_STRING, announces a large transfer in pieces,
-hands over the first pieces and then sends nothing more.
+"""Another program that holds the clipboard and never finishes handing it
+over: it offers a text as UTF8_STRING, announces a large transfer in
+pieces, and either hands over PIECES pieces and then sends nothing more, or
+(PIECES "slowly") a piece every fifth of a second without end.
 
     python3 stalledowner.py PIECES TEXT
 
 prints "owned" once it holds the clipboard, and runs until it is killed."""
 
 import sys
+import time
 
 from Xlib import X, Xatom, display
 from Xlib.protocol import event
 
 
 def main():
-    pieces = int(sys.argv[1])
+    slowly = sys.argv[1] == "slowly"
+    pieces = 0 if slowly else int(sys.argv[1])
     text = sys.argv[2].encode()
     d = display.Display()
     window = d.screen().root.create_window(0, 0, 1, 1, 0, X.CopyFromParent)
@@ -43,7 +46,9 @@ def main():
             requestor.send_event(notify)
             d.flush()
         elif (e.type == X.PropertyNotify and transfer and e.state == X.PropertyDelete
-              and e.window == transfer[0] and e.atom == transfer[1] and transfer[2] < pieces):
+              and e.window == transfer[0] and e.atom == transfer[1] and (slowly or transfer[2] < pieces)):
+            if slowly:
+                time.sleep(0.2)
             transfer[0].change_property(transfer[1], utf8, 8, text)
             transfer[2] += 1
             d.flush()

@@ -93,15 +93,17 @@ class ClipboardTest(gridui.GridTest):
     def owner_stops_answering(self, stop):
         app = self.start_with_fixture()
         owner = subprocess.Popen([sys.executable, os.path.join(os.path.dirname(__file__), "stalledowner.py"),
-                                  "1", "甲\t乙\n"], env=app.server.env, stdout=subprocess.PIPE)
+                                  "slowly" if stop else "1", "甲\t乙\n"], env=app.server.env,
+                                 stdout=subprocess.PIPE)
         self.addCleanup(owner.stdout.close)
         self.addCleanup(owner.wait)
         self.addCleanup(owner.kill)
         self.assertEqual(owner.stdout.readline(), b"owned\n")
         app.click_cell(2, 2)
         app.context(texts.PasteItem, at=(2, 2))
-        # The box of the paste shows while the rest is awaited; the window
-        # gives up on its own after a few seconds.
+        # The box of the paste shows while the rest is awaited. An owner
+        # that goes on handing over pieces is stopped by 中止 alone; one that
+        # stops answering is given up after a few seconds.
         box = app.wait_dialog("kelvoran")
         if stop:
             app.focus(box)
