@@ -14,7 +14,16 @@ ProgressBox::~ProgressBox() = default;
 bool ProgressBox::Step(long long done, long long total) {
     if (stopped_) return false;
     if (!dialog_) {
-        if (started_.elapsed() < kShowAfterMs) return true;
+        if (started_.elapsed() < kShowAfterMs) {
+            // Until the box shows, the window still paints between steps;
+            // what the user types or clicks waits for the box, which then
+            // keeps it from the window.
+            if (!updated_.isValid() || updated_.elapsed() >= kUpdateEveryMs) {
+                updated_.start();
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            }
+            return true;
+        }
         dialog_ = std::make_unique<QProgressDialog>(text_, QString::fromUtf8(texts::Stop), 0, 1000, parent_);
         dialog_->setWindowTitle(QString::fromUtf8(texts::ApplicationTitle));
         dialog_->setWindowModality(Qt::WindowModal);

@@ -11,8 +11,8 @@ class QWidget;
 
 // The progress of long work, in a window-modal box with a "中止" button. The
 // box appears only once the work has run for a moment, so that quick work
-// shows nothing; from then on each step lets the window paint and the user
-// press the button, a few dozen times a second at most.
+// shows nothing. Each step lets the window paint, a few dozen times a second
+// at most, and once the box is up lets the user press the button.
 class ProgressBox : public Progress {
 public:
     ProgressBox(const QString& text, QWidget* parent);
