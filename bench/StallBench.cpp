@@ -220,6 +220,24 @@ int main(int argc, char** argv) {
                     },
                     [&, handler] { window.run(handler); }, 580 * scaled(60'000)};
     };
+    // A 2 x 2 grid with cell (1, 1) current, holding `text` when one is
+    // given, and its editor open.
+    const auto openEditorOnCell11 = [&](const AnsiString* text) {
+        FillGrid(form, 2, 2, 1);
+        if (text) form.StringGrid1.SetCell(1, 1, *text);
+        form.StringGrid1.SetCol(1);
+        form.StringGrid1.SetRow(1);
+        window.syncFromForm();
+        window.activateWindow();
+        window.grid()->setFocus();
+        for (int i = 0; i < 20; ++i) QApplication::processEvents();
+    };
+    // With no window manager the window may not have the focus: the keys
+    // go to the open editor all the same.
+    const auto openEditor = [&] {
+        auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        return line ? line : window.grid()->findChild<QLineEdit*>();
+    };
     const std::string csv = (folder + QStringLiteral("/in.csv")).toStdString();
     QProcess xclip;
     std::map<std::string, Case> cases{
@@ -285,20 +303,10 @@ int main(int argc, char** argv) {
         {"x11-editor-paste-16MB",
          {[&] {
               OfferOnX11Clipboard(xclip, BlockBytes(20, 30, scaled(28'000)), "UTF8_STRING");
-              FillGrid(form, 2, 2, 1);
-              form.StringGrid1.SetCol(1);
-              form.StringGrid1.SetRow(1);
-              window.syncFromForm();
-              window.activateWindow();
-              window.grid()->setFocus();
-              for (int i = 0; i < 20; ++i) QApplication::processEvents();
+              openEditorOnCell11(nullptr);
           },
           [&] {
-              // With no window manager the window may not have the focus:
-              // the key goes to the open editor all the same.
-              auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-              if (!line) line = window.grid()->findChild<QLineEdit*>();
-              if (line) QTest::keyClick(line, Qt::Key_V, Qt::ControlModifier);
+              if (QLineEdit* line = openEditor()) QTest::keyClick(line, Qt::Key_V, Qt::ControlModifier);
           },
           600 * scaled(28'000)}},
         {"paste-100MB-line",
@@ -307,16 +315,10 @@ int main(int argc, char** argv) {
         {"editor-paste-16MB",
          {[&] {
               OfferOnClipboard(BlockBytes(20, 30, scaled(28'000)), true);
-              FillGrid(form, 2, 2, 1);
-              form.StringGrid1.SetCol(1);
-              form.StringGrid1.SetRow(1);
-              window.syncFromForm();
-              window.grid()->setFocus();
-              for (int i = 0; i < 20; ++i) QApplication::processEvents();
+              openEditorOnCell11(nullptr);
           },
           [&] {
-              if (auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget()))
-                  QTest::keyClick(line, Qt::Key_V, Qt::ControlModifier);
+              if (QLineEdit* line = openEditor()) QTest::keyClick(line, Qt::Key_V, Qt::ControlModifier);
           },
           600 * scaled(28'000)}},
         {"clear-after-100MB",
@@ -346,16 +348,11 @@ int main(int argc, char** argv) {
         {"row-copy", commandOnBigCells(&TForm1::gyoukopi1Click)},
         {"type-at-editor-limit",
          {[&] {
-              FillGrid(form, 2, 2, 1);
-              form.StringGrid1.SetCell(1, 1, AnsiString(scaled(4096), 'a'));
-              form.StringGrid1.SetCol(1);
-              form.StringGrid1.SetRow(1);
-              window.syncFromForm();
-              window.grid()->setFocus();
-              for (int i = 0; i < 20; ++i) QApplication::processEvents();
+              const AnsiString text(scaled(4096), 'a');
+              openEditorOnCell11(&text);
           },
           [&] {
-              if (auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget())) {
+              if (QLineEdit* line = openEditor()) {
                   line->end(false);
                   QTest::keyClick(line, Qt::Key_Z);
               }
