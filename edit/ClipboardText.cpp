@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/Platform.h"
+
 bool ClipboardLineCursor::Next(std::string_view& line) {
     if (done_) return false;
     const size_t found = text_.find("\r\n", pos_);
@@ -93,6 +95,24 @@ void CrLfText::Append(std::string_view piece) {
     }
     text_.append(piece.substr(from));
     if (!piece.empty()) afterCr_ = piece.back() == '\r';
+}
+
+bool CrLfText::MakeRoom(size_t bytes, Progress& progress) {
+    if (text_.capacity() - text_.size() >= bytes) return true;
+    constexpr size_t kPieceBytes = size_t{1} << 20;
+    AnsiString moved;
+    // Twice the room, so that all the moves of a growing text copy no more
+    // than it holds at the end.
+    moved.reserve(std::max(2 * text_.capacity(), text_.size() + bytes));
+    for (size_t from = 0; from < text_.size(); from += kPieceBytes) {
+        // How much of the text there is to move is not how much of the
+        // work is done: the bar stays where it is.
+        const auto at = static_cast<long long>(from);
+        if (!progress.Step(at, at + 1)) return false;
+        moved.append(text_, from, kPieceBytes);
+    }
+    text_ = std::move(moved);
+    return true;
 }
 
 size_t LineEndBytes(std::string_view text) {

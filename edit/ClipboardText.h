@@ -6,6 +6,8 @@
 
 #include "base/Texts.h"
 
+class Progress;
+
 // The shapes of text that the grid exchanges with the system clipboard.
 // Lines are cut at CR LF pairs only, fields at tab bytes only; a tab byte
 // never occurs inside a double-byte character of the ANSI code page, so both
@@ -49,6 +51,11 @@ public:
     // (room that is never written takes no memory).
     explicit CrLfText(size_t mostBytes) { text_.reserve(mostBytes); }
     void Append(std::string_view piece);
+    // Room for `bytes` more. When the text must move to a larger place, it
+    // is copied over a megabyte at a time, each a step of `progress`, so
+    // that a text of unknown size never holds the window while it moves;
+    // false once the user has stopped it.
+    bool MakeRoom(size_t bytes, Progress& progress);
     AnsiString Take() { return std::move(text_); }
 
 private:

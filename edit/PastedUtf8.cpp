@@ -25,9 +25,11 @@ constexpr std::size_t kLookAhead = 3;
 
 // A character converts to no more bytes than it has in UTF-8, and a line
 // end to at most twice: reserved room that is never written takes no memory.
-PastedUtf8Stream::PastedUtf8Stream(std::size_t expectedBytes) : text_(2 * expectedBytes) {}
+PastedUtf8Stream::PastedUtf8Stream(std::size_t expectedBytes, Progress* progress)
+    : text_(2 * expectedBytes), progress_(progress) {}
 
 void PastedUtf8Stream::Append(std::string_view piece) {
+    if (stopped_) return;
     pending_.append(piece);
     Convert(false);
 }
@@ -40,10 +42,15 @@ AnsiString PastedUtf8Stream::Finish() {
 void PastedUtf8Stream::Convert(bool last) {
     // Held back, the last bytes let the converter see a whole character,
     // and a broken one is judged as the whole text would judge it.
-    if (!last && pending_.size() <= kLookAhead) return;
+    if (stopped_ || (!last && pending_.size() <= kLookAhead)) return;
     const std::size_t stop = last ? pending_.size() : pending_.size() - kLookAhead;
     converted_.clear();
     const std::size_t next = AppendUtf8ToAnsi(pending_, 0, stop, converted_);
+    // Its line ends may come to twice its bytes.
+    if (progress_ && !text_.MakeRoom(2 * converted_.size(), *progress_)) {
+        stopped_ = true;
+        return;
+    }
     text_.Append(converted_);
     pending_.erase(0, next);
 }

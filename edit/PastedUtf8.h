@@ -27,8 +27,11 @@ std::optional<AnsiString> PastedUtf8Text(std::string_view utf8, Progress& progre
 class PastedUtf8Stream {
 public:
     // `expectedBytes`: about how many bytes will come, when the owner says;
-    // room for their text is reserved at once.
-    explicit PastedUtf8Stream(std::size_t expectedBytes = 0);
+    // room for their text is reserved at once. When more come, the text
+    // moves to a larger place a step of `progress` at a time; once the user
+    // has stopped it, what comes is no longer taken, and the text is not
+    // to be used.
+    explicit PastedUtf8Stream(std::size_t expectedBytes = 0, Progress* progress = nullptr);
     void Append(std::string_view piece);
     // The text, once every piece has come.
     AnsiString Finish();
@@ -40,4 +43,6 @@ private:
     std::string pending_;
     CrLfText text_;
     AnsiString converted_;
+    Progress* progress_;
+    bool stopped_ = false;
 };

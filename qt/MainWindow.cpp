@@ -140,7 +140,7 @@ MainWindow::MainWindow(Platform& platform, QWidget* parent) : QMainWindow(parent
             const X11Text read = ReadX11Text(
                 selection, reading,
                 [&](size_t bytes) {
-                    block = PastedUtf8Stream(bytes);
+                    block = PastedUtf8Stream(bytes, &reading);
                     foreign.utf8.reserve(static_cast<qsizetype>(bytes));
                 },
                 [&](std::string_view piece) {

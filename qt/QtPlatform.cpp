@@ -274,7 +274,7 @@ ClipboardContent QtPlatform::ClipboardText(Progress& progress) {
     if (IsAnotherX11ProgramsText(X11Selection::Clipboard)) {
         PastedUtf8Stream stream;
         const X11Text read = ReadX11Text(
-            X11Selection::Clipboard, progress, [&](size_t bytes) { stream = PastedUtf8Stream(bytes); },
+            X11Selection::Clipboard, progress, [&](size_t bytes) { stream = PastedUtf8Stream(bytes, &progress); },
             [&](std::string_view piece) { stream.Append(piece); });
         switch (read) {
             case X11Text::Read:

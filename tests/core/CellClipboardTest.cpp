@@ -200,7 +200,7 @@ TEST(PastedLineEndsTest, AUtf8TextHandedOverInPiecesIsTheWholeConverted) {
         const std::optional<AnsiString> whole = PastedUtf8Text(utf8, never);
         ASSERT_TRUE(whole.has_value());
         for (const size_t most : {size_t{1}, size_t{2}, size_t{5}, size_t{64}}) {
-            PastedUtf8Stream stream(pick(2) ? utf8.size() : 0);
+            PastedUtf8Stream stream(pick(2) ? utf8.size() : 0, pick(2) ? &never : nullptr);
             for (size_t from = 0; from < utf8.size();) {
                 const size_t length = 1 + pick(most);
                 stream.Append(std::string_view(utf8).substr(from, length));
@@ -210,6 +210,36 @@ TEST(PastedLineEndsTest, AUtf8TextHandedOverInPiecesIsTheWholeConverted) {
                 << "pieces of up to " << most << " from " << ::testing::PrintToString(utf8);
         }
     }
+}
+
+// A text whose size its owner did not say outgrows its room again and
+// again: each move to a larger place goes a megabyte at a time, so the box
+// can answer while tens of megabytes are copied, and a stop there ends it.
+TEST(PastedLineEndsTest, AGrowingTextMovesAStepAtATimeAndStopsWhenTold) {
+    struct Counting : Progress {
+        long long steps = 0, stopAt = -1;
+        bool Step(long long, long long) override {
+            ++steps;
+            return stopAt < 0 || steps < stopAt;
+        }
+    };
+    const std::string piece(64 * 1024, 'x');
+    constexpr int kPieces = 16 * 16;  // 16 MB
+
+    Counting counting;
+    PastedUtf8Stream stream(0, &counting);
+    for (int k = 0; k < kPieces; ++k) stream.Append(piece);
+    const AnsiString text = stream.Finish();
+    EXPECT_EQ(size_t{kPieces} * piece.size(), text.size());
+    EXPECT_EQ(std::string::npos, text.find_first_not_of('x'));
+    // The moves copy more than 8 MB between them.
+    EXPECT_GE(counting.steps, 8);
+
+    Counting stopping;
+    stopping.stopAt = 3;
+    PastedUtf8Stream stopped(0, &stopping);
+    for (int k = 0; k < kPieces; ++k) stopped.Append(piece);
+    EXPECT_EQ(3, stopping.steps) << "nothing is taken after the stop";
 }
 
 // The grid takes an LF-ended text from another program as lines, not as one

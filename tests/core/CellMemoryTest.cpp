@@ -67,6 +67,13 @@ INSTANTIATE_TEST_SUITE_P(
                                    }}),
     [](const ::testing::TestParamInfo<EmptyingCase>& info) { return std::string(info.param.name); });
 
+// The program fixes the C library's sizes first thing, before anything is
+// allocated and freed; so do the tests, whatever ran before this one.
+class ReturnedMemory : public testing::Environment {
+    void SetUp() override { ReturnLargeBlocksToTheSystem(); }
+};
+[[maybe_unused]] testing::Environment* const kReturnedMemory = testing::AddGlobalTestEnvironment(new ReturnedMemory);
+
 // The process's resident size, in bytes.
 size_t ResidentBytes() {
     std::FILE* statm = std::fopen("/proc/self/statm", "r");
@@ -89,7 +96,6 @@ TEST_F(GridTest, ClearGivesTheCellsMemoryBackToTheSystem) {
     GTEST_SKIP() << "the address checker's own allocator keeps freed memory in quarantine";
 #endif
 #endif
-    ReturnLargeBlocksToTheSystem();
     { const std::string buffer(8 << 20, 'b'); }
     ReleaseHeader();
     const AnsiString cell(200 * 1000, 'z');
