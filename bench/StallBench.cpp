@@ -243,9 +243,24 @@ int main(int argc, char** argv) {
     std::map<std::string, Case> cases{
         {"load-long-header",
          {[&] {
+              // As long as a load takes: 16 MiB with the line ends.
               std::string bytes;
-              for (int f = 0; f < 4; ++f) bytes += (f ? "," : "") + std::string(scaled(4 << 20), 'h');
+              for (int f = 0; f < 4; ++f) bytes += (f ? "," : "") + std::string(scaled(4 << 20) - 8, 'h');
               bytes += "\r\n1,2,3,4\r\n";
+              WriteFileBytes(csv, bytes);
+          },
+          [&] {
+              form.LoadAsCurrentFile(csv);
+              window.syncFromForm();
+          },
+          scaled(16 << 20)}},
+        {"load-quoted-commas-16MB",
+         {[&] {
+              // One field opened by a quote that never closes, with a comma
+              // every other byte: the whole line is that one field.
+              std::string bytes = "\"a";
+              while (bytes.size() + 2 < scaled(16 << 20) - 2) bytes += ",x";
+              bytes += "\r\n";
               WriteFileBytes(csv, bytes);
           },
           [&] {

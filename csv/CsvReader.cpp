@@ -30,19 +30,26 @@ private:
 };
 
 // Hands out the file's lines, each up to and including its LF, while
-// counting the bytes against the load's budget.
+// counting the bytes against the load's budget. Along a line of many
+// megabytes, every megabyte is a step of `progress`, when given.
 class LineReader {
 public:
-    enum Result { Line, End, Error, OverBudget };
+    enum Result { Line, End, Error, OverBudget, Stopped };
 
-    LineReader(int fd, std::size_t budget) : fd_(fd), budget_(budget), limit_(budget) {}
+    LineReader(int fd, std::size_t budget, Progress* progress, long long total)
+        : fd_(fd), budget_(budget), limit_(budget), progress_(progress), total_(total) {}
 
     // Bytes of the lines handed out so far.
     std::size_t Used() const { return limit_ - budget_; }
 
     Result Next(std::string& line) {
+        constexpr std::size_t kStepBytes = std::size_t{1} << 20;
         line.clear();
-        for (;;) {
+        for (std::size_t nextStep = kStepBytes;;) {
+            if (progress_ && line.size() >= nextStep) {
+                nextStep = line.size() + kStepBytes;
+                if (!progress_->Step(static_cast<long long>(Used()), total_)) return Stopped;
+            }
             if (pos_ == len_) {
                 if (eof_) return line.empty() ? End : Line;
                 const ssize_t n = read(fd_, buffer_, sizeof buffer_);
@@ -87,6 +94,8 @@ private:
     int fd_;
     std::size_t budget_;
     std::size_t limit_;
+    Progress* progress_;
+    long long total_;
     char buffer_[64 * 1024];
     std::size_t pos_ = 0;
     std::size_t len_ = 0;
@@ -139,12 +148,10 @@ std::vector<std::string> SplitCsvLine(std::string& line, std::size_t start, int 
         // A field opened by a quote and not closed in its first piece takes
         // the following pieces back with their commas until a quote closes it.
         if (field.size() >= 2 && field[0] == '"' && field.find('"', 1) == std::string::npos) {
-            do {
-                const char* more = NextToken(nullptr, ",", position);
-                if (!more) break;
+            if (const char* more = NextTokensThrough('"', ",", position)) {
                 field += ',';
                 field += more;
-            } while (field.find('"', 1) == std::string::npos);
+            }
         }
         fields.push_back(std::move(field));
         token = NextToken(nullptr, ",", position);
@@ -166,14 +173,14 @@ CsvReadStatus ReadCsvFile(const PathString& path, int maxRows, int maxFields, bo
 
     CsvTable read;
     read.identity = IdentityOf(file.get());
-    LineReader reader(file.get(), LoadByteLimit);
+    const auto mostBytes =
+        static_cast<long long>(std::min<std::size_t>(static_cast<std::size_t>(st.st_size), LoadByteLimit));
+    LineReader reader(file.get(), LoadByteLimit, progress, mostBytes);
     std::string line;
     // What the lines read so far may still be. Neither changes across a line
     // end: LF is no part of a character in either encoding.
     bool maybeUtf8 = true;
     bool maybeAnsi = lookForAnsi;
-    const auto mostBytes =
-        static_cast<long long>(std::min<std::size_t>(static_cast<std::size_t>(st.st_size), LoadByteLimit));
     for (int j = 0; j < maxRows; ++j) {
         if (progress && !progress->Step(static_cast<long long>(reader.Used()), mostBytes))
             return CsvReadStatus::Stopped;
@@ -183,6 +190,7 @@ CsvReadStatus ReadCsvFile(const PathString& path, int maxRows, int maxFields, bo
         // then write over the file.
         if (result == LineReader::Error) return CsvReadStatus::Unreadable;
         if (result == LineReader::OverBudget) return CsvReadStatus::TooLarge;
+        if (result == LineReader::Stopped) return CsvReadStatus::Stopped;
         std::size_t start = 0;
         if (j == 0) {
             read.bom = StartsWithBom(line);

@@ -37,9 +37,9 @@ enum class CsvReadStatus {
 };
 
 // Reads at most `maxRows` lines of at most `maxFields` fields each, and
-// with `lookForAnsi` finds out CsvTable::ansiNotUtf8. Each line is a step
-// of `progress`, when given, counted in the file's bytes. On any status but
-// Read, `table` is left empty.
+// with `lookForAnsi` finds out CsvTable::ansiNotUtf8. Each line, and each
+// megabyte of a long one, is a step of `progress`, when given, counted in
+// the file's bytes. On any status but Read, `table` is left empty.
 CsvReadStatus ReadCsvFile(const PathString& path, int maxRows, int maxFields, bool lookForAnsi, CsvTable& table,
                           Progress* progress = nullptr);
 

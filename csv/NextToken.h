@@ -11,3 +11,9 @@ struct TokenPosition {
 // empty text one empty field. The text is changed in place; the returned
 // field points into it. nullptr when the text is used up.
 char* NextToken(char* text, const char* delimiters, TokenPosition& position);
+
+// The fields NextToken would hand out next, up to and including the first
+// one that holds `mark`, or up to the end when none does, as one text with
+// their delimiters between them; nullptr when the text is used up. Each
+// byte is looked at once, however many fields that takes in.
+char* NextTokensThrough(char mark, const char* delimiters, TokenPosition& position);

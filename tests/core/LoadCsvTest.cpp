@@ -206,6 +206,8 @@ const std::vector<LoadCase> kLoadCases = {
     {"DoubledQuoteAtTheLineEndLeavesTheFieldOpen", "\"say \"\"hi\"\"\r\nbye\"\r\n", 1, true,
      {{"\"say \"\"hi\"\""}, {"bye\""}}, 1, 0, true, {}, true},
     {"QuoteInsideAnUnquotedFieldIsText", "a\"b,c\r\n", 1, true, {{"a\"b", "c"}}, 2, 0, true, {}},
+    {"QuoteClosedInALaterPieceEndsTheFieldAtTheNextComma", "\"p,,q,r\"s,t\r\n", 1, true, {{"\"p,,q,r\"s", "t"}}, 2, 0,
+     true, {}},
     {"ClosedFirstPieceIsNotJoined", "\"say \"\"hi\"\", ok\"\r\n", 1, true, {{"\"say \"\"hi\"\"", " ok\""}}, 2, 0,
      true, {}},
     {"NineteenFieldsTwentyNineLinesNoMessage", Numbers(19, ",") + "\r\n" + Lines(28), 1, true,
