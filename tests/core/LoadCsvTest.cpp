@@ -343,7 +343,8 @@ TEST_F(LoadCsvTest, ReplacedCharactersAreReportedOnceAfterAUtf8Load) {
 }
 
 // The largest file takes a while to load, under a box that moves on with
-// each line read and each megabyte of cells made. 中止 at any of its steps
+// each line read, each megabyte along a long line and each megabyte of cells
+// made. 中止 at any of its steps
 // leaves the grid, the boxes, the current file and the caption as they were,
 // and says nothing.
 TEST_F(LoadCsvTest, StoppedLoadChangesNothing) {
@@ -360,7 +361,7 @@ TEST_F(LoadCsvTest, StoppedLoadChangesNothing) {
     counting.FormCreate();
     counting.LoadAsCurrentFile(path);
     const long steps = static_cast<long>(platform.progressSteps.size());
-    ASSERT_GE(steps, 5) << "each line read and each megabyte converted";
+    ASSERT_GE(steps, 7) << "each line read, the long line's megabyte and each megabyte converted";
     ASSERT_EQ(counting.StringGrid1.Cell(0, 0), Ansi("東京"));
 
     for (long stopAt = 0; stopAt < steps; ++stopAt) {
