@@ -18,16 +18,23 @@ void TForm1::Copy1Click() {
     const AnsiString& text = StringGrid1.Cell(CurCol, CurRow);
     // An empty cell keeps whatever the clipboard held.
     if (text.empty()) return;
-    platform().SetClipboardText(text);
+    CopyToClipboard(text);
 }
 
 void TForm1::Cut1Click() {
     if (!OpenedOnGrid(PopupMenu1)) return;
-    const AnsiString text = StringGrid1.Cell(CurCol, CurRow);
+    const AnsiString& text = StringGrid1.Cell(CurCol, CurRow);
     if (text.empty()) return;
-    platform().SetClipboardText(text);
+    // Stopped, the cut leaves the cell as it was.
+    if (!CopyToClipboard(text)) return;
     // The extent stays: a cut cell inside it is saved as an empty field.
     StringGrid1.SetCell(CurCol, CurRow, "");
+}
+
+bool TForm1::CopyToClipboard(const AnsiString& text) {
+    // A cell of many megabytes takes a while to convert for the clipboard.
+    const std::unique_ptr<Progress> progress = platform().BeginProgress(Ansi(texts::Copying));
+    return platform().SetClipboardText(text, *progress);
 }
 
 void TForm1::Paste1Click() {

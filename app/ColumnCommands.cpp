@@ -42,14 +42,19 @@ void TForm1::retukiritori1Click() {
 void TForm1::retukopi1Click() {
     if (HeaderGuardRefuses()) return;
     if (DataGuardRefuses()) return;
-    CopyColumn(StringGrid1, DataRows, CurCol, ColClip);
-    ColClipValid = 1;
+    decltype(ColClip) copied;
+    CopyColumn(StringGrid1, DataRows, CurCol, copied);
 
     // One text per line, built in Memo2; no line break after the last.
-    const auto texts = std::span(ColClip).first(std::clamp<size_t>(DataRows, 0, ColClip.size()));
-    Memo2.Lines.assign(texts.begin(), texts.end());
+    // Stopped on its way to the clipboard, the copy leaves everything as
+    // it was.
+    const auto texts = std::span(copied).first(std::clamp<size_t>(DataRows, 0, copied.size()));
     const AnsiString text = JoinTexts(texts, "\r\n");
-    if (!text.empty()) platform().SetClipboardText(text);
+    if (!text.empty() && !CopyToClipboard(text)) return;
+    Memo2.Lines.assign(texts.begin(), texts.end());
+    // The column clipboard takes the copied rows only, as a copy into it does.
+    std::move(texts.begin(), texts.end(), ColClip.begin());
+    ColClipValid = 1;
 }
 
 void TForm1::retuharituke1Click() {

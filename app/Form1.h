@@ -131,6 +131,9 @@ public:
     // copied out first, a step of `progress` each megabyte; stopped there,
     // nothing is written.
     void PasteText(const AnsiString& text, Progress* progress = nullptr);
+    // Puts `text` on the system clipboard, under a box when it takes a
+    // while; false, with the clipboard as it was, when the user stopped it.
+    bool CopyToClipboard(const AnsiString& text);
     void gyousonyu1Click();     // 行挿入: insert an empty row at the target
     void gyoukiritori1Click();  // 行切り取り: cut the target row, the rows below move up
     void gyoukopi1Click();      // 行コピー: copy the target row, also to the clipboard

@@ -36,12 +36,18 @@ void TForm1::gyoukiritori1Click() {
 
 void TForm1::gyoukopi1Click() {
     if (DataGuardRefuses()) return;
-    CopyRow(StringGrid1, DataCols, CurRow, RowClip);
-    RowClipValid = 1;
+    decltype(RowClip) copied;
+    CopyRow(StringGrid1, DataCols, CurRow, copied);
+    const size_t cols = std::clamp<size_t>(DataCols, 0, copied.size());
 
     // One tab-joined line, built in Memo2 and taken whole to the clipboard.
-    Memo2.Lines = {JoinTexts(std::span(RowClip).first(std::clamp<size_t>(DataCols, 0, RowClip.size())), "\t")};
-    if (!Memo2.Lines[0].empty()) platform().SetClipboardText(Memo2.Lines[0]);
+    // Stopped on its way there, the copy leaves everything as it was.
+    AnsiString line = JoinTexts(std::span(copied).first(cols), "\t");
+    if (!line.empty() && !CopyToClipboard(line)) return;
+    // The row clipboard takes the copied columns only, as a copy into it does.
+    std::move(copied.begin(), copied.begin() + static_cast<std::ptrdiff_t>(cols), RowClip.begin());
+    RowClipValid = 1;
+    Memo2.Lines = {std::move(line)};
 }
 
 void TForm1::gyouharituke1Click() {

@@ -91,7 +91,10 @@ public:
     // `progress`; once the user has stopped it, what comes back is not to be
     // used.
     virtual ClipboardContent ClipboardText(Progress& progress) = 0;
-    virtual void SetClipboardText(const AnsiString& text) = 0;
+    // Puts a text on the system clipboard. Converting a huge text takes a
+    // while and reports to `progress`; once the user has stopped it, the
+    // clipboard keeps what it held and the answer is false.
+    virtual bool SetClipboardText(const AnsiString& text, Progress& progress) = 0;
 
     virtual void BringToFront() = 0;
     // Ends the program after the current handler, with no question.

@@ -79,6 +79,7 @@ inline constexpr const char* ErrorNumberAfter = "）";
 // Long work: the progress box's captions and its button.
 inline constexpr const char* Loading = "読み込んでいます";
 inline constexpr const char* Pasting = "貼り付けています";
+inline constexpr const char* Copying = "コピーしています";
 inline constexpr const char* Saving = "保存しています";
 inline constexpr const char* Printing = "印刷しています";
 inline constexpr const char* Stop = "中止";

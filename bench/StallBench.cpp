@@ -357,6 +357,16 @@ int main(int argc, char** argv) {
               form.NameCurrentFile(csv);
           },
           [&] { window.run(&TForm1::Save1Click); }, scaled(100 << 20)}},
+        {"copy-100MB-cell",
+         {[&] {
+              FillGrid(form, 2, 2, 1);
+              form.StringGrid1.SetCell(1, 1, CellOf(scaled(100 << 20)));
+              form.StringGrid1.SetCol(1);
+              form.StringGrid1.SetRow(1);
+              form.StringGrid1Click();
+              window.syncFromForm();
+          },
+          [&] { window.run(&TForm1::Copy1Click); }, scaled(100 << 20)}},
         {"column-cut", commandOnBigCells(&TForm1::retukiritori1Click)},
         {"row-cut", commandOnBigCells(&TForm1::gyoukiritori1Click)},
         {"column-insert", commandOnBigCells(&TForm1::retusonyu1Click)},

@@ -293,7 +293,18 @@ ClipboardContent QtPlatform::ClipboardText(Progress& progress) {
     return {PastedText(*mime, progress)};
 }
 
-void QtPlatform::SetClipboardText(const AnsiString& text) { QGuiApplication::clipboard()->setText(FromAnsi(text)); }
+bool QtPlatform::SetClipboardText(const AnsiString& text, Progress& progress) {
+    // Offered as the UTF-8 bytes that other programs take, under both names
+    // (the same bytes, shared): a UTF-16 copy would take twice an ASCII
+    // text, and the toolkit hands the bytes over as they are.
+    std::optional<QByteArray> utf8 = ToUtf8(text, progress);
+    if (!utf8) return false;
+    auto* mime = new QMimeData;
+    mime->setData(QStringLiteral("text/plain;charset=utf-8"), *utf8);
+    mime->setData(QStringLiteral("text/plain"), *utf8);
+    QGuiApplication::clipboard()->setMimeData(mime);
+    return true;
+}
 
 void QtPlatform::BringToFront() {
     if (!window_) return;

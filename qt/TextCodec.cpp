@@ -2,7 +2,9 @@
 
 #include <QByteArray>
 #include <algorithm>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/Encoding.h"
 
@@ -24,6 +26,34 @@ AnsiString ToAnsi(QStringView text) {
     AppendUtf8ToAnsi(std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())), 0,
                      static_cast<size_t>(utf8.size()), ansi);
     return ansi;
+}
+
+std::optional<QByteArray> ToUtf8(const AnsiString& text, Progress& progress) {
+    constexpr size_t kPiece = size_t{1} << 20;
+    // Converted into pieces first and then put together in one array of
+    // the right size: an array grown as it goes would be copied whole,
+    // without a step, each time it moved.
+    const auto steps = 2 * static_cast<long long>(text.size());
+    std::vector<std::string> pieces;
+    size_t bytes = 0;
+    for (size_t from = 0; from < text.size();) {
+        if (!progress.Step(static_cast<long long>(from), steps)) return std::nullopt;
+        std::string& piece = pieces.emplace_back();
+        piece.reserve(kPiece + kPiece / 2);
+        from = AppendAnsiToUtf8(text, from, from + kPiece, piece);
+        bytes += piece.size();
+    }
+    QByteArray utf8(static_cast<qsizetype>(bytes), Qt::Uninitialized);
+    char* out = utf8.data();
+    for (size_t k = 0; k < pieces.size(); ++k) {
+        if (!progress.Step(static_cast<long long>(text.size() + std::min(text.size(), k * kPiece)), steps))
+            return std::nullopt;
+        out = std::copy(pieces[k].begin(), pieces[k].end(), out);
+        // Given back as soon as it is copied, so that the text is never
+        // held twice.
+        std::string().swap(pieces[k]);
+    }
+    return utf8;
 }
 
 QString PrintedText(const AnsiString& text) {

@@ -1,14 +1,22 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringView>
+#include <optional>
 
+#include "base/Platform.h"
 #include "base/Texts.h"
 
 // Cell texts and messages are ANSI code page bytes inside the editor; the
 // toolkit speaks Unicode. Every crossing goes through these two.
 QString FromAnsi(const AnsiString& text);
 AnsiString ToAnsi(QStringView text);
+
+// A text in UTF-8, as other programs take it from the clipboard, converted
+// a megabyte at a time, each a step of `progress`; nothing once the user
+// has stopped it.
+std::optional<QByteArray> ToUtf8(const AnsiString& text, Progress& progress);
 
 // Paths and the window caption are UTF-8.
 inline QString FromUtf8(const std::string& text) { return QString::fromStdString(text); }

@@ -362,6 +362,39 @@ TEST_F(GridTest, StoppedPasteChangesNothing) {
     }
 }
 
+// 中止 while a huge text is converted for the clipboard: the clipboard, the
+// cell a cut would empty, and the row or column clipboard and Memo2 of a row
+// or column copy all stay as they were. Let run, each command changes them.
+TEST_F(GridTest, StoppedCopyChangesNothing) {
+    const std::pair<const char*, void (TForm1::*)()> commands[] = {{"Copy", &TForm1::Copy1Click},
+                                                                   {"Cut", &TForm1::Cut1Click},
+                                                                   {"RowCopy", &TForm1::gyoukopi1Click},
+                                                                   {"ColumnCopy", &TForm1::retukopi1Click}};
+    for (const auto& [name, command] : commands) {
+        SCOPED_TRACE(name);
+        ReleaseHeader();
+        Extent(3, 4);
+        Target(2, 3);
+        form.StringGrid1.SetCell(2, 3, "kept");
+        form.StringGrid1.SetCell(1, 3, "row");
+        form.StringGrid1.SetCell(2, 1, "column");
+        platform.clipboard = "before";
+        platform.progressCaptions.clear();
+        platform.progressSteps.clear();
+        platform.stopAtStep = 0;
+        const FormState before = State();
+
+        (form.*command)();
+
+        ExpectSameState(before, State());
+        EXPECT_EQ(platform.progressCaptions, std::vector<AnsiString>{Ansi(texts::Copying)});
+
+        platform.stopAtStep = -1;
+        (form.*command)();
+        EXPECT_NE(before.clipboard, platform.clipboard);
+    }
+}
+
 // The program holding the clipboard stops answering half-way through a
 // large text: what came is not what the user copied, and the target cell
 // keeps its text rather than being emptied as for a clipboard with none.

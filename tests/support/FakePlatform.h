@@ -169,7 +169,12 @@ public:
         progress.Step(0, 1);
         return {clipboard, !clipboardOwnerFails};
     }
-    void SetClipboardText(const AnsiString& text) override { clipboard = text; }
+    // Converting the text is one step of the copy's progress.
+    bool SetClipboardText(const AnsiString& text, Progress& progress) override {
+        if (!progress.Step(0, 1)) return false;
+        clipboard = text;
+        return true;
+    }
     void BringToFront() override { ++broughtToFront; }
     void CloseMainWindow() override { ++closeRequests; }
     std::tm LocalTime() override { return localTime; }
