@@ -327,6 +327,19 @@ int main(int argc, char** argv) {
         {"paste-100MB-line",
          {[&] { OfferOnClipboard(QByteArray(qsizetype(scaled(100 << 20)), 'p'), true); },
           [&] { window.run(&TForm1::Paste1Click); }, scaled(100 << 20)}},
+        {"editor-paste-16MB-line",
+         {[&] {
+              // A long cell this program copied, pasted into another one.
+              struct : Progress {
+                  bool Step(long long, long long) override { return true; }
+              } unstopped;
+              form.platform().SetClipboardText(CellOf(scaled(16 << 20)), unstopped);
+              openEditorOnCell11(nullptr);
+          },
+          [&] {
+              if (QLineEdit* line = openEditor()) QTest::keyClick(line, Qt::Key_V, Qt::ControlModifier);
+          },
+          scaled(16 << 20)}},
         {"editor-paste-16MB",
          {[&] {
               OfferOnClipboard(BlockBytes(20, 30, scaled(28'000)), true);

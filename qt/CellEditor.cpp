@@ -43,6 +43,17 @@ bool CellEditor::handOnTooLong(const QString& text, int at) {
     return true;
 }
 
+bool CellEditor::handOnTooLong(const QByteArray& utf8, int at) {
+    // No character takes more than 4 bytes: this many bytes are too many
+    // characters for the editor, whatever the text already holds.
+    if (utf8.size() <= 4 * kLongestEditedCell) return false;
+    const QString now = this->text();
+    const qsizetype from = at >= 0 ? at : hasSelectedText() ? selectionStart() : cursorPosition();
+    const qsizetype to = at < 0 && hasSelectedText() ? from + selectedText().size() : from;
+    emit utf8TooLongPasted(now.left(from), utf8, now.mid(to));
+    return true;
+}
+
 bool CellEditor::pasteForeignText(X11Selection selection, int at) {
     if (!readForeignText) return false;
     const QPointer<CellEditor> self(this);
@@ -51,6 +62,7 @@ bool CellEditor::pasteForeignText(X11Selection selection, int at) {
     if (!self) return true;
     if (!foreign.read) return false;
     if (foreign.done) return true;
+    if (handOnTooLong(foreign.utf8, at)) return true;
     const QString text = QString::fromUtf8(foreign.utf8);
     if (handOnTooLong(text, at)) return true;
     if (at >= 0) {
@@ -76,6 +88,10 @@ void CellEditor::keyPressEvent(QKeyEvent* event) {
             const QByteArray utf8 = mime->data(utf8Format);
             if (utf8.contains('\t') || utf8.contains('\r') || utf8.contains('\n')) {
                 emit utf8BlockPasted(utf8);
+                event->accept();
+                return;
+            }
+            if (handOnTooLong(utf8, -1)) {
                 event->accept();
                 return;
             }

@@ -40,6 +40,10 @@ signals:
     // A paste or drop would make the text longer than the editor takes:
     // `whole` is the cell's text with it put in, for the cell itself.
     void tooLongPasted(const QString& whole);
+    // The same for a text that came as UTF-8 bytes, to go between the
+    // editor's text `before` and `after` it: a text of megabytes is never
+    // laid out, held in UTF-16 or copied here.
+    void utf8TooLongPasted(const QString& before, const QByteArray& utf8, const QString& after);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -52,6 +56,9 @@ private:
     // True when the text, put in at `at` (or over the selection when -1),
     // would make the cell too long to edit, and the whole has been handed on.
     bool handOnTooLong(const QString& text, int at);
+    // The same for UTF-8 bytes; only a text too long by its bytes alone,
+    // whatever its characters, is handed on without being made into a text.
+    bool handOnTooLong(const QByteArray& utf8, int at);
     // True when another program's text was read and has been pasted at `at`
     // (over the selection when -1), handed on, or stopped.
     bool pasteForeignText(X11Selection selection, int at);

@@ -76,14 +76,17 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
 }
 
 bool GridModel::setCellFromEditor(const QModelIndex& index, const QString& text) {
+    return setCellFromEditor(index, ToAnsi(text));
+}
+
+bool GridModel::setCellFromEditor(const QModelIndex& index, AnsiString value) {
     const int col = index.column();
     const int row = gridRow(index.row());
-    AnsiString value = ToAnsi(text);
     if (value == form_.StringGrid1.Cell(col, row)) return true;
     if (acceptsEdits && !acceptsEdits()) return false;
-    form_.StringGrid1.SetCell(col, row, value);
+    form_.StringGrid1.SetCell(col, row, std::move(value));
     revision_ = form_.StringGrid1.Revision();
-    form_.StringGrid1SetEditText(col, row, value);
+    form_.StringGrid1SetEditText(col, row, form_.StringGrid1.Cell(col, row));
     emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
     return true;
 }

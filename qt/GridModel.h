@@ -45,6 +45,7 @@ public:
     // the grid does on every keystroke. False when the window takes no edit
     // now (a handler is running); the editor then shows the cell again.
     bool setCellFromEditor(const QModelIndex& index, const QString& text);
+    bool setCellFromEditor(const QModelIndex& index, AnsiString value);
     std::function<bool()> acceptsEdits;
 
     // Brings the views up to date after a handler changed the grid.

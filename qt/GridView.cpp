@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QProxyStyle>
 #include <QTextLayout>
 #include <optional>
@@ -60,6 +61,17 @@ QWidget* CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
         if (model && cell.isValid() && model->setCellFromEditor(cell, whole))
             emit self->closeEditor(line, QAbstractItemDelegate::NoHint);
     });
+    auto* view = qobject_cast<GridView*>(this->parent());
+    connect(line, &CellEditor::utf8TooLongPasted, line,
+            [self, view, model, cell, line](const QString& before, const QByteArray& utf8, const QString& after) {
+                if (!view || !view->convertLongText) return;
+                const QPointer<CellEditor> editor(line);
+                // Converted under a box, which lets the window paint: the grid
+                // may close this editor meanwhile.
+                std::optional<AnsiString> value = view->convertLongText(before, utf8, after);
+                if (value && model && cell.isValid() && model->setCellFromEditor(cell, std::move(*value)) && editor)
+                    emit self->closeEditor(editor, QAbstractItemDelegate::NoHint);
+            });
     return line;
 }
 

@@ -4,7 +4,10 @@
 #include <QKeySequence>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <functional>
+#include <optional>
 
+#include "base/Texts.h"
 #include "qt/CellEditor.h"
 
 class GridModel;
@@ -42,6 +45,11 @@ public:
     void setColumnWidthQuietly(int col, int width);
     // Given to every editor the grid opens (CellEditor::readForeignText).
     ForeignTextReader readForeignText;
+    // Makes a long text pasted into an editor, as UTF-8 bytes, between the
+    // editor's text before and after it, into the cell's text; nothing when
+    // the user stopped it.
+    std::function<std::optional<AnsiString>(const QString& before, const QByteArray& utf8, const QString& after)>
+        convertLongText;
 
 signals:
     // The user moved the current cell (click or keyboard).

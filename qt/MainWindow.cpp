@@ -159,6 +159,21 @@ MainWindow::MainWindow(Platform& platform, QWidget* parent) : QMainWindow(parent
         });
         return foreign;
     };
+    // A text too long for the editor goes into the cell under the paste's
+    // box, converted a piece at a time.
+    grid_->convertLongText = [this](const QString& before, const QByteArray& utf8, const QString& after) {
+        std::optional<AnsiString> text;
+        runGuarded([&] {
+            const std::unique_ptr<Progress> progress = form_.platform().BeginProgress(Ansi(texts::Pasting));
+            const AnsiString tail = ToAnsi(after);
+            AnsiString whole = ToAnsi(before);
+            whole.reserve(whole.size() + static_cast<size_t>(utf8.size()) + tail.size());
+            if (!AppendToAnsi(utf8, *progress, whole)) return;
+            whole += tail;
+            text = std::move(whole);
+        });
+        return text;
+    };
     model_->acceptsEdits = [this] { return !formBusy(); };
     connect(grid_, &GridView::clipboardKey, this, [this](QKeySequence::StandardKey key) {
         const Handler handler = key == QKeySequence::Copy  ? &TForm1::Copy1Click

@@ -56,6 +56,18 @@ std::optional<QByteArray> ToUtf8(const AnsiString& text, Progress& progress) {
     return utf8;
 }
 
+bool AppendToAnsi(const QByteArray& utf8, Progress& progress, AnsiString& out) {
+    constexpr size_t kPiece = size_t{1} << 20;
+    const std::string_view bytes(utf8.constData(), static_cast<size_t>(utf8.size()));
+    // A character takes no more bytes in the code page than in UTF-8.
+    out.reserve(out.size() + bytes.size());
+    for (size_t from = 0; from < bytes.size();) {
+        if (!progress.Step(static_cast<long long>(from), static_cast<long long>(bytes.size()))) return false;
+        from = AppendUtf8ToAnsi(bytes, from, from + kPiece, out);
+    }
+    return true;
+}
+
 QString PrintedText(const AnsiString& text) {
     QString shown = FromAnsi(text);
     shown.replace(QLatin1Char('\t'), QLatin1Char(' '));

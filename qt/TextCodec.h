@@ -17,6 +17,9 @@ AnsiString ToAnsi(QStringView text);
 // a megabyte at a time, each a step of `progress`; nothing once the user
 // has stopped it.
 std::optional<QByteArray> ToUtf8(const AnsiString& text, Progress& progress);
+// The other way, appended to `out` a megabyte at a time the same way; false
+// once the user has stopped it.
+bool AppendToAnsi(const QByteArray& utf8, Progress& progress, AnsiString& out);
 
 // Paths and the window caption are UTF-8.
 inline QString FromUtf8(const std::string& text) { return QString::fromStdString(text); }

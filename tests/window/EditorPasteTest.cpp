@@ -48,16 +48,21 @@ private slots:
         QTest::addColumn<int>("from");    // the selection
         QTest::addColumn<int>("selected");
         QTest::addColumn<int>("pasted");  // characters
+        QTest::addColumn<bool>("utf8");   // offered as UTF-8 bytes, as this program copies
         const int n = int(kLongestEditedCell);
-        QTest::newRow("the whole long cell, by a short text") << n - 96 << 0 << n - 96 << 200;
-        QTest::newRow("part of it, the result too long") << n - 96 << 10 << 5 << 200;
-        QTest::newRow("part of it, the result exactly at the limit") << n - 96 << 10 << 104 << 200;
+        QTest::newRow("the whole long cell, by a short text") << n - 96 << 0 << n - 96 << 200 << false;
+        QTest::newRow("part of it, the result too long") << n - 96 << 10 << 5 << 200 << false;
+        QTest::newRow("part of it, the result exactly at the limit") << n - 96 << 10 << 104 << 200 << false;
+        QTest::newRow("short, by a short text in UTF-8") << 50 << 10 << 5 << 200 << true;
+        QTest::newRow("short, by a text far too long in UTF-8") << 50 << 10 << 5 << 4 * n + 1 << true;
+        QTest::newRow("at the cursor, a text far too long in UTF-8") << 50 << 20 << 0 << 4 * n + 1 << true;
     }
     void pasteReplacesTheSelectionAtAnyLength() {
         QFETCH(int, length);
         QFETCH(int, from);
         QFETCH(int, selected);
         QFETCH(int, pasted);
+        QFETCH(bool, utf8);
         QString text;
         for (int i = 0; i < length; ++i) text += QChar(u'a' + i % 26);
         start(text);
@@ -65,7 +70,13 @@ private slots:
         QVERIFY(line);
         line->setSelection(from, selected);
         const QString insert(pasted, QChar(u'東'));
-        QApplication::clipboard()->setText(insert);
+        if (utf8) {
+            auto* mime = new QMimeData;
+            mime->setData(QStringLiteral("text/plain;charset=utf-8"), insert.toUtf8());
+            QApplication::clipboard()->setMimeData(mime);
+        } else {
+            QApplication::clipboard()->setText(insert);
+        }
         QTest::keyClick(line, Qt::Key_V, Qt::ControlModifier);
         const QString expected = QString(text).replace(from, selected, insert);
         QCOMPARE(cell(1, 2).size(), expected.size());
