@@ -77,6 +77,14 @@ class ClipboardTest(gridui.GridTest):
         self.assertEqual(len(saved), len(expected.encode()))
         self.assertTrue(saved == expected.encode())
 
+        # Copied back out, a row of them reaches another program as the
+        # same UTF-8 bytes, after the empty first column.
+        app.context(texts.CopyRowItem, at=(1, 1))
+        row = ("\t" + rows[0]).encode()
+        copied = app.wait_clipboard(row)
+        self.assertEqual(len(copied), len(row))
+        self.assertTrue(copied == row)
+
     def test_text_pasted_into_the_open_editor_goes_in_at_the_cursor(self):
         app = self.start()
         app.set_clipboard("東京".encode())
