@@ -238,6 +238,10 @@ def server():
     return SERVER
 
 
+class WindowGone(AssertionError):
+    """A window closed while the driver was about to use it."""
+
+
 class Kelvoran:
     """One run of the program, from a folder of its own (new files are
     created beside the program)."""
@@ -334,7 +338,15 @@ class Kelvoran:
             if shown != text:
                 raise AssertionError("box %r says %r, not %r" % (title, shown, text))
         time.sleep(0.2)
-        self.focus(box)
+        # A progress box of the same name can be up for a moment before the
+        # message (long work, or short work on a busy machine): once it has
+        # gone, the box to answer is the one that stays.
+        while True:
+            try:
+                self.focus(box)
+                break
+            except WindowGone:
+                box = self.wait_dialog(title)
         # Typed, not sent to the box: a key sent to a window that closes on
         # the press fails on the release, and the stray release then reaches
         # whatever box opens next.
@@ -349,6 +361,8 @@ class Kelvoran:
         while True:
             if self.server.run("xdotool", "windowfocus", "--sync", str(window), check=False).returncode == 0:
                 return
+            if window not in self.visible_windows():
+                raise WindowGone(window)
             if time.time() > end:
                 raise AssertionError("window %s never took the focus" % window)
             time.sleep(0.1)
