@@ -239,6 +239,10 @@ int main(int argc, char** argv) {
         return line ? line : window.grid()->findChild<QLineEdit*>();
     };
     const std::string csv = (folder + QStringLiteral("/in.csv")).toStdString();
+    const auto loadCsv = [&] {
+        form.LoadAsCurrentFile(csv);
+        window.syncFromForm();
+    };
     QProcess xclip;
     std::map<std::string, Case> cases{
         {"load-long-header",
@@ -249,11 +253,7 @@ int main(int argc, char** argv) {
               bytes += "\r\n1,2,3,4\r\n";
               WriteFileBytes(csv, bytes);
           },
-          [&] {
-              form.LoadAsCurrentFile(csv);
-              window.syncFromForm();
-          },
-          scaled(16 << 20)}},
+          loadCsv, scaled(16 << 20)}},
         {"load-quoted-commas-16MB",
          {[&] {
               // One field opened by a quote that never closes, with a comma
@@ -263,11 +263,7 @@ int main(int argc, char** argv) {
               bytes += "\r\n";
               WriteFileBytes(csv, bytes);
           },
-          [&] {
-              form.LoadAsCurrentFile(csv);
-              window.syncFromForm();
-          },
-          scaled(16 << 20)}},
+          loadCsv, scaled(16 << 20)}},
         {"load-16MB-japanese",
          {[&] {
               // The largest file a load takes: 30 lines of 20 fields of
@@ -281,11 +277,7 @@ int main(int argc, char** argv) {
               }
               WriteFileBytes(csv, bytes);
           },
-          [&] {
-              form.LoadAsCurrentFile(csv);
-              window.syncFromForm();
-          },
-          600 * scaled(23'900)}},
+          loadCsv, 600 * scaled(23'900)}},
         {"scroll-long-header",
          {[&] {
               FillGrid(form, 4, 2, 1);
