@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <ctime>
 #include <memory>
 #include <optional>
@@ -37,6 +38,10 @@ public:
     // and from then on.
     virtual bool Step(long long done, long long total) = 0;
 };
+
+// How many bytes long work handles between two steps of its progress: a
+// megabyte takes a few milliseconds, so the window answers between two.
+inline constexpr std::size_t StepBytes = std::size_t{1} << 20;
 
 // One of the parts of long work, each as long on the box's bar as another.
 class ProgressPart : public Progress {

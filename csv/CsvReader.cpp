@@ -43,11 +43,10 @@ public:
     std::size_t Used() const { return limit_ - budget_; }
 
     Result Next(std::string& line) {
-        constexpr std::size_t kStepBytes = std::size_t{1} << 20;
         line.clear();
-        for (std::size_t nextStep = kStepBytes;;) {
+        for (std::size_t nextStep = StepBytes;;) {
             if (progress_ && line.size() >= nextStep) {
-                nextStep = line.size() + kStepBytes;
+                nextStep = line.size() + StepBytes;
                 if (!progress_->Step(static_cast<long long>(Used()), total_)) return Stopped;
             }
             if (pos_ == len_) {

@@ -7,9 +7,8 @@
 #include "base/StringGrid.h"
 #include "csv/SafeFileWriter.h"
 
-// How much of a long cell is converted and written at a time: a piece takes
-// a few milliseconds, so the window keeps answering between two of them.
-inline constexpr std::size_t CsvWritePieceBytes = std::size_t{1} << 20;
+// How much of a long cell is converted and written at a time, a step apart.
+inline constexpr std::size_t CsvWritePieceBytes = StepBytes;
 
 // Writes the used extent (`cols` by `rows`) as CSV lines, each ended by
 // CR LF: in UTF-8 (with the byte-order mark in front of the first line for

@@ -33,11 +33,10 @@ std::optional<TableCells> CellsFromTable(const CsvTable& table, int cols, int ro
     made.cells.reserve(static_cast<size_t>(cols) * static_cast<size_t>(rows));
     // A field of megabytes is converted a megabyte at a time, each piece
     // ending after a whole character.
-    constexpr size_t kStepBytes = size_t{1} << 20;
     long long done = 0, nextStep = 0;
     const auto step = [&] {
         if (!progress || done < nextStep) return true;
-        nextStep = done + static_cast<long long>(kStepBytes);
+        nextStep = done + static_cast<long long>(StepBytes);
         return progress->Step(done, total);
     };
     for (int j = 0; j < rows; ++j) {
@@ -53,7 +52,7 @@ std::optional<TableCells> CellsFromTable(const CsvTable& table, int cols, int ro
             cell.reserve(field.size() + 8);
             for (size_t from = 0; from < field.size();) {
                 if (!step()) return std::nullopt;
-                const size_t next = AppendUtf8ToAnsi(field, from, from + kStepBytes, cell, &made.anyReplaced);
+                const size_t next = AppendUtf8ToAnsi(field, from, from + StepBytes, cell, &made.anyReplaced);
                 done += static_cast<long long>(next - from);
                 from = next;
             }

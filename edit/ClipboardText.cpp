@@ -99,17 +99,16 @@ void CrLfText::Append(std::string_view piece) {
 
 bool CrLfText::MakeRoom(size_t bytes, Progress& progress) {
     if (text_.capacity() - text_.size() >= bytes) return true;
-    constexpr size_t kPieceBytes = size_t{1} << 20;
     AnsiString moved;
     // Twice the room, so that all the moves of a growing text copy no more
     // than it holds at the end.
     moved.reserve(std::max(2 * text_.capacity(), text_.size() + bytes));
-    for (size_t from = 0; from < text_.size(); from += kPieceBytes) {
+    for (size_t from = 0; from < text_.size(); from += StepBytes) {
         // How much of the text there is to move is not how much of the
         // work is done: the bar stays where it is.
         const auto at = static_cast<long long>(from);
         if (!progress.Step(at, at + 1)) return false;
-        moved.append(text_, from, kPieceBytes);
+        moved.append(text_, from, StepBytes);
     }
     text_ = std::move(moved);
     return true;

@@ -19,16 +19,15 @@ std::optional<PastedReach> PasteBlock(TStringGrid& grid, int col, int row, std::
         AnsiString text;
     };
     std::vector<PastedCell> pasted;
-    constexpr size_t kStepBytes = size_t{1} << 20;
-    size_t copied = 0, nextStep = kStepBytes;
+    size_t copied = 0, nextStep = StepBytes;
     const auto copy = [&](std::string_view field, AnsiString& into) {
         into.reserve(field.size());
-        for (size_t from = 0; from < field.size(); from += kStepBytes) {
+        for (size_t from = 0; from < field.size(); from += StepBytes) {
             if (progress && copied >= nextStep) {
-                nextStep = copied + kStepBytes;
+                nextStep = copied + StepBytes;
                 if (!progress->Step(static_cast<long long>(copied), static_cast<long long>(text.size()))) return false;
             }
-            const std::string_view piece = field.substr(from, kStepBytes);
+            const std::string_view piece = field.substr(from, StepBytes);
             into.append(piece);
             copied += piece.size();
         }

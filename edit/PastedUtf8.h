@@ -4,14 +4,12 @@
 #include <optional>
 #include <string_view>
 
+#include "base/Platform.h"
 #include "base/Texts.h"
 #include "edit/ClipboardText.h"
 
-class Progress;
-
-// How much of a pasted text is converted at a time: a piece takes a few
-// milliseconds, so the window keeps answering between two of them.
-inline constexpr std::size_t PastePieceBytes = std::size_t{1} << 20;
+// How much of a pasted text is converted at a time, a step apart.
+inline constexpr std::size_t PastePieceBytes = StepBytes;
 
 // A clipboard text offered as UTF-8 bytes, in the editor's bytes with every
 // line end made CR LF (as WithCrLfLineEnds makes them), converted a piece at

@@ -37,7 +37,8 @@ public:
 QWidget* CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const {
     // Every cell is text, edited in the grid's own editor.
     auto* line = new CellEditor(parent);
-    if (auto* view = qobject_cast<GridView*>(this->parent())) {
+    auto* view = qobject_cast<GridView*>(this->parent());
+    if (view) {
         connect(line, &CellEditor::blockPasted, view, &GridView::blockPasted);
         connect(line, &CellEditor::utf8BlockPasted, view, &GridView::utf8BlockPasted);
         line->readForeignText = view->readForeignText;
@@ -61,7 +62,6 @@ QWidget* CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
         if (model && cell.isValid() && model->setCellFromEditor(cell, whole))
             emit self->closeEditor(line, QAbstractItemDelegate::NoHint);
     });
-    auto* view = qobject_cast<GridView*>(this->parent());
     connect(line, &CellEditor::utf8TooLongPasted, line,
             [self, view, model, cell, line](const QString& before, const QByteArray& utf8, const QString& after) {
                 if (!view || !view->convertLongText) return;

@@ -16,7 +16,7 @@ AnsiString PastedText(const QString& text) {
 }
 
 std::optional<AnsiString> PastedText(const QString& text, Progress& progress) {
-    constexpr qsizetype kPiece = qsizetype{1} << 20;
+    constexpr auto kPiece = static_cast<qsizetype>(StepBytes);
     // A UTF-16 unit converts to at most two bytes, a line end made CR LF
     // included.
     CrLfText ansi(static_cast<size_t>(2 * text.size()));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/Encoding.h"
+#include "base/Platform.h"
 
 QString FromAnsi(const AnsiString& text) { return QString::fromStdString(AnsiToUtf8(text)); }
 
@@ -29,7 +30,6 @@ AnsiString ToAnsi(QStringView text) {
 }
 
 std::optional<QByteArray> ToUtf8(const AnsiString& text, Progress& progress) {
-    constexpr size_t kPiece = size_t{1} << 20;
     // Converted into pieces first and then put together in one array of
     // the right size: an array grown as it goes would be copied whole,
     // without a step, each time it moved.
@@ -39,14 +39,14 @@ std::optional<QByteArray> ToUtf8(const AnsiString& text, Progress& progress) {
     for (size_t from = 0; from < text.size();) {
         if (!progress.Step(static_cast<long long>(from), steps)) return std::nullopt;
         std::string& piece = pieces.emplace_back();
-        piece.reserve(kPiece + kPiece / 2);
-        from = AppendAnsiToUtf8(text, from, from + kPiece, piece);
+        piece.reserve(StepBytes + StepBytes / 2);
+        from = AppendAnsiToUtf8(text, from, from + StepBytes, piece);
         bytes += piece.size();
     }
     QByteArray utf8(static_cast<qsizetype>(bytes), Qt::Uninitialized);
     char* out = utf8.data();
     for (size_t k = 0; k < pieces.size(); ++k) {
-        if (!progress.Step(static_cast<long long>(text.size() + std::min(text.size(), k * kPiece)), steps))
+        if (!progress.Step(static_cast<long long>(text.size() + std::min(text.size(), k * StepBytes)), steps))
             return std::nullopt;
         out = std::copy(pieces[k].begin(), pieces[k].end(), out);
         // Given back as soon as it is copied, so that the text is never
@@ -57,13 +57,12 @@ std::optional<QByteArray> ToUtf8(const AnsiString& text, Progress& progress) {
 }
 
 bool AppendToAnsi(const QByteArray& utf8, Progress& progress, AnsiString& out) {
-    constexpr size_t kPiece = size_t{1} << 20;
     const std::string_view bytes(utf8.constData(), static_cast<size_t>(utf8.size()));
     // A character takes no more bytes in the code page than in UTF-8.
     out.reserve(out.size() + bytes.size());
     for (size_t from = 0; from < bytes.size();) {
         if (!progress.Step(static_cast<long long>(from), static_cast<long long>(bytes.size()))) return false;
-        from = AppendUtf8ToAnsi(bytes, from, from + kPiece, out);
+        from = AppendUtf8ToAnsi(bytes, from, from + StepBytes, out);
     }
     return true;
 }

@@ -5,8 +5,9 @@
 #include <QStringView>
 #include <optional>
 
-#include "base/Platform.h"
 #include "base/Texts.h"
+
+class Progress;
 
 // Cell texts and messages are ANSI code page bytes inside the editor; the
 // toolkit speaks Unicode. Every crossing goes through these two.
