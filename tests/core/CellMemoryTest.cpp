@@ -123,8 +123,10 @@ TEST_F(GridTest, ClearGivesBackTheClipBuffersToo) {
     form.Button4Click();
 
     size_t spare = 0;
-    for (const AnsiString& text : form.RowClip) spare += text.capacity() > 15 ? text.capacity() : 0;
-    for (const AnsiString& text : form.ColClip) spare += text.capacity() > 15 ? text.capacity() : 0;
+    for (const auto* clip : {&form.RowClip[0], &form.ColClip[0]})
+        for (const CellText* text = clip; text != clip + (clip == &form.RowClip[0] ? 21 : 31); ++text)
+            for (const std::string* part : {&text->ansi, &text->own})
+                spare += part->capacity() > 15 ? part->capacity() : 0;
     for (const AnsiString& line : form.Memo2.Lines) spare += line.capacity();
     EXPECT_EQ(spare, 0u);
 }

@@ -592,7 +592,7 @@ private slots:
             text += std::rand() % 4 ? part : part.repeated(1 + std::rand() % 300000);
         }
         Counting progress;
-        const std::optional<AnsiString> pieces = PastedText(text, progress);
+        const std::optional<CellText> pieces = PastedText(text, progress);
         QVERIFY(pieces.has_value());
         QVERIFY(progress.steps >= 5);
         QVERIFY(*pieces == PastedText(text));
