@@ -4,8 +4,8 @@
 #include <string>
 #include <utility>
 
-#include "base/ColumnWidth.h"
 #include "base/CellText.h"
+#include "base/ColumnWidth.h"
 #include "base/Encoding.h"
 
 namespace {

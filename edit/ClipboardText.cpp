@@ -62,8 +62,7 @@ AnsiString JoinTexts(std::span<const AnsiString> texts, std::string_view separat
 
 CellText JoinCells(std::span<const CellText> cells, std::string_view separator) {
     CellText joined(Joined(cells.size(), separator, [&](size_t i) { return std::string_view(cells[i].ansi); }));
-    if (std::none_of(cells.begin(), cells.end(), [](const CellText& cell) { return cell.HasOwnText(); }))
-        return joined;
+    if (std::none_of(cells.begin(), cells.end(), [](const CellText& cell) { return cell.HasOwnText(); })) return joined;
     std::vector<std::string> utf8;
     utf8.reserve(cells.size());
     for (const CellText& cell : cells) utf8.push_back(CellUtf8(cell));

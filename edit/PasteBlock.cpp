@@ -7,8 +7,7 @@
 #include "base/GridSize.h"
 #include "edit/ClipboardText.h"
 
-std::optional<PastedReach> PasteBlock(TStringGrid& grid, int col, int row, const CellText& block,
-                                      Progress* progress) {
+std::optional<PastedReach> PasteBlock(TStringGrid& grid, int col, int row, const CellText& block, Progress* progress) {
     const std::string_view text = block.ansi;
     // The own text's lines and fields are the code page text's, one for
     // one: tabs, CRs and LFs convert to themselves and nothing else

@@ -169,8 +169,7 @@ void LoadSaveLoad(const std::string& bytes, const FileAsRead& file, int utf8, bo
     const bool readAsShiftJis = utf8 == 1 && !WellFormedUtf8(file.read) && shiftJis;
     const bool readAsUtf8 = utf8 == 0 && (file.bom || (WellFormedUtf8(file.read) && !shiftJis));
     const int encoding = readAsShiftJis ? 0 : readAsUtf8 ? 1 : utf8;
-    Require(form.CheckBox2.Checked == (encoding == 1),
-            "the utf8 box follows the encoding the file was read in");
+    Require(form.CheckBox2.Checked == (encoding == 1), "the utf8 box follows the encoding the file was read in");
 
     int widest = 0;
     for (const auto& row : file.rows) widest = std::max(widest, static_cast<int>(row.size()));

@@ -12,7 +12,9 @@
 namespace {
 
 // The UTF-16 text [from, to) as whole characters in UTF-8.
-QByteArray Utf8Of(const QString& text, qsizetype from, qsizetype to) { return QStringView(text).mid(from, to - from).toUtf8(); }
+QByteArray Utf8Of(const QString& text, qsizetype from, qsizetype to) {
+    return QStringView(text).mid(from, to - from).toUtf8();
+}
 
 }  // namespace
 

@@ -27,8 +27,8 @@
 
 #include "app/Form1.h"
 #include "base/DialogFilter.h"
-#include "base/UserTexts.h"
 #include "base/Encoding.h"
+#include "base/UserTexts.h"
 #include "edit/PastedUtf8.h"
 #include "qt/Fonts.h"
 #include "qt/MainWindow.h"

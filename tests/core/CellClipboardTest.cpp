@@ -28,7 +28,7 @@ struct PasteCase {
     int dataCols, dataRows;  // extent before
     std::optional<std::string> clipboard;
     std::vector<WrittenCell> written;  // every cell the paste must write
-    int cols, rows;                 // extent after
+    int cols, rows;                    // extent after
 };
 
 void PrintTo(const PasteCase& c, std::ostream* os) { *os << c.name; }

@@ -945,7 +945,6 @@ rc::Gen<std::string> Utf8Text(std::vector<std::string> pieces = kPieces) {
     });
 }
 
-
 // A place near the data most of the time, anywhere in the grid otherwise.
 int PickNear(int used, int limit) {
     return *rc::gen::weightedOneOf<int>({{3, Any(0, std::min(used + 2, limit))}, {1, Any(0, limit)}});

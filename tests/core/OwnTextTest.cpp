@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -16,9 +17,9 @@
 
 namespace {
 
-const std::string Yen = "\xC2\xA5";               // ¥, held only as a backslash
-const std::string WaveDash = "\xE3\x80\x9C";      // 〜, held only as ～
-const std::string Emoji = "\xF0\x9F\x98\x80";     // not in the code page at all
+const std::string Yen = "\xC2\xA5";                    // ¥, held only as a backslash
+const std::string WaveDash = "\xE3\x80\x9C";           // 〜, held only as ～
+const std::string Emoji = "\xF0\x9F\x98\x80";          // not in the code page at all
 const std::string Tokyo = "\xE6\x9D\xB1\xE4\xBA\xAC";  // 東京, held exactly
 
 // UTF-8 of one code point.
@@ -64,9 +65,9 @@ TEST(OwnTextTest, ACellKeepsItsOwnTextOnlyWhereTheCodePageChangesIt) {
         std::string utf8;
         bool own;
     } cases[] = {
-        {"", false},       {"abc", false},          {Tokyo, false}, {"\\~", false},
+        {"", false},         {"abc", false},          {Tokyo, false}, {"\\~", false},
         {Yen + "100", true}, {"10" + WaveDash, true}, {Emoji, true},  {"caf\xC3\xA9", true},
-        {"\xFF", true},    {"\xE6\x9D", true},      {"?", false},
+        {"\xFF", true},      {"\xE6\x9D", true},      {"?", false},
     };
     for (const auto& c : cases) {
         const CellText cell = CellFromUtf8(c.utf8);
@@ -185,6 +186,78 @@ TEST_F(OwnTextCommandsTest, TheEncodingBoxFollowsEachFileInTurn) {
             EXPECT_EQ(said(texts::ReadAsShiftJis), wasTicked && !isUtf8);
             EXPECT_EQ(Hex(SaveAndRead()), Hex(*bytes));
         }
+    }
+}
+
+// Any file the grid holds whole, in either encoding and with either box
+// state, comes back byte for byte from 上書保存 after any commands that
+// write no cell: visits, the header toggled, copies of cells, rows and
+// columns, printing. The cases are drawn from a fixed seed, a hundred of
+// them, since each ends in a save that waits for the disk.
+TEST(OwnTextProperty, CommandsThatWriteNoCellGiveTheFileBack) {
+    const std::vector<std::string> pieces = {"a",           "7",    Tokyo,  Yen,        WaveDash, Emoji, "\xE2\x88\x92",
+                                             "caf\xC3\xA9", "\xFF", "\x82", "\x93\x8C", " "};
+    std::mt19937 random(20240308);
+    const auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    for (int run = 0; run < 100; ++run) {
+        const int cols = pick(1, 4);
+        const int rows = pick(1, 5);
+        std::string bytes = pick(0, 1) ? "\xEF\xBB\xBF" : "";
+        for (int r = 0; r < rows; ++r) {
+            for (int c = 0; c < cols; ++c) {
+                if (c > 0) bytes += ",";
+                for (int k = pick(0, 3); k > 0; --k) bytes += pieces[static_cast<size_t>(pick(0, 11))];
+            }
+            bytes += "\r\n";
+        }
+        const bool utf8Box = pick(0, 1) == 1;
+        SCOPED_TRACE("file " + Hex(bytes) + (utf8Box ? ", utf8 ticked" : ", utf8 cleared"));
+
+        FakePlatform platform;
+        TForm1 form{platform};
+        form.FormCreate();
+        TempDir dir;
+        const std::string path = dir / "any.csv";
+        WriteBytes(path, bytes);
+        form.CheckBox2.Checked = utf8Box;
+        form.LoadAsCurrentFile(path);
+        ASSERT_EQ(form.FileName, path);
+        ASSERT_FALSE(form.LoadedPartly);
+
+        form.PopupMenu1.PopupComponent = GridComponent;
+        std::string done;
+        for (int k = pick(0, 10); k > 0; --k) {
+            const int col = pick(0, cols);
+            const int row = pick(form.StringGrid1.FixedRows(), rows);
+            bool canSelect = true;
+            form.StringGrid1SelectCell(col, row, canSelect);
+            form.StringGrid1.SetCol(col);
+            form.StringGrid1.SetRow(row);
+            form.StringGrid1Click();
+            const int command = pick(0, 5);
+            done += " (" + std::to_string(col) + "," + std::to_string(row) + ")#" + std::to_string(command);
+            switch (command) {
+                case 0:
+                    form.Button3Click();
+                    break;
+                case 1:
+                    form.Copy1Click();
+                    break;
+                case 2:
+                    form.gyoukopi1Click();
+                    break;
+                case 3:
+                    form.retukopi1Click();
+                    break;
+                case 4:
+                    form.Print1Click();
+                    break;
+                default:
+                    break;
+            }
+        }
+        form.Save1Click();
+        ASSERT_EQ(Hex(ReadBytes(path)), Hex(bytes)) << "after" << done;
     }
 }
 

@@ -52,7 +52,8 @@ std::string Describe(const TForm1& f) {
     std::ostringstream out;
     for (size_t i = 0; i < s.cells.size(); ++i)
         if (!s.cells[i].empty())
-            out << "cell " << i / 30 << "," << i % 30 << " " << Hex(s.cells[i].ansi) << " " << Hex(s.cells[i].own) << "\n";
+            out << "cell " << i / 30 << "," << i % 30 << " " << Hex(s.cells[i].ansi) << " " << Hex(s.cells[i].own)
+                << "\n";
     for (size_t c = 0; c < s.widths.size(); ++c) out << "width " << c << " " << s.widths[c] << "\n";
     out << "current " << s.gridCol << "," << s.gridRow << " target " << s.curCol << "," << s.curRow << "\n"
         << "fixed rows " << s.fixedRows << "\n"

@@ -3,10 +3,10 @@
 #include <sys/stat.h>
 
 #include <ctime>
-#include <ostream>
 #include <deque>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
