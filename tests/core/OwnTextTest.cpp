@@ -165,16 +165,33 @@ TEST_F(OwnTextCommandsTest, AShiftJisSaveWritesTheCodePageBytes) {
 }
 
 // The box follows the file each way, so a UTF-8 file opened after a
-// Shift-JIS one is read as UTF-8, and the other way round.
+// Shift-JIS one is read as UTF-8, and the other way round, whether the file
+// is dropped on the strip or chosen in the open dialog.
 TEST_F(OwnTextCommandsTest, TheEncodingBoxFollowsEachFileInTurn) {
     const std::string shiftJis = "\x93\x8C\x8B\x9E,x\r\n";  // 東京 in Shift-JIS: not UTF-8
     const std::string utf8 = "\xE3\x81\x94,x\r\n";          // ご in UTF-8: not Shift-JIS
+    const auto drop = [&] {
+        TMessage message;
+        message.Msg = WM_DROPFILES;
+        message.DroppedFiles = {path};
+        form.ListBoxWndProc(message);
+    };
+    const auto openDialog = [&] {
+        platform.openDialogAnswers = {path};
+        form.OPENUTF81Click();
+    };
     for (const bool boxFirst : {true, false}) {
         form.CheckBox2.Checked = boxFirst;
-        for (const std::string* bytes : {&shiftJis, &utf8, &shiftJis}) {
+        int turn = 0;
+        for (const std::string* bytes : {&shiftJis, &utf8, &shiftJis, &utf8}) {
             platform.messages.clear();
             const bool wasTicked = form.CheckBox2.Checked;
-            Load(*bytes);
+            WriteBytes(path, *bytes);
+            if (turn++ % 2 == 0)
+                drop();
+            else
+                openDialog();
+            ASSERT_EQ(form.FileName, path);
             const bool isUtf8 = bytes == &utf8;
             EXPECT_EQ(form.CheckBox2.Checked, isUtf8);
             EXPECT_EQ(form.StringGrid1.Cell(0, 0), isUtf8 ? "\x82\xB2" : "\x93\x8C\x8B\x9E");
