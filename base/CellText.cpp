@@ -1,6 +1,5 @@
 #include "base/CellText.h"
 
-#include <algorithm>
 
 #include "base/Encoding.h"
 
