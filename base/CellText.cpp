@@ -1,6 +1,5 @@
 #include "base/CellText.h"
 
-
 #include "base/Encoding.h"
 
 namespace {
