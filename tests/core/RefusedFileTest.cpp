@@ -147,9 +147,12 @@ TEST_P(RefusedFileTest, FixedFaultReturnsAtOnceWithTheMessageAndNothingBecomesCu
     after.dropPath = before.dropPath;  // a drop keeps its path whatever happens
     EXPECT_EQ(after, before);
 
-    // The overwrite that follows goes to the file the grid came from.
+    // The overwrite that follows goes to the file the grid came from, which
+    // nobody changed: only the usual question is asked.
     platform.messages.clear();
     form.Save1Click();
+    EXPECT_EQ(platform.questions,
+              std::vector<std::string>{Ansi(texts::OverwriteCaption) + "|" + Ansi(texts::OverwriteQuestion)});
     EXPECT_EQ(platform.messages, std::vector<std::string>{Ansi(texts::Saved)});
     EXPECT_EQ(ReadBytes(dir / "earlier.csv"), "earlier,work\r\n");
     struct stat refusedAfter;
