@@ -11,6 +11,7 @@
 #include "csv/SafeFileWriter.h"
 #include "csv/SaveCsv.h"
 #include "csv/SaveFailure.h"
+#include "csv/SaveSignals.h"
 
 void TForm1::newsave1Click() {
     NameCurrentFile("");
@@ -78,6 +79,9 @@ void TForm1::Save1Click() {
     }
     const FileEncoding encoding = EncodingOfBoxes(CheckBox2.Checked, CheckBox3.Checked);
     if (encoding == FileEncoding::ShiftJis && !CheckBox3.Checked) ShowMessage(Ansi(texts::ShiftJisHasNoMark));
+    // Asked to end while a box was up: nothing is written, and the program
+    // ends as the save goes.
+    if (EndIsAsked()) return;
 
     // A big grid takes a while: the user sees how far the save is and may
     // stop it, which leaves the old file as it was and no new one.

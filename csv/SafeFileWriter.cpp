@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <future>
@@ -144,7 +143,11 @@ void SafeFileWriter::Discard() {
     dirFd_ = -1;
     inPlace_ = false;
     inPlaceBytes_.clear();
-    ReleaseEndingSignals();
+    // Last, as it may end the program: nothing of the save is left by then.
+    if (saving_) {
+        saving_ = false;
+        SaveEnds();
+    }
 }
 
 WriteResult SafeFileWriter::Fail(const char* step, WriteResult result) {
@@ -159,6 +162,9 @@ WriteResult SafeFileWriter::Open(const PathString& path, Target kind) {
     written_ = {};
     keptCopy_.clear();
     IgnoreFileSizeLimitSignal();
+    // From here until the save is over, an ending signal waits for it.
+    saving_ = true;
+    SaveBegins();
     const WriteResult result = OpenTemp(path, kind);
     if (result != WriteResult::Done) Discard();
     return result;
@@ -207,8 +213,6 @@ WriteResult SafeFileWriter::OpenTemp(const PathString& path, Target kind) {
     dirFd_ = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd_ < 0) return Fail("open folder", WriteResult::CannotOpen);
     WriterCalls& calls = ActiveWriterCalls();
-    // A signal between the file's making and its watch must not leave it.
-    HoldEndingSignals();
     for (int attempt = 0; attempt < 100; ++attempt) {
         const PathString candidate = UnfinishedName(".tmp");
         // Nobody else may read the new bytes before they take the target's
@@ -217,7 +221,6 @@ WriteResult SafeFileWriter::OpenTemp(const PathString& path, Target kind) {
         fd_ = calls.OpenAt(dirFd_, candidate.c_str(), O_RDWR | NewFileFlags, 0600);
         if (fd_ >= 0) {
             tempName_ = candidate;
-            WatchUnfinishedFile(dirFd_, tempName_.c_str());
             return WriteResult::Done;
         }
         if (errno == EEXIST) continue;
@@ -241,8 +244,6 @@ bool SafeFileWriter::OpenInPlace() {
 
 bool SafeFileWriter::Write(std::string_view bytes) {
     if (fd_ < 0 || failed_) return false;
-    // From the first byte on, a signal waits until the save is over.
-    HoldEndingSignals();
     if (inPlace_) {
         inPlaceBytes_ += bytes;
         return true;
@@ -290,7 +291,6 @@ void SafeFileWriter::FlushWhile(const std::function<void()>& waiting) {
 }
 
 WriteResult SafeFileWriter::Commit() {
-    HoldEndingSignals();
     WriteResult result = WriteResult::Failed;
     if (fd_ < 0 || failed_) {
         result = WriteResult::Failed;

@@ -42,6 +42,9 @@ struct WriteFailure {
 // and the link stays. A file the user may write in a folder the user may not
 // write is written in place with its old bytes kept in memory, to put back
 // should the write fail.
+//
+// An ending signal (SIGTERM, SIGHUP, SIGINT) that comes from Open on waits
+// until the save is over, whole or failed; the program then ends.
 class SafeFileWriter {
 public:
     enum class Target {
@@ -94,6 +97,7 @@ private:
     // The file being replaced, held open from the start of the save.
     int oldFd_ = -1;
     bool failed_ = false;
+    bool saving_ = false;     // between Open and the end of the save
     off_t bytesWritten_ = 0;  // bytes written to fd_
     off_t handedOver_ = 0;    // of them, those handed to the disk
     bool targetExisted_ = false;
