@@ -4,6 +4,8 @@
 
 namespace {
 
+bool Same(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
 FileIdentity FromStat(const struct stat& st) {
     FileIdentity id;
     id.exists = true;
@@ -11,6 +13,7 @@ FileIdentity FromStat(const struct stat& st) {
     id.inode = st.st_ino;
     id.size = st.st_size;
     id.modified = st.st_mtim;
+    id.changed = st.st_ctim;
     return id;
 }
 
@@ -19,8 +22,8 @@ FileIdentity FromStat(const struct stat& st) {
 bool FileIdentity::operator==(const FileIdentity& other) const {
     if (exists != other.exists) return false;
     if (!exists) return true;
-    return device == other.device && inode == other.inode && size == other.size &&
-           modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
+    return device == other.device && inode == other.inode && size == other.size && Same(modified, other.modified) &&
+           Same(changed, other.changed);
 }
 
 FileIdentity IdentityAt(const PathString& path) {

@@ -8,13 +8,16 @@
 
 // What a file on disk was at one moment: which file it was and how it
 // looked. Two identities differ when another program changed, replaced or
-// removed the file in between.
+// removed the file in between. The change time is in it because no program
+// can set it back: a rewrite of the same size whose modification time was
+// put back (`touch -r`, `cp -p`, `rsync -t`) still moves it.
 struct FileIdentity {
     bool exists = false;
     dev_t device = 0;
     ino_t inode = 0;
     off_t size = 0;
     timespec modified{};
+    timespec changed{};
 
     bool operator==(const FileIdentity& other) const;
     bool operator!=(const FileIdentity& other) const { return !(*this == other); }

@@ -160,6 +160,7 @@ WriteResult SafeFileWriter::Open(const PathString& path, Target kind) {
     failed_ = false;
     failure_ = {};
     written_ = {};
+    checking_ = false;
     keptCopy_.clear();
     IgnoreFileSizeLimitSignal();
     // From here until the save is over, an ending signal waits for it.
@@ -290,18 +291,51 @@ void SafeFileWriter::FlushWhile(const std::function<void()>& waiting) {
     while (flushed.wait_for(std::chrono::milliseconds(15)) != std::future_status::ready) waiting();
 }
 
+void SafeFileWriter::ExpectTarget(const FileIdentity& expected) {
+    checking_ = true;
+    expected_ = expected;
+}
+
+bool SafeFileWriter::StillExpected(const FileIdentity& now) {
+    if (!checking_ || now == expected_) return true;
+    found_ = now;
+    return false;
+}
+
+bool SafeFileWriter::TargetAsExpected() {
+    if (!checking_) return true;
+    const FileIdentity now = IdentityAt(target_);
+    if (!StillExpected(now)) return false;
+    // The user may have agreed to replace a file that came, went or was
+    // replaced since Open: what the new file is given comes from this one.
+    targetExisted_ = now.exists;
+    if (!now.exists) {
+        if (oldFd_ >= 0) close(oldFd_);
+        oldFd_ = -1;
+        finalMode_ = NewFileMode();
+        return true;
+    }
+    if (oldFd_ >= 0 && IdentityOf(oldFd_) == now) return true;
+    if (oldFd_ >= 0) close(oldFd_);
+    oldFd_ = open(target_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    return StillExpected(IdentityOf(oldFd_));
+}
+
 WriteResult SafeFileWriter::Commit() {
     WriteResult result = WriteResult::Failed;
     if (fd_ < 0 || failed_) {
         result = WriteResult::Failed;
     } else if (inPlace_) {
         result = CommitInPlace();
+    } else if (!TargetAsExpected()) {
+        result = WriteResult::Changed;
     } else if (!targetExisted_) {
         result = ActiveWriterCalls().ChangeMode(fd_, finalMode_) == 0 ? Replace() : Fail("mode");
     } else {
         result = CarryOver() ? Replace() : CommitInPlaceWithCopy();
     }
-    Discard();
+    // Changed touched nothing: the save goes on once the user has answered.
+    if (result != WriteResult::Changed) Discard();
     return result;
 }
 
@@ -323,14 +357,28 @@ bool SafeFileWriter::CarryOver() {
 WriteResult SafeFileWriter::Replace() {
     WriterCalls& calls = ActiveWriterCalls();
     if (!Flushed(calls, fd_)) return Fail("flush file");
-    const FileIdentity made = IdentityOf(fd_);
+    // The last look before the file takes the name: a change made after it
+    // is lost, but only one made within the next few system calls.
+    if (targetExisted_ && !StillExpected(IdentityAt(target_))) return WriteResult::Changed;
+    // Kept to say what the file is once it has its name, which changes its
+    // change time.
+    const int held = dup(fd_);
+    const auto release = [held] {
+        if (held >= 0) close(held);
+    };
     const int fd = fd_;
     fd_ = -1;
-    if (calls.Close(fd) != 0) return Fail("close");
+    if (calls.Close(fd) != 0) {
+        release();
+        return Fail("close");
+    }
     // The target is named by its path: a folder moved away meanwhile fails
     // the save rather than writing into the folder's new place. A new file
     // is only ever put where nothing is.
     if (calls.Rename(dirFd_, tempName_.c_str(), target_.c_str(), !targetExisted_) != 0) {
+        const int error = errno;
+        release();
+        errno = error;
         if (errno == EEXIST && !targetExisted_) return Fail("rename", WriteResult::NameTaken);
         // A shared folder may refuse to let another user's file be replaced,
         // while the file itself may be written.
@@ -342,7 +390,8 @@ WriteResult SafeFileWriter::Replace() {
         return Fail("rename");
     }
     tempName_.clear();
-    written_ = made;
+    written_ = held >= 0 ? IdentityOf(held) : IdentityAt(target_);
+    release();
     // The rename lasts through a power cut only once its folder is flushed.
     if (!Flushed(calls, dirFd_)) return Fail("flush folder", WriteResult::NotDurable);
     return WriteResult::Done;
@@ -352,6 +401,20 @@ WriteResult SafeFileWriter::CommitInPlace() {
     WriterCalls& calls = ActiveWriterCalls();
     std::string old;
     if (!ReadAll(calls, fd_, old)) return Fail("read");
+    if (checking_) {
+        const FileIdentity now = IdentityAt(target_);
+        if (!StillExpected(now)) return WriteResult::Changed;
+        // Replaced since Open, and the user agreed: the file at the path is
+        // the one written, not the one held.
+        if (IdentityOf(fd_) != now) {
+            const int fd = calls.OpenAt(AT_FDCWD, target_.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0);
+            if (fd < 0) return Fail("open");
+            calls.Close(fd_);
+            fd_ = fd;
+            if (!StillExpected(IdentityOf(fd_))) return WriteResult::Changed;
+            if (!ReadAll(calls, fd_, old)) return Fail("read");
+        }
+    }
     const auto put = [&](const std::string& bytes) {
         const char* step = "write in place";
         bool done = WriteAllAt(calls, fd_, bytes.data(), bytes.size(), 0);
@@ -413,6 +476,14 @@ WriteResult SafeFileWriter::CommitInPlaceWithCopy() {
         return result;
     }
 
+    // The last look before the file itself is written: the file opened is
+    // the one at the path, and the one expected.
+    if (checking_ && (!StillExpected(IdentityAt(target_)) || !StillExpected(IdentityOf(target)))) {
+        calls.Close(copy);
+        calls.Unlink(dirFd_, copyName.c_str());
+        calls.Close(target);
+        return WriteResult::Changed;
+    }
     step = "flush file";
     if (CopyContent(calls, fd_, target, step) && Flushed(calls, target)) {
         written_ = IdentityOf(target);

@@ -378,6 +378,8 @@ TEST_P(SaveFolderGoneTest, FailsAndLeavesEveryFileAsItWas) {
         platform.whileShown = [&](const AnsiString& text) {
             if (text == Ansi(SjisNotice)) takeAway();
         };
+        // Asked again after the notice, the user saves all the same.
+        platform.yesNoAnswers = {true, true};
     }
     const std::string before = Describe(form);
 
@@ -504,6 +506,8 @@ TEST_P(SaveInPlaceTest, WritesTheFileItselfOrPutsTheOldBytesBack) {
 
     const ChildResult run = RunInChild([&](ChildReport& report) {
         CloseFolderButNotFile(report, folder, file, dir / "store.csv");
+        // Moving it there is not another program's change.
+        MakeCurrentFile(form, file);
         // The folder really is closed: nothing can be made in it.
         const int probe = open((folder + "/probe").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
         if (probe >= 0) Skip(report, "the folder could not be closed");

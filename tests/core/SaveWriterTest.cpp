@@ -358,6 +358,7 @@ TEST_F(SaveWriterTest, EveryCallFailingWithEachErrorKeepsTheFileAndSaysWhy) {
 
 TEST_F(SaveWriterTest, NewBytesAreReadableByTheOwnerAloneUntilTheyTakeTheTargetsPlace) {
     ASSERT_EQ(chmod(target.c_str(), 0644), 0);
+    MakeCurrentFile(form, target);  // loaded with that mode
     Save();
     ASSERT_EQ(calls.createdModes.size(), 1u);
     EXPECT_EQ(calls.createdModes[0], 0600u);
