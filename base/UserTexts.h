@@ -83,6 +83,9 @@ inline constexpr const char* Copying = "コピーしています";
 inline constexpr const char* Saving = "保存しています";
 inline constexpr const char* Printing = "印刷しています";
 inline constexpr const char* Stop = "中止";
+// Shown in the box after 中止 while work that cannot stop at once (the wait
+// for the disk at the end of a save) ends.
+inline constexpr const char* Stopping = "中止しています。しばらくお待ちください";
 
 // Printing.
 inline constexpr const char* PrintHeading = "＜kelvoran簡易印刷＞　印刷時刻：";

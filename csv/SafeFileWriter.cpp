@@ -287,8 +287,19 @@ void SafeFileWriter::FlushWhile(const std::function<void()>& waiting) {
     // which touches nothing but the file, while `waiting` keeps the window
     // answering. Commit's own flush then finds the bytes on disk.
     const int fd = fd_;
-    std::future<int> flushed = std::async(std::launch::async, [fd] { return fdatasync(fd); });
+    WriterCalls& calls = ActiveWriterCalls();
+    std::future<int> flushed =
+        std::async(std::launch::async, [fd, &calls] { return calls.FlushData(fd) == 0 ? 0 : errno; });
     while (flushed.wait_for(std::chrono::milliseconds(15)) != std::future_status::ready) waiting();
+    // A failed flush may leave the system's error cleared, and a second
+    // flush then succeeds over bytes that never reached the disk: this one's
+    // answer counts.
+    const int error = flushed.get();
+    if (error != 0 && error != EINVAL) {
+        failed_ = true;
+        errno = error;
+        Fail("flush file");
+    }
 }
 
 void SafeFileWriter::ExpectTarget(const FileIdentity& expected) {

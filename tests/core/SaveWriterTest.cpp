@@ -101,8 +101,8 @@ TEST_F(SaveWriterTest, WritesFlushesRenamesAndFlushesTheFolderBeforeSayingSaved)
     // The old file has no extended attributes to give the new one, which
     // has none of its own either.
     EXPECT_EQ(calls.log,
-              (std::vector<std::string>{"create", "write", "list attributes", "list attributes", "mode", "flush file",
-                                        "close", "rename", "flush folder", "message " + Ansi(Saved)}));
+              (std::vector<std::string>{"create", "write", "flush data", "list attributes", "list attributes", "mode",
+                                        "flush file", "close", "rename", "flush folder", "message " + Ansi(Saved)}));
     EXPECT_EQ(ReadBytes(target), "new,bytes\r\n");
     EXPECT_EQ(ListDir(dir.path()), std::vector<std::string>{"t.csv"});
 }
