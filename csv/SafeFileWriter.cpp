@@ -15,30 +15,11 @@
 #include "base/FilePaths.h"
 #include "base/FileSizeLimit.h"
 #include "csv/FileAttributes.h"
+#include "csv/NewFilePermissions.h"
 #include "csv/SaveSignals.h"
 #include "csv/WriterCalls.h"
 
 namespace {
-
-// The permissions a newly created file gets under the user's umask. The
-// kernel reports the umask without changing it; where it cannot, it is
-// read by setting it and putting it straight back.
-mode_t NewFileMode() {
-    mode_t mask = 0;
-    bool known = false;
-    if (FILE* status = std::fopen("/proc/self/status", "re")) {
-        char line[256];
-        unsigned value = 0;
-        while (!known && std::fgets(line, sizeof line, status)) known = std::sscanf(line, "Umask: %o", &value) == 1;
-        std::fclose(status);
-        mask = static_cast<mode_t>(value);
-    }
-    if (!known) {
-        mask = umask(077);
-        umask(mask);
-    }
-    return 0666 & ~mask;
-}
 
 bool WriteAllAt(WriterCalls& calls, int fd, const char* data, size_t size, off_t offset) {
     size_t done = 0;
@@ -207,8 +188,6 @@ WriteResult SafeFileWriter::OpenTemp(const PathString& path, Target kind) {
             return Fail("look up", WriteResult::CannotOpen);
         }
     }
-    finalMode_ = targetExisted_ ? existing.st_mode & 07777 : NewFileMode();
-
     PathString folder = ExtractFilePath(target_);
     if (folder.empty()) folder = "./";
     dirFd_ = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -323,7 +302,6 @@ bool SafeFileWriter::TargetAsExpected() {
     if (!now.exists) {
         if (oldFd_ >= 0) close(oldFd_);
         oldFd_ = -1;
-        finalMode_ = NewFileMode();
         return true;
     }
     if (oldFd_ >= 0 && IdentityOf(oldFd_) == now) return true;
@@ -341,7 +319,7 @@ WriteResult SafeFileWriter::Commit() {
     } else if (!TargetAsExpected()) {
         result = WriteResult::Changed;
     } else if (!targetExisted_) {
-        result = ActiveWriterCalls().ChangeMode(fd_, finalMode_) == 0 ? Replace() : Fail("mode");
+        result = GiveNewFilePermissions(ActiveWriterCalls(), dirFd_, fd_) ? Replace() : Fail("mode");
     } else {
         result = CarryOver() ? Replace() : CommitInPlaceWithCopy();
     }

@@ -117,7 +117,6 @@ private:
     off_t bytesWritten_ = 0;  // bytes written to fd_
     off_t handedOver_ = 0;    // of them, those handed to the disk
     bool targetExisted_ = false;
-    mode_t finalMode_ = 0;
     bool inPlace_ = false;
     std::string inPlaceBytes_;
     WriteFailure failure_;
