@@ -1,3 +1,4 @@
+#include <cerrno>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -37,6 +38,12 @@ bool LossOfTheUnloadedPartIsAccepted(TForm1& form) {
 // answer a Return gives. `now` is the file as last seen.
 bool ChangeIsAccepted(TForm1& form, FileIdentity& accepted, const FileIdentity& now) {
     if (now == accepted) return true;
+    // Not gone, only out of reach: there is nothing to ask, and no save can
+    // reach it either.
+    if (now.error == EACCES) {
+        form.platform().ShowMessage(Ansi(texts::FolderClosed));
+        return false;
+    }
     const char* question = now.exists ? texts::ChangedQuestion : texts::DeletedQuestion;
     if (!form.platform().AskYesNo(Ansi(question), Ansi(texts::OverwriteCaption), DefaultAnswer::No)) return false;
     accepted = now;

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+
 namespace {
 
 bool Same(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
@@ -21,14 +23,19 @@ FileIdentity FromStat(const struct stat& st) {
 
 bool FileIdentity::operator==(const FileIdentity& other) const {
     if (exists != other.exists) return false;
-    if (!exists) return true;
+    if (!exists) return error == other.error;
     return device == other.device && inode == other.inode && size == other.size && Same(modified, other.modified) &&
            Same(changed, other.changed);
 }
 
 FileIdentity IdentityAt(const PathString& path) {
     struct stat st;
-    if (path.empty() || stat(path.c_str(), &st) != 0) return {};
+    if (path.empty()) return {};
+    if (stat(path.c_str(), &st) != 0) {
+        FileIdentity none;
+        if (errno != ENOENT && errno != ENOTDIR) none.error = errno;
+        return none;
+    }
     return FromStat(st);
 }
 

@@ -18,13 +18,17 @@ struct FileIdentity {
     off_t size = 0;
     timespec modified{};
     timespec changed{};
+    // Why nothing could be looked at where the file was, when not because
+    // nothing is there: EACCES for a folder on the way that may not be
+    // opened. 0 otherwise.
+    int error = 0;
 
     bool operator==(const FileIdentity& other) const;
     bool operator!=(const FileIdentity& other) const { return !(*this == other); }
 };
 
 // The file a path leads to, through symbolic links; "no file" when nothing
-// can be found there.
+// can be found there, with the reason when it is not that nothing is there.
 FileIdentity IdentityAt(const PathString& path);
 // The file an open descriptor holds.
 FileIdentity IdentityOf(int fd);

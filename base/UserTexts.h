@@ -49,6 +49,9 @@ inline constexpr const char* ChangedQuestion =
     "ファイルは読み込んだ後に変更されています。上書き保存してよろしいですか？";
 inline constexpr const char* DeletedQuestion = "ファイルは読み込んだ後に削除されています。保存してよろしいですか？";
 inline constexpr const char* OverwriteQuestion = "本当に上書き保存してよろしいですか？";
+// The file may well be there, but a folder on the way to it may not be
+// opened (its permissions were changed since the load).
+inline constexpr const char* FolderClosed = "ファイルのあるフォルダを開けないため保存できません";
 inline constexpr const char* ShiftJisHasNoMark = "sjisはBOMなし保存となります";
 inline constexpr const char* Saved = "保存完了";
 inline constexpr const char* FilesMaxOrDiskFull = "FILESがMAXかディスクの空きがありません";

@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -322,6 +323,46 @@ INSTANTIATE_TEST_SUITE_P(Moments, ChangeDuringSaveTest,
                                            DuringCase{"JustBeforeTheRename", During::BeforeTheName},
                                            DuringCase{"WhileTheOldBytesAreCopied", During::CopyingOldBytes}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A folder on the way to the file that may no longer be opened (its `x`
+// taken away): the file is not gone, and the message says what is wrong.
+TEST(UnreachableFileTest, ClosedFolderIsSaidSoAndTheFileIsNotCalledDeleted) {
+    TempDir dir;
+    const std::string folder = dir / "closed";
+    const std::string file = folder + "/t.csv";
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    WriteBytes(file, kLoaded);
+    // Root opens every folder: the save is made by an ordinary user.
+    constexpr uid_t Nobody = 65534;
+    const bool root = geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+        ASSERT_EQ(chown(folder.c_str(), Nobody, Nobody), 0);
+        ASSERT_EQ(chown(file.c_str(), Nobody, Nobody), 0);
+    }
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (root && (setgroups(0, nullptr) != 0 || setresgid(Nobody, Nobody, Nobody) != 0 ||
+                     setresuid(Nobody, Nobody, Nobody) != 0))
+            _exit(3);
+        FakePlatform platform;
+        TForm1 form{platform};
+        form.FormCreate();
+        PutNewBytesLine(form);
+        MakeCurrentFile(form, file);
+        if (chmod(folder.c_str(), 0600) != 0) _exit(4);
+        form.Save1Click();
+        _exit(platform.messages == AnsiAll({texts::FolderClosed}) && platform.questions.empty() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "not only ファイルのあるフォルダを開けないため保存できません was said";
+    EXPECT_EQ(ReadBytes(file), kLoaded);
+    EXPECT_EQ(ListDir(folder), std::vector<std::string>{"t.csv"});
+}
 
 // ---- a new file that was not made ----
 
