@@ -295,7 +295,9 @@ TEST_P(ChangeDuringSaveTest, IsAskedAboutAgainAndReturnKeepsTheirBytesAndTheGrid
     EXPECT_EQ(platform.questions, (std::vector<std::string>{Question(Overwrite), Question(Changed)}));
     EXPECT_EQ(platform.messages, AnsiAll({SjisNotice}));
     EXPECT_EQ(ReadBytes(path), kTheirs);
-    if (linked) EXPECT_EQ(ReadBytes(second), kTheirs);
+    if (linked) {
+        EXPECT_EQ(ReadBytes(second), kTheirs);
+    }
     EXPECT_EQ(ListDir(dir.path()), Names());
     EXPECT_EQ(form.StringGrid1.Cell(0, 0), "edited");
     EXPECT_EQ(form.FileName, path);
@@ -308,7 +310,9 @@ TEST_P(ChangeDuringSaveTest, YesSavesTheGridAndTheNextSaveAsksNothingNew) {
     EXPECT_EQ(platform.questions, (std::vector<std::string>{Question(Overwrite), Question(Changed)}));
     EXPECT_EQ(platform.messages, AnsiAll({SjisNotice, Saved}));
     EXPECT_EQ(ReadBytes(path), "edited,b\r\nc,d\r\n");
-    if (linked) EXPECT_EQ(ReadBytes(second), "edited,b\r\nc,d\r\n");
+    if (linked) {
+        EXPECT_EQ(ReadBytes(second), "edited,b\r\nc,d\r\n");
+    }
     EXPECT_EQ(ListDir(dir.path()), Names());
 
     platform.questions.clear();
