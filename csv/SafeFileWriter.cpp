@@ -437,11 +437,14 @@ WriteResult SafeFileWriter::CommitInPlaceWithCopy() {
         calls.Close(target);
         return Fail("open");
     }
+    // The copy is made under a name that says it is not finished (".tmp",
+    // like the new bytes), and takes its ".old" name only once all of it is
+    // on disk: a save killed while it is made leaves no partial ".old".
     const char* step = "create";
     PathString copyName;
     int copy = -1;
     for (int attempt = 0; attempt < 100 && copy < 0; ++attempt) {
-        copyName = UnfinishedName(".old");
+        copyName = UnfinishedName(".tmp");
         copy = calls.OpenAt(dirFd_, copyName.c_str(), O_RDWR | NewFileFlags, 0600);
         if (copy < 0 && errno != EEXIST) break;
     }
@@ -449,6 +452,21 @@ WriteResult SafeFileWriter::CommitInPlaceWithCopy() {
     if (copied && !Flushed(calls, copy)) {
         step = "flush file";
         copied = false;
+    }
+    if (copied) {
+        // Never over another file's name: one left by an earlier save may
+        // hold the only whole copy of something.
+        int renamed = -1;
+        for (int attempt = 0; attempt < 100 && renamed != 0; ++attempt) {
+            const PathString keptName = UnfinishedName(".old");
+            renamed = calls.Rename(dirFd_, copyName.c_str(), (ExtractFilePath(target_) + keptName).c_str(), true);
+            if (renamed == 0) copyName = keptName;
+            if (renamed != 0 && errno != EEXIST) break;
+        }
+        if (renamed != 0) {
+            step = "name the copy";
+            copied = false;
+        }
     }
     // The copy's name must be on disk before the target is touched.
     if (copied && !Flushed(calls, dirFd_)) {
