@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <thread>
@@ -32,6 +33,7 @@ const std::string kNew = "new,bytes\r\n";
 enum class When {
     Idle,           // no save runs
     NoticeOpen,     // the Shift-JIS notice is up; the new file is still empty
+    AskedAgain,     // the file changed under the notice, and the question is up again
     Flushing,       // the new file is being flushed, before it takes the name
     WritingInPlace  // the target itself is being written (it has two names)
 };
@@ -64,10 +66,21 @@ struct Meeting {
 class SignallingPlatform : public FakePlatform {
 public:
     const Meeting* atNotice = nullptr;
+    const Meeting* atQuestionAgain = nullptr;
+    std::string changeUnderTheNotice;  // a file another program appends to
     void ShowMessage(const AnsiString& text) override {
         FakePlatform::ShowMessage(text);
         if (atNotice && text == Ansi(SjisNotice)) atNotice->AtTheMoment();
+        if (!changeUnderTheNotice.empty() && text == Ansi(SjisNotice)) {
+            FILE* f = std::fopen(changeUnderTheNotice.c_str(), "ab");
+            if (!f || std::fputs("theirs\r\n", f) < 0 || std::fclose(f) != 0) _exit(6);
+        }
         (void)TakeEndingSignals();
+    }
+    bool AskYesNo(const AnsiString& text, const AnsiString& title, DefaultAnswer answer) override {
+        if (atQuestionAgain && text == Ansi(Changed)) atQuestionAgain->AtTheMoment();
+        (void)TakeEndingSignals();
+        return FakePlatform::AskYesNo(text, title, answer);
     }
     std::unique_ptr<Progress> BeginProgress(const AnsiString& text) override {
         class Steps : public Progress {
@@ -145,6 +158,12 @@ TEST_P(SaveSignalTest, ProgramEndsOnlyOnceTheSaveHasEnded) {
         }
         if (c.when == When::NoticeOpen) {
             platform.atNotice = &meeting;
+        } else if (c.when == When::AskedAgain) {
+            // Yes to both questions: only the signal keeps the save from
+            // going over the other program's change.
+            platform.changeUnderTheNotice = target;
+            platform.atQuestionAgain = &meeting;
+            platform.yesNoAnswers = {true, true};
         } else {
             calls.at = c.when == When::Flushing ? "flush file" : "pwrite";
             calls.meeting = &meeting;
@@ -168,8 +187,9 @@ TEST_P(SaveSignalTest, ProgramEndsOnlyOnceTheSaveHasEnded) {
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signals[0]) << status;
     }
     if (c.when == When::Idle) return;
-    const bool saved = c.ignored || c.when != When::NoticeOpen;
-    EXPECT_EQ(ReadBytes(target), saved ? kNew : kOld);
+    const bool refused = c.when == When::NoticeOpen || c.when == When::AskedAgain;
+    const std::string unsaved = c.when == When::AskedAgain ? kOld + "theirs\r\n" : kOld;
+    EXPECT_EQ(ReadBytes(target), c.ignored || !refused ? kNew : unsaved);
     std::vector<std::string> expected{"t.csv"};
     if (c.when == When::WritingInPlace) {
         EXPECT_EQ(ReadBytes(dir / "second.csv"), kNew);
@@ -185,6 +205,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SignalCase{"HangUpWhileTheNoticeIsOpen", {SIGHUP}, When::NoticeOpen, false},
                       SignalCase{"InterruptWhileTheNoticeIsOpen", {SIGINT}, When::NoticeOpen, false},
                       SignalCase{"IgnoredHangUpWhileTheNoticeIsOpen", {SIGHUP}, When::NoticeOpen, true},
+                      SignalCase{"TermWhileAskedAgain", {SIGTERM}, When::AskedAgain, false},
                       SignalCase{"TermWhileFlushing", {SIGTERM}, When::Flushing, false},
                       SignalCase{"HangUpWhileFlushing", {SIGHUP}, When::Flushing, false},
                       SignalCase{"InterruptWhileFlushing", {SIGINT}, When::Flushing, false},
