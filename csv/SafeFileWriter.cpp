@@ -306,8 +306,10 @@ bool SafeFileWriter::TargetAsExpected() {
     }
     if (oldFd_ >= 0 && IdentityOf(oldFd_) == now) return true;
     if (oldFd_ >= 0) close(oldFd_);
+    // A file that cannot be read is not held, as at Open: the save then
+    // says why it cannot write it.
     oldFd_ = open(target_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    return StillExpected(IdentityOf(oldFd_));
+    return oldFd_ < 0 || StillExpected(IdentityOf(oldFd_));
 }
 
 WriteResult SafeFileWriter::Commit() {
