@@ -15,7 +15,7 @@ bool OpenedOnGrid(const TPopupMenu& menu) { return menu.PopupComponent == GridCo
 
 void TForm1::Copy1Click() {
     if (!OpenedOnGrid(PopupMenu1)) return;
-    const AnsiString& text = StringGrid1.Cell(CurCol, CurRow);
+    const CellText& text = StringGrid1.CellAt(CurCol, CurRow);
     // An empty cell keeps whatever the clipboard held.
     if (text.empty()) return;
     CopyToClipboard(text);
@@ -23,7 +23,7 @@ void TForm1::Copy1Click() {
 
 void TForm1::Cut1Click() {
     if (!OpenedOnGrid(PopupMenu1)) return;
-    const AnsiString& text = StringGrid1.Cell(CurCol, CurRow);
+    const CellText& text = StringGrid1.CellAt(CurCol, CurRow);
     if (text.empty()) return;
     // Stopped, the cut leaves the cell as it was.
     if (!CopyToClipboard(text)) return;
@@ -31,7 +31,7 @@ void TForm1::Cut1Click() {
     StringGrid1.SetCell(CurCol, CurRow, "");
 }
 
-bool TForm1::CopyToClipboard(const AnsiString& text) {
+bool TForm1::CopyToClipboard(const CellText& text) {
     // A cell of many megabytes takes a while to convert for the clipboard.
     const std::unique_ptr<Progress> progress = platform().BeginProgress(Ansi(texts::Copying));
     return platform().SetClipboardText(text, *progress);
@@ -49,11 +49,11 @@ void TForm1::Paste1Click() {
     // Half a text is not what the user copied: the grid stays as it was.
     if (!clipboard.whole || !reading.Step(1, 1)) return;
     // The text itself, not a copy: it may be a hundred megabytes.
-    static const AnsiString none;
+    static const CellText none;
     PasteText(clipboard.text ? *clipboard.text : none, &copying);
 }
 
-void TForm1::PasteText(const AnsiString& text, Progress* progress) {
+void TForm1::PasteText(const CellText& text, Progress* progress) {
     const std::optional<PastedReach> reach = PasteBlock(StringGrid1, CurCol, CurRow, text, progress);
     if (!reach) return;
     DataCols = std::min(GridCols, std::max(DataCols, reach->cols));

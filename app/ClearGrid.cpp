@@ -1,6 +1,7 @@
 #include <string>
 
 #include "app/Form1.h"
+#include "base/ReturnedMemory.h"
 #include "base/UserTexts.h"
 
 // Button4 empties the whole grid and leaves the editor with no current file,
@@ -18,6 +19,9 @@ void TForm1::Button4Click() {
     ColClipValid = 0;
     RowClipValid = 0;
     ResetClipBuffers();
+    // Cells shorter than the size the system takes back on its own would
+    // otherwise stay with the program, emptied.
+    GiveFreedMemoryBack();
     MoveTarget(0, 0);
     StringGrid1.SetFocus();
 }

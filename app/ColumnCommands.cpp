@@ -49,9 +49,10 @@ void TForm1::retukopi1Click() {
     // Stopped on its way to the clipboard, the copy leaves everything as
     // it was.
     const auto texts = std::span(copied).first(std::clamp<size_t>(DataRows, 0, copied.size()));
-    const AnsiString text = JoinTexts(texts, "\r\n");
+    const CellText text = JoinCells(texts, "\r\n");
     if (!text.empty() && !CopyToClipboard(text)) return;
-    Memo2.Lines.assign(texts.begin(), texts.end());
+    Memo2.Lines.clear();
+    for (const CellText& cell : texts) Memo2.Lines.push_back(cell.ansi);
     // The column clipboard takes the copied rows only, as a copy into it does.
     std::move(texts.begin(), texts.end(), ColClip.begin());
     ColClipValid = 1;

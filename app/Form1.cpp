@@ -71,11 +71,9 @@ void TForm1::NameCurrentFile(const PathString& path) {
 
 void TForm1::ResetClipBuffers() {
     // Swapped out rather than cleared, which would keep each buffer.
-    for (int c = 0; c < StringGrid1.ColCount() && c < static_cast<int>(RowClip.size()); ++c)
-        AnsiString().swap(RowClip[c]);
+    for (int c = 0; c < StringGrid1.ColCount() && c < static_cast<int>(RowClip.size()); ++c) RowClip[c].Release();
     RowClipValid = 0;
-    for (int r = 0; r < StringGrid1.RowCount() && r < static_cast<int>(ColClip.size()); ++r)
-        AnsiString().swap(ColClip[r]);
+    for (int r = 0; r < StringGrid1.RowCount() && r < static_cast<int>(ColClip.size()); ++r) ColClip[r].Release();
     ColClipValid = 0;
     std::vector<AnsiString>().swap(Memo2.Lines);
 }

@@ -50,8 +50,8 @@ public:
     // at a line end), and the user has not agreed yet to lose that part by
     // saving over it.
     bool LoadedPartly = false;
-    std::array<AnsiString, 31> ColClip;  // column clipboard, one text per row
-    std::array<AnsiString, 21> RowClip;  // row clipboard, one text per column
+    std::array<CellText, 31> ColClip;  // column clipboard, one text per row
+    std::array<CellText, 21> RowClip;  // row clipboard, one text per column
     int ColClipValid = 0;
     int RowClipValid = 0;
     int CurCol = 0;  // the target cell of every grid command
@@ -130,10 +130,10 @@ public:
     // window. Lines end in CR LF, fields in tabs. The cells' texts are
     // copied out first, a step of `progress` each megabyte; stopped there,
     // nothing is written.
-    void PasteText(const AnsiString& text, Progress* progress = nullptr);
+    void PasteText(const CellText& text, Progress* progress = nullptr);
     // Puts `text` on the system clipboard, under a box when it takes a
     // while; false, with the clipboard as it was, when the user stopped it.
-    bool CopyToClipboard(const AnsiString& text);
+    bool CopyToClipboard(const CellText& text);
     void gyousonyu1Click();     // 行挿入: insert an empty row at the target
     void gyoukiritori1Click();  // 行切り取り: cut the target row, the rows below move up
     void gyoukopi1Click();      // 行コピー: copy the target row, also to the clipboard

@@ -30,17 +30,22 @@ LoadResult AnswerTo(TForm1& form, CsvReadStatus read) {
     return LoadResult::Read;
 }
 
-// A file that is not UTF-8 but is all Shift-JIS is read as Shift-JIS: its
-// text shows, and a save writes its bytes back instead of question marks.
+// A file that is not UTF-8 but is all Shift-JIS is read as Shift-JIS, and
+// one that is all UTF-8 but not Shift-JIS, or has the UTF-8 mark, is read
+// as UTF-8, whatever the box says: its text shows, and a save writes its
+// bytes back. A file valid in both, or in neither, is read as the box says.
 FileEncoding CellsEncoding(const CsvTable& table, FileEncoding asked) {
-    return IsUtf8(asked) && table.ansiNotUtf8 ? FileEncoding::ShiftJis : asked;
+    if (IsUtf8(asked) && table.ansiNotUtf8) return FileEncoding::ShiftJis;
+    if (!IsUtf8(asked) && table.utf8NotAnsi) return FileEncoding::Utf8;
+    return asked;
 }
 
-// The utf8 box is then cleared, and the user told.
+// The utf8 box then follows the file, so that the next file is read as
+// the user would expect from it, and the user is told.
 void FollowTheCellsEncoding(TForm1& form, FileEncoding asked, FileEncoding cells) {
-    if (cells == asked) return;
-    form.CheckBox2.Checked = false;
-    form.platform().ShowMessage(Ansi(texts::ReadAsShiftJis));
+    if (IsUtf8(cells) == IsUtf8(asked)) return;
+    form.CheckBox2.Checked = IsUtf8(cells);
+    form.platform().ShowMessage(Ansi(IsUtf8(cells) ? texts::ReadAsUtf8 : texts::ReadAsShiftJis));
 }
 
 // The BOMなし box follows the file, so that a save keeps its mark or its
@@ -80,7 +85,7 @@ LoadResult TForm1::LoadCsv(const PathString& path, FileEncoding encoding) {
     {
         const std::unique_ptr<Progress> progress = platform().BeginProgress(Ansi(texts::Loading));
         ProgressPart reading(*progress, 0, 2), converting(*progress, 1, 2);
-        read = ReadCsvFile(path, StringGrid1.RowCount(), StringGrid1.ColCount(), IsUtf8(encoding), table, &reading);
+        read = ReadCsvFile(path, StringGrid1.RowCount(), StringGrid1.ColCount(), table, &reading);
         if (read == CsvReadStatus::Read) {
             cellsEncoding = CellsEncoding(table, encoding);
             cells = CellsFromTable(table, StringGrid1.ColCount(), StringGrid1.RowCount(), IsUtf8(cellsEncoding),
@@ -101,13 +106,11 @@ LoadResult TForm1::LoadCsv(const PathString& path, FileEncoding encoding) {
     FollowTheCellsEncoding(*this, encoding, cellsEncoding);
     FollowTheFilesMark(*this, table);
     TakeTheExtent(*this, table);
-    const bool anyReplaced = cells->anyReplaced;
     FillGridFromCells(StringGrid1, std::move(*cells));
     FitWidthsToTheFirstRows(StringGrid1, table);
-    // Said once, so that nobody saves over the file unaware of the loss.
-    if (anyReplaced) ShowMessage(Ansi(texts::CharactersReplaced));
-    // An overwrite would lose what the grid does not hold; Save1Click asks.
-    LoadedPartly = anyReplaced || !table.whole;
+    // Every cell keeps the text the file gave it, so only what the grid does
+    // not hold is lost by an overwrite; Save1Click asks.
+    LoadedPartly = !table.whole;
     return LoadResult::Read;
 }
 

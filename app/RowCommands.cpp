@@ -42,12 +42,12 @@ void TForm1::gyoukopi1Click() {
 
     // One tab-joined line, built in Memo2 and taken whole to the clipboard.
     // Stopped on its way there, the copy leaves everything as it was.
-    AnsiString line = JoinTexts(std::span(copied).first(cols), "\t");
+    CellText line = JoinCells(std::span(copied).first(cols), "\t");
     if (!line.empty() && !CopyToClipboard(line)) return;
     // The row clipboard takes the copied columns only, as a copy into it does.
     std::move(copied.begin(), copied.begin() + static_cast<std::ptrdiff_t>(cols), RowClip.begin());
     RowClipValid = 1;
-    Memo2.Lines = {std::move(line)};
+    Memo2.Lines = {std::move(line.ansi)};
 }
 
 void TForm1::gyouharituke1Click() {

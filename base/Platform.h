@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/CellText.h"
 #include "base/Texts.h"
 
 // The printer as the print job sees it: one page surface in printer pixels,
@@ -56,8 +57,9 @@ private:
 
 // What the clipboard held, as far as it could be read.
 struct ClipboardContent {
-    // Nothing when it holds no text.
-    std::optional<AnsiString> text;
+    // Nothing when it holds no text; the text of its own where the code
+    // page cannot hold it exactly.
+    std::optional<CellText> text;
     // False when the program that holds it stopped answering half-way: what
     // came is not the text, and nothing is to be pasted.
     bool whole = true;
@@ -96,10 +98,11 @@ public:
     // `progress`; once the user has stopped it, what comes back is not to be
     // used.
     virtual ClipboardContent ClipboardText(Progress& progress) = 0;
-    // Puts a text on the system clipboard. Converting a huge text takes a
-    // while and reports to `progress`; once the user has stopped it, the
-    // clipboard keeps what it held and the answer is false.
-    virtual bool SetClipboardText(const AnsiString& text, Progress& progress) = 0;
+    // Puts a text on the system clipboard, as its own text where it has
+    // one. Converting a huge text takes a while and reports to `progress`;
+    // once the user has stopped it, the clipboard keeps what it held and
+    // the answer is false.
+    virtual bool SetClipboardText(const CellText& text, Progress& progress) = 0;
 
     virtual void BringToFront() = 0;
     // Ends the program after the current handler, with no question.

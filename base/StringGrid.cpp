@@ -1,9 +1,10 @@
 #include "base/StringGrid.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
-const AnsiString kEmpty;
+const CellText kEmpty;
 }
 
 TStringGrid::TStringGrid(int cols, int rows)
@@ -11,7 +12,7 @@ TStringGrid::TStringGrid(int cols, int rows)
 
 void TStringGrid::SetColCount(int cols) {
     if (cols < 1 || cols == colCount_) return;
-    std::vector<AnsiString> cells(static_cast<size_t>(cols) * rowCount_);
+    std::vector<CellText> cells(static_cast<size_t>(cols) * rowCount_);
     for (int c = 0; c < std::min(cols, colCount_); ++c)
         for (int r = 0; r < rowCount_; ++r)
             cells[static_cast<size_t>(c) * rowCount_ + r] = std::move(cells_[static_cast<size_t>(c) * rowCount_ + r]);
@@ -24,7 +25,7 @@ void TStringGrid::SetColCount(int cols) {
 
 void TStringGrid::SetRowCount(int rows) {
     if (rows < 1 || rows == rowCount_) return;
-    std::vector<AnsiString> cells(static_cast<size_t>(colCount_) * rows);
+    std::vector<CellText> cells(static_cast<size_t>(colCount_) * rows);
     for (int c = 0; c < colCount_; ++c)
         for (int r = 0; r < std::min(rows, rowCount_); ++r)
             cells[static_cast<size_t>(c) * rows + r] = std::move(cells_[static_cast<size_t>(c) * rowCount_ + r]);
@@ -45,26 +46,31 @@ void TStringGrid::SetFixedRows(int rows) {
 
 bool TStringGrid::Inside(int col, int row) const { return col >= 0 && col < colCount_ && row >= 0 && row < rowCount_; }
 
-const AnsiString& TStringGrid::Cell(int col, int row) const {
+const CellText& TStringGrid::CellAt(int col, int row) const {
     if (!Inside(col, row)) return kEmpty;
     return cells_[static_cast<size_t>(col) * rowCount_ + row];
 }
 
-void TStringGrid::SetCell(int col, int row, AnsiString text) {
+const AnsiString& TStringGrid::Cell(int col, int row) const { return CellAt(col, row).ansi; }
+
+const std::string& TStringGrid::OwnText(int col, int row) const { return CellAt(col, row).own; }
+
+void TStringGrid::SetCell(int col, int row, CellText text) {
     if (!Inside(col, row)) return;
-    AnsiString& cell = cells_[static_cast<size_t>(col) * rowCount_ + row];
+    CellText& cell = cells_[static_cast<size_t>(col) * rowCount_ + row];
     if (cell == text) return;
     // Assigning a short text keeps the old buffer, however large it was.
     cell = std::move(text);
-    if (cell.capacity() > 2 * cell.size() + 64) cell.shrink_to_fit();
+    for (std::string* part : {&cell.ansi, &cell.own})
+        if (part->capacity() > 2 * part->size() + 64) part->shrink_to_fit();
     ++revision_;
 }
 
-AnsiString TStringGrid::TakeCell(int col, int row) {
+CellText TStringGrid::TakeCell(int col, int row) {
     if (!Inside(col, row)) return {};
-    AnsiString& cell = cells_[static_cast<size_t>(col) * rowCount_ + row];
-    AnsiString text;
-    text.swap(cell);
+    CellText& cell = cells_[static_cast<size_t>(col) * rowCount_ + row];
+    CellText text;
+    std::swap(text, cell);
     if (!text.empty()) ++revision_;
     return text;
 }

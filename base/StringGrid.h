@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "base/CellText.h"
 #include "base/Texts.h"
 
 // The grid the editor works on: a table of cell texts in the ANSI code page,
@@ -27,14 +28,18 @@ public:
     void SetFixedRows(int rows);
 
     // A cell outside the grid reads as "" and ignores writes, so a stray
-    // index can never corrupt memory.
+    // index can never corrupt memory. Cell is the code page's text,
+    // OwnText the text the code page cannot hold exactly ("" when it can).
     const AnsiString& Cell(int col, int row) const;
+    const std::string& OwnText(int col, int row) const;
+    const CellText& CellAt(int col, int row) const;
     // A cell's text is moved in, never copied; a cell left much larger than
-    // its new text gives the rest of its memory back.
-    void SetCell(int col, int row, AnsiString text);
+    // its new text gives the rest of its memory back. A plain code page
+    // text leaves the cell no text of its own.
+    void SetCell(int col, int row, CellText text);
     // Moves a cell's text out and leaves the cell empty, holding no memory,
     // so that shifting rows and columns moves texts instead of copying them.
-    AnsiString TakeCell(int col, int row);
+    CellText TakeCell(int col, int row);
 
     int ColWidth(int col) const;
     void SetColWidth(int col, int width);
@@ -65,6 +70,6 @@ private:
     int row_ = 1;
     bool focusRequested_ = false;
     unsigned long revision_ = 0;
-    std::vector<AnsiString> cells_;  // column-major: col * rowCount_ + row
+    std::vector<CellText> cells_;  // column-major: col * rowCount_ + row
     std::vector<int> colWidths_;
 };

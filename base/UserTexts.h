@@ -35,11 +35,11 @@ inline constexpr const char* FileNotFound = "ファイルが見つかりませ�
 inline constexpr const char* CannotRead = "ファイルを読み込めません";
 inline constexpr const char* TooLargeToLoad = "ファイルが大きすぎるため読み込めません";
 inline constexpr const char* ReadAsShiftJis = "Shift-JISのファイルとして読み込みました";
+inline constexpr const char* ReadAsUtf8 = "UTF-8のファイルとして読み込みました";
 inline constexpr const char* FileHasMark = "BOMありファイルです";
 inline constexpr const char* FileHasNoMark = "BOMなしファイルです";
 inline constexpr const char* ColumnsCut = "読込ファイル列数が上限です。以降のデータはカットされています";
 inline constexpr const char* RowsCut = "読込ファイル行数が上限です。以降のデータはカットされています";
-inline constexpr const char* CharactersReplaced = "変換できない文字を?に置き換えました";
 
 // Questions and messages of a save.
 inline constexpr const char* OverwriteCaption = "上書き確認";

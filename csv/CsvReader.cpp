@@ -159,8 +159,7 @@ std::vector<std::string> SplitCsvLine(std::string& line, std::size_t start, int 
     return fields;
 }
 
-CsvReadStatus ReadCsvFile(const PathString& path, int maxRows, int maxFields, bool lookForAnsi, CsvTable& table,
-                          Progress* progress) {
+CsvReadStatus ReadCsvFile(const PathString& path, int maxRows, int maxFields, CsvTable& table, Progress* progress) {
     table = CsvTable();
     // Opened without waiting, so that a named pipe cannot hold the window
     // up; only a plain file is read, never a pipe, socket, device or folder.
@@ -179,7 +178,7 @@ CsvReadStatus ReadCsvFile(const PathString& path, int maxRows, int maxFields, bo
     // What the lines read so far may still be. Neither changes across a line
     // end: LF is no part of a character in either encoding.
     bool maybeUtf8 = true;
-    bool maybeAnsi = lookForAnsi;
+    bool maybeAnsi = true;
     for (int j = 0; j < maxRows; ++j) {
         if (progress && !progress->Step(static_cast<long long>(reader.Used()), mostBytes))
             return CsvReadStatus::Stopped;
@@ -197,9 +196,10 @@ CsvReadStatus ReadCsvFile(const PathString& path, int maxRows, int maxFields, bo
         }
         // A file with the mark is UTF-8 whatever its bytes.
         maybeAnsi = maybeAnsi && !read.bom;
-        if (maybeAnsi) {
+        // Once neither can be told from the other, neither is looked at.
+        if (maybeAnsi || maybeUtf8) {
             maybeUtf8 = maybeUtf8 && IsUtf8Text(line);
-            maybeAnsi = IsAnsiText(line);
+            maybeAnsi = maybeAnsi && IsAnsiText(line);
         }
         if (RemoveLineEnd(line)) read.whole = false;
         if (EndsInsideQuotes(std::string_view(line).substr(start))) read.whole = false;
@@ -209,6 +209,8 @@ CsvReadStatus ReadCsvFile(const PathString& path, int maxRows, int maxFields, bo
     }
     if (static_cast<int>(read.rows.size()) == maxRows && !reader.AtEnd()) read.whole = false;
     read.ansiNotUtf8 = maybeAnsi && !maybeUtf8;
+    // The mark says UTF-8 whatever the bytes after it.
+    read.utf8NotAnsi = read.bom || (maybeUtf8 && !maybeAnsi);
     table = std::move(read);
     return CsvReadStatus::Read;
 }

@@ -22,9 +22,12 @@ struct CsvTable {
     // NUL, or a quoted field that the line's end left open, which the rows
     // split in two.
     bool whole = true;
-    // When asked for: the file has no mark, and the bytes of the lines read
-    // are not all UTF-8 but are all valid in the ANSI code page.
+    // The bytes of the lines read are not all UTF-8 but are all valid in
+    // the ANSI code page, and the file has no mark.
     bool ansiNotUtf8 = false;
+    // The other way: they are all UTF-8 but not all valid in the code page,
+    // or the file has the mark, which says UTF-8 whatever its bytes.
+    bool utf8NotAnsi = false;
     FileIdentity identity;  // the file that was read, as it was when opened
 };
 
@@ -37,10 +40,10 @@ enum class CsvReadStatus {
 };
 
 // Reads at most `maxRows` lines of at most `maxFields` fields each, and
-// with `lookForAnsi` finds out CsvTable::ansiNotUtf8. Each line, and each
+// finds out which encodings their bytes are valid in. Each line, and each
 // megabyte of a long one, is a step of `progress`, when given, counted in
 // the file's bytes. On any status but Read, `table` is left empty.
-CsvReadStatus ReadCsvFile(const PathString& path, int maxRows, int maxFields, bool lookForAnsi, CsvTable& table,
+CsvReadStatus ReadCsvFile(const PathString& path, int maxRows, int maxFields, CsvTable& table,
                           Progress* progress = nullptr);
 
 // One line without its line end, split at commas with a quoted field that

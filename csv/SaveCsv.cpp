@@ -39,9 +39,15 @@ private:
 bool WriteCsvBytes(SafeFileWriter& file, const TStringGrid& grid, int cols, int rows, FileEncoding encoding,
                    Progress& progress, bool& stopped) {
     const bool utf8 = IsUtf8(encoding);
+    // In UTF-8 a cell with a text of its own is written as that text, as it
+    // came from the file or the user; in Shift-JIS its code page bytes are.
+    const auto bytesOf = [&](const CellText& cell) -> const std::string& {
+        return utf8 && cell.HasOwnText() ? cell.own : cell.ansi;
+    };
+    const auto needsConverting = [&](const CellText& cell) { return utf8 && !cell.HasOwnText(); };
     long long total = 0;
     for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < cols; ++c) total += static_cast<long long>(grid.Cell(c, r).size());
+        for (int c = 0; c < cols; ++c) total += static_cast<long long>(bytesOf(grid.CellAt(c, r)).size());
     long long done = 0;
     PieceWriter writer(file);
     std::string converted;
@@ -50,9 +56,9 @@ bool WriteCsvBytes(SafeFileWriter& file, const TStringGrid& grid, int cols, int 
     // after a whole character, so that neither its copy nor a pause is as
     // long as the cell; its Shift-JIS bytes go as they stand, and where a
     // piece of them ends makes no difference to the file.
-    const auto putCell = [&](const AnsiString& cell) {
+    const auto putCell = [&](const std::string& cell, bool convert) {
         if (cell.size() < CsvWritePieceBytes) {
-            if (!utf8) return writer.Put(cell);
+            if (!convert) return writer.Put(cell);
             converted.clear();
             AppendAnsiToUtf8(cell, 0, cell.size(), converted);
             return writer.Put(converted);
@@ -63,11 +69,11 @@ bool WriteCsvBytes(SafeFileWriter& file, const TStringGrid& grid, int cols, int 
                 return false;
             }
             size_t next = std::min(cell.size(), from + CsvWritePieceBytes);
-            if (utf8) {
+            if (convert) {
                 converted.clear();
                 next = AppendAnsiToUtf8(cell, from, next, converted);
             }
-            if (!writer.Put(utf8 ? std::string_view(converted) : std::string_view(cell).substr(from, next - from)))
+            if (!writer.Put(convert ? std::string_view(converted) : std::string_view(cell).substr(from, next - from)))
                 return false;
             from = next;
         }
@@ -83,9 +89,9 @@ bool WriteCsvBytes(SafeFileWriter& file, const TStringGrid& grid, int cols, int 
         for (int c = 0; c < cols; ++c) {
             if (c > 0 && !writer.Put(",")) return false;
             // Cell by cell, so that no text in a cell can end its row early.
-            const AnsiString& cell = grid.Cell(c, r);
-            if (!putCell(cell)) return false;
-            done += static_cast<long long>(cell.size());
+            const CellText& cell = grid.CellAt(c, r);
+            if (!putCell(bytesOf(cell), needsConverting(cell))) return false;
+            done += static_cast<long long>(bytesOf(cell).size());
         }
         if (!writer.Put("\r\n")) return false;
     }

@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "base/CellText.h"
 #include "base/ColumnWidth.h"
 #include "base/Encoding.h"
 
@@ -29,7 +30,7 @@ std::optional<TableCells> CellsFromTable(const CsvTable& table, int cols, int ro
     long long total = 0;
     for (const auto& row : table.rows)
         for (const std::string& field : row) total += static_cast<long long>(field.size());
-    TableCells made{cols, rows, {}, false};
+    TableCells made{cols, rows, {}};
     made.cells.reserve(static_cast<size_t>(cols) * static_cast<size_t>(rows));
     // A field of megabytes is converted a megabyte at a time, each piece
     // ending after a whole character.
@@ -42,20 +43,25 @@ std::optional<TableCells> CellsFromTable(const CsvTable& table, int cols, int ro
     for (int j = 0; j < rows; ++j) {
         for (int k = 0; k < cols; ++k) {
             const std::string& field = FieldAt(table, j, k);
-            AnsiString& cell = made.cells.emplace_back();
+            CellText& cell = made.cells.emplace_back();
             if (!utf8) {
                 if (!step()) return std::nullopt;
-                cell = field;
+                cell.ansi = field;
                 done += static_cast<long long>(field.size());
                 continue;
             }
-            cell.reserve(field.size() + 8);
+            cell.ansi.reserve(field.size() + 8);
+            bool exact = true;
             for (size_t from = 0; from < field.size();) {
                 if (!step()) return std::nullopt;
-                const size_t next = AppendUtf8ToAnsi(field, from, from + StepBytes, cell, &made.anyReplaced);
+                bool replaced = false;
+                const size_t next = AppendUtf8ToAnsi(field, from, from + StepBytes, cell.ansi, &replaced);
+                exact = exact && ComesBackExactly(std::string_view(field).substr(from, next - from), replaced);
                 done += static_cast<long long>(next - from);
                 from = next;
             }
+            // The file's own bytes, so that a UTF-8 save gives them back.
+            if (!exact) cell.own = field;
         }
     }
     return made;

@@ -15,11 +15,11 @@ int TableRows(const CsvTable& table);
 
 // The grid's cells from the table, made before any goes into the grid:
 // `cols` by `rows` of them, empty where the table has no field; the fields
-// turned from UTF-8 into the code page when `utf8`, else taken as they are.
+// turned from UTF-8 into the code page when `utf8`, each keeping its own
+// text where the code page cannot hold it exactly, else taken as they are.
 struct TableCells {
     int cols = 0, rows = 0;
-    std::vector<AnsiString> cells;  // row by row
-    bool anyReplaced = false;       // a character had to be replaced
+    std::vector<CellText> cells;  // row by row
 };
 // Each megabyte of fields is a step of `progress`, when given: nothing when
 // the user stopped it.

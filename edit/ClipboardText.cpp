@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "base/Platform.h"
 
@@ -35,15 +37,36 @@ std::vector<std::string_view> FirstTabFields(std::string_view line, size_t limit
     return fields;
 }
 
-AnsiString JoinTexts(std::span<const AnsiString> texts, std::string_view separator) {
-    size_t size = texts.empty() ? 0 : separator.size() * (texts.size() - 1);
-    for (const AnsiString& text : texts) size += text.size();
-    AnsiString joined;
+namespace {
+
+// The parts part(0) .. part(n - 1) with `separator` between them, reserved
+// once at their full length.
+template <typename Part>
+std::string Joined(size_t n, std::string_view separator, Part part) {
+    size_t size = n == 0 ? 0 : separator.size() * (n - 1);
+    for (size_t i = 0; i < n; ++i) size += part(i).size();
+    std::string joined;
     joined.reserve(size);
-    for (size_t i = 0; i < texts.size(); ++i) {
+    for (size_t i = 0; i < n; ++i) {
         if (i > 0) joined += separator;
-        joined += texts[i];
+        joined += part(i);
     }
+    return joined;
+}
+
+}  // namespace
+
+AnsiString JoinTexts(std::span<const AnsiString> texts, std::string_view separator) {
+    return Joined(texts.size(), separator, [&](size_t i) { return std::string_view(texts[i]); });
+}
+
+CellText JoinCells(std::span<const CellText> cells, std::string_view separator) {
+    CellText joined(Joined(cells.size(), separator, [&](size_t i) { return std::string_view(cells[i].ansi); }));
+    if (std::none_of(cells.begin(), cells.end(), [](const CellText& cell) { return cell.HasOwnText(); })) return joined;
+    std::vector<std::string> utf8;
+    utf8.reserve(cells.size());
+    for (const CellText& cell : cells) utf8.push_back(CellUtf8(cell));
+    joined.own = Joined(utf8.size(), separator, [&](size_t i) { return std::string_view(utf8[i]); });
     return joined;
 }
 

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/CellText.h"
 #include "base/Texts.h"
 
 class Progress;
@@ -57,10 +58,15 @@ public:
     // false once the user has stopped it.
     bool MakeRoom(size_t bytes, Progress& progress);
     AnsiString Take() { return std::move(text_); }
+    std::string_view Text() const { return text_; }
+    // Whether the last byte appended was a CR, whose LF may start the next
+    // piece; a text that goes on from another's end takes it over.
+    bool AfterCr() const { return afterCr_; }
+    void GoOnAfter(const CrLfText& before) { afterCr_ = before.afterCr_; }
 
 private:
     AnsiString text_;
-    bool afterCr_ = false;  // the last byte appended was a CR
+    bool afterCr_ = false;
 };
 
 // Bytes of a text that are CR or LF: a text with its line ends made CR LF
@@ -70,3 +76,6 @@ size_t LineEndBytes(std::string_view text);
 // The texts one after the other with `separator` between them, reserved
 // once at their full length.
 AnsiString JoinTexts(std::span<const AnsiString> texts, std::string_view separator);
+// The same for cells: where any keeps a text of its own, the joined text
+// keeps one too, made of every cell's text in UTF-8.
+CellText JoinCells(std::span<const CellText> cells, std::string_view separator);

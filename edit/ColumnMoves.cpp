@@ -10,17 +10,17 @@ void InsertColumn(TStringGrid& grid, int cols, int rows, int col) {
     for (int r = 0; r < rows; ++r) grid.SetCell(col, r, "");
 }
 
-void CutColumn(TStringGrid& grid, int cols, int rows, int col, std::span<AnsiString> clip) {
+void CutColumn(TStringGrid& grid, int cols, int rows, int col, std::span<CellText> clip) {
     for (int r = 0; r < rows; ++r) clip[r] = grid.TakeCell(col, r);
     for (int a = col + 1; a < cols; ++a)
         for (int r = 0; r < rows; ++r) grid.SetCell(a - 1, r, grid.TakeCell(a, r));
 }
 
-void CopyColumn(const TStringGrid& grid, int rows, int col, std::span<AnsiString> clip) {
-    for (int r = 0; r < rows; ++r) clip[r] = grid.Cell(col, r);
+void CopyColumn(const TStringGrid& grid, int rows, int col, std::span<CellText> clip) {
+    for (int r = 0; r < rows; ++r) clip[r] = grid.CellAt(col, r);
 }
 
-void PasteColumn(TStringGrid& grid, int rows, int col, std::span<const AnsiString> clip) {
+void PasteColumn(TStringGrid& grid, int rows, int col, std::span<const CellText> clip) {
     for (int r = 0; r < rows; ++r) grid.SetCell(col, r, clip[r]);
 }
 

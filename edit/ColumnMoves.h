@@ -14,12 +14,12 @@
 void InsertColumn(TStringGrid& grid, int cols, int rows, int col);
 // Moves `col` into `clip` and the columns right of it left by one; the last
 // used column is left empty.
-void CutColumn(TStringGrid& grid, int cols, int rows, int col, std::span<AnsiString> clip);
+void CutColumn(TStringGrid& grid, int cols, int rows, int col, std::span<CellText> clip);
 // Copies `col` into `clip`; a column right of the used ones copies as
 // empty texts.
-void CopyColumn(const TStringGrid& grid, int rows, int col, std::span<AnsiString> clip);
+void CopyColumn(const TStringGrid& grid, int rows, int col, std::span<CellText> clip);
 // Writes `clip` over `col`.
-void PasteColumn(TStringGrid& grid, int rows, int col, std::span<const AnsiString> clip);
+void PasteColumn(TStringGrid& grid, int rows, int col, std::span<const CellText> clip);
 // Numbers `col` down the used rows: "0", "1", ...
 void NumberColumn(TStringGrid& grid, int rows, int col);
 

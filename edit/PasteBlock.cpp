@@ -3,12 +3,18 @@
 #include <algorithm>
 #include <vector>
 
+#include "base/Encoding.h"
 #include "base/GridSize.h"
 #include "edit/ClipboardText.h"
 
-std::optional<PastedReach> PasteBlock(TStringGrid& grid, int col, int row, std::string_view text, Progress* progress) {
-    ClipboardLineCursor lines(text);
-    std::string_view line;
+std::optional<PastedReach> PasteBlock(TStringGrid& grid, int col, int row, const CellText& block, Progress* progress) {
+    const std::string_view text = block.ansi;
+    // The own text's lines and fields are the code page text's, one for
+    // one: tabs, CRs and LFs convert to themselves and nothing else
+    // converts to them.
+    const bool withOwn = block.HasOwnText();
+    ClipboardLineCursor lines(text), ownLines(block.own);
+    std::string_view line, ownLine;
     if (!lines.Next(line)) {
         grid.SetCell(col, row, "");
         return PastedReach{std::min(GridCols, col + 1), std::min(GridRows, row)};
@@ -16,7 +22,7 @@ std::optional<PastedReach> PasteBlock(TStringGrid& grid, int col, int row, std::
 
     struct PastedCell {
         int col, row;
-        AnsiString text;
+        CellText text;
     };
     std::vector<PastedCell> pasted;
     size_t copied = 0, nextStep = StepBytes;
@@ -42,9 +48,15 @@ std::optional<PastedReach> PasteBlock(TStringGrid& grid, int col, int row, std::
         lastFields = static_cast<int>(fields.size());
         // A line below the last row ends the paste unwritten.
         if (row + k >= GridRows) break;
+        std::vector<std::string_view> ownFields;
+        if (withOwn && ownLines.Next(ownLine)) ownFields = FirstTabFields(ownLine, GridCols);
         for (size_t j = 0; j < fields.size() && col + static_cast<int>(j) < GridCols; ++j) {
             pasted.push_back({col + static_cast<int>(j), row + k, {}});
-            if (!copy(fields[j], pasted.back().text)) return std::nullopt;
+            CellText& cell = pasted.back().text;
+            if (!copy(fields[j], cell.ansi)) return std::nullopt;
+            // Only the fields that their code page bytes do not give back
+            // keep their own text.
+            if (j < ownFields.size() && AnsiToUtf8(cell.ansi) != ownFields[j]) cell.own = ownFields[j];
         }
         ++written;
         if (!lines.Next(line)) break;

@@ -27,5 +27,8 @@ struct PastedReach {
 // `progress` each megabyte, so that a long copy neither holds the window up
 // nor, stopped, leaves part of the block behind: then nothing is written
 // and nothing is answered.
-std::optional<PastedReach> PasteBlock(TStringGrid& grid, int col, int row, std::string_view text,
+//
+// A text with a text of its own (in UTF-8, with the same lines and fields)
+// gives each cell its own field where the code page cannot hold it exactly.
+std::optional<PastedReach> PasteBlock(TStringGrid& grid, int col, int row, const CellText& text,
                                       Progress* progress = nullptr);

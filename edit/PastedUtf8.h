@@ -4,6 +4,7 @@
 #include <optional>
 #include <string_view>
 
+#include "base/CellText.h"
 #include "base/Platform.h"
 #include "base/Texts.h"
 #include "edit/ClipboardText.h"
@@ -11,11 +12,35 @@
 // How much of a pasted text is converted at a time, a step apart.
 inline constexpr std::size_t PastePieceBytes = StepBytes;
 
+// A pasted text being made from UTF-8 characters, with every line end made
+// CR LF (as WithCrLfLineEnds makes them): its code page bytes, and, from the
+// first character the code page cannot hold exactly, its UTF-8 as well,
+// which only such a text ever holds twice.
+class PastedTextMaker {
+public:
+    explicit PastedTextMaker(std::size_t mostBytes) : ansi_(mostBytes) {}
+    // `utf8`: whole characters, which convert to `ansi` in the code page,
+    // `replaced` telling whether a replacement was made.
+    void Append(std::string_view utf8, std::string_view ansi, bool replaced);
+    // The same, converting them here.
+    void Append(std::string_view utf8);
+    // The same for a long text, a piece at a time, each a step of
+    // `progress`; false once the user has stopped it.
+    bool Append(std::string_view utf8, Progress& progress);
+    bool MakeRoom(std::size_t bytes, Progress& progress) { return ansi_.MakeRoom(bytes, progress); }
+    CellText Take();
+
+private:
+    CrLfText ansi_;
+    std::optional<CrLfText> own_;
+    AnsiString converted_;
+};
+
 // A clipboard text offered as UTF-8 bytes, in the editor's bytes with every
 // line end made CR LF (as WithCrLfLineEnds makes them), converted a piece at
 // a time, each a step of `progress`; nothing once the user has stopped it.
 // Only the bytes and the text being made are ever held: no other copy.
-std::optional<AnsiString> PastedUtf8Text(std::string_view utf8, Progress& progress);
+std::optional<CellText> PastedUtf8Text(std::string_view utf8, Progress& progress);
 
 // The same text when its bytes come a piece at a time, as another program
 // hands over a large clipboard: each piece is converted as it comes, so the
@@ -32,14 +57,14 @@ public:
     explicit PastedUtf8Stream(std::size_t expectedBytes = 0, Progress* progress = nullptr);
     void Append(std::string_view piece);
     // The text, once every piece has come.
-    AnsiString Finish();
+    CellText Finish();
 
 private:
     void Convert(bool last);
     // Bytes not converted yet: the end of a piece, which may be the start
     // of a character that the next piece completes.
     std::string pending_;
-    CrLfText text_;
+    PastedTextMaker text_;
     AnsiString converted_;
     Progress* progress_;
     bool stopped_ = false;

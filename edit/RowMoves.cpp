@@ -7,17 +7,17 @@ void InsertRow(TStringGrid& grid, int cols, int rows, int row) {
     }
 }
 
-void CutRow(TStringGrid& grid, int cols, int rows, int row, std::span<AnsiString> clip) {
+void CutRow(TStringGrid& grid, int cols, int rows, int row, std::span<CellText> clip) {
     for (int c = 0; c < cols; ++c) {
         clip[c] = grid.TakeCell(c, row);
         for (int r = row + 1; r < rows; ++r) grid.SetCell(c, r - 1, grid.TakeCell(c, r));
     }
 }
 
-void CopyRow(const TStringGrid& grid, int cols, int row, std::span<AnsiString> clip) {
-    for (int c = 0; c < cols; ++c) clip[c] = grid.Cell(c, row);
+void CopyRow(const TStringGrid& grid, int cols, int row, std::span<CellText> clip) {
+    for (int c = 0; c < cols; ++c) clip[c] = grid.CellAt(c, row);
 }
 
-void PasteRow(TStringGrid& grid, int cols, int row, std::span<const AnsiString> clip) {
+void PasteRow(TStringGrid& grid, int cols, int row, std::span<const CellText> clip) {
     for (int c = 0; c < cols; ++c) grid.SetCell(c, row, clip[c]);
 }

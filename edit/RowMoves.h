@@ -15,8 +15,8 @@
 void InsertRow(TStringGrid& grid, int cols, int rows, int row);
 // Moves `row` into `clip` and the rows below it up by one; the last used
 // row is left empty.
-void CutRow(TStringGrid& grid, int cols, int rows, int row, std::span<AnsiString> clip);
+void CutRow(TStringGrid& grid, int cols, int rows, int row, std::span<CellText> clip);
 // Copies `row` into `clip`; a row below the used ones copies as empty texts.
-void CopyRow(const TStringGrid& grid, int cols, int row, std::span<AnsiString> clip);
+void CopyRow(const TStringGrid& grid, int cols, int row, std::span<CellText> clip);
 // Writes `clip` over `row`.
-void PasteRow(TStringGrid& grid, int cols, int row, std::span<const AnsiString> clip);
+void PasteRow(TStringGrid& grid, int cols, int row, std::span<const CellText> clip);

@@ -160,13 +160,16 @@ void LoadSaveLoad(const std::string& bytes, const FileAsRead& file, int utf8, bo
     Require(form.FileName == TempPath("in.csv") && form.Caption == OpenCaption(form.FileName),
             "a load leaves the current file and the caption alone");
     // Asked for UTF-8, a file without the mark whose lines are not UTF-8 but
-    // convert from Shift-JIS without a replacement is read as Shift-JIS.
+    // convert from Shift-JIS without a replacement is read as Shift-JIS;
+    // asked for Shift-JIS, one with the mark, or whose lines are UTF-8 but
+    // not Shift-JIS, is read as UTF-8.
     bool notShiftJis = true;
     AnsiToUtf8(file.read, &notShiftJis);
-    const bool readAsShiftJis = utf8 == 1 && !file.bom && !WellFormedUtf8(file.read) && !notShiftJis;
-    const int encoding = readAsShiftJis ? 0 : utf8;
-    Require(form.CheckBox2.Checked == (encoding == 1),
-            "a load clears the utf8 box when it reads the file as Shift-JIS, and leaves it alone otherwise");
+    const bool shiftJis = !file.bom && !notShiftJis;
+    const bool readAsShiftJis = utf8 == 1 && !WellFormedUtf8(file.read) && shiftJis;
+    const bool readAsUtf8 = utf8 == 0 && (file.bom || (WellFormedUtf8(file.read) && !shiftJis));
+    const int encoding = readAsShiftJis ? 0 : readAsUtf8 ? 1 : utf8;
+    Require(form.CheckBox2.Checked == (encoding == 1), "the utf8 box follows the encoding the file was read in");
 
     int widest = 0;
     for (const auto& row : file.rows) widest = std::max(widest, static_cast<int>(row.size()));
@@ -176,19 +179,17 @@ void LoadSaveLoad(const std::string& bytes, const FileAsRead& file, int utf8, bo
     Require(form.CheckBox3.Checked == (file.rows.empty() ? noBomBefore : !file.bom),
             "BOMなし follows a file with lines and stays for an empty one");
 
-    bool anyReplaced = false;
-    bool lookAlike = false;  // a character came back as a look-alike of itself
     for (int r = 0; r < GridRows; ++r)
         for (int c = 0; c < GridCols; ++c) {
             const std::string& field = FieldAt(file, c, r);
-            std::string expected = field;
+            CellText expected(field);
+            // A field the code page does not give back exactly keeps its own
+            // bytes beside its code page text.
             if (encoding == 1) {
-                bool replaced = false;
-                expected = Utf8ToAnsi(field, &replaced);
-                anyReplaced = anyReplaced || replaced;
-                lookAlike = lookAlike || AnsiToUtf8(expected) != field;
+                expected.ansi = Utf8ToAnsi(field);
+                if (AnsiToUtf8(expected.ansi) != field) expected.own = field;
             }
-            if (g.Cell(c, r) != expected) {
+            if (g.CellAt(c, r) != expected) {
                 std::fprintf(stderr, "cell %d,%d\n", c, r);
                 Require(false, "every cell holds its field, converted from UTF-8 when asked, and the rest are empty");
             }
@@ -200,14 +201,13 @@ void LoadSaveLoad(const std::string& bytes, const FileAsRead& file, int utf8, bo
 
     std::vector<AnsiString> said;
     if (readAsShiftJis) said.push_back(Ansi(texts::ReadAsShiftJis));
+    if (readAsUtf8) said.push_back(Ansi(texts::ReadAsUtf8));
     if (!file.rows.empty() && file.bom == noBomBefore)
         said.push_back(Ansi(file.bom ? texts::FileHasMark : texts::FileHasNoMark));
     if (widest >= GridCols) said.push_back(Ansi(texts::ColumnsCut));
     if (form.DataRows >= GridRows) said.push_back(Ansi(texts::RowsCut));
-    if (anyReplaced) said.push_back(Ansi(texts::CharactersReplaced));
-    Require(platform.messages == said,
-            "a load says exactly the encoding, mark, limit and replacement messages that apply");
-    const bool partly = anyReplaced || file.cut || file.nul || file.endsInQuotes;
+    Require(platform.messages == said, "a load says exactly the encoding, mark and limit messages that apply");
+    const bool partly = file.cut || file.nul || file.endsInQuotes;
     Require(form.LoadedPartly == partly, "a load marks the grid exactly when it left part of the file out");
 
     // The overwrite save, confirmed, into a file of its own; a part the load
@@ -231,10 +231,10 @@ void LoadSaveLoad(const std::string& bytes, const FileAsRead& file, int utf8, bo
             "a save leaves no temporary file behind");
     const std::string saved = ReadFile(TempPath("saved.csv"));
 
-    // A file already in the form the saver writes comes back byte for byte:
-    // lines within the limits, all of one width, each ended by CR LF, no NUL,
-    // every character kept as it was, and a mark only where the saver writes one.
-    const bool savedForm = !file.cut && file.crlfLines && !file.nul && !anyReplaced && !lookAlike &&
+    // A file already in the form the saver writes comes back byte for byte,
+    // whatever its characters: lines within the limits, all of one width,
+    // each ended by CR LF, no NUL, and a mark only where the saver writes one.
+    const bool savedForm = !file.cut && file.crlfLines && !file.nul &&
                            std::all_of(file.rows.begin(), file.rows.end(),
                                        [&](const auto& row) { return static_cast<int>(row.size()) == widest; }) &&
                            (encoding == 1 || !file.bom);
@@ -246,7 +246,10 @@ void LoadSaveLoad(const std::string& bytes, const FileAsRead& file, int utf8, bo
             "the saved file loads");
     RequireExtentInvariants(form);
     Require(form.DataRows == loaded.dataRows, "a save and a load keep the number of rows");
-    Require(form.CheckBox2.Checked == (encoding == 1), "a saved file loads in the encoding it was saved in");
+    // What a load left out may have been what made the file invalid in the
+    // other encoding too.
+    const bool sameEncoding = form.CheckBox2.Checked == (encoding == 1);
+    if (!partly) Require(sameEncoding, "a saved file loads in the encoding it was saved in");
     if (!partly) Require(!form.LoadedPartly, "a grid loaded whole and saved loads whole again");
 
     // Well-formed for the round trip: no field opens a quote that its line
@@ -256,7 +259,7 @@ void LoadSaveLoad(const std::string& bytes, const FileAsRead& file, int utf8, bo
     // one). Replaced characters, NULs and cut limits do not matter: the grid
     // holds what survived them, and that is what is saved.
     const bool wellFormed = !file.openQuote && FieldAt(file, 0, 0).compare(0, 3, Bom) != 0;
-    if (!wellFormed) return;
+    if (!wellFormed || !sameEncoding) return;
     FormState reloaded = Snapshot(form, platform);
     Require(reloaded.cells == loaded.cells, "load, save and load give the same cells");
     Require(reloaded.dataCols == loaded.dataCols, "load, save and load give the same extent");

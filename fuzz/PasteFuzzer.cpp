@@ -65,12 +65,12 @@ void PasteAndCheck(FakePlatform& platform, TForm1& form, int col, int row, Mode 
 
     // What the paste may change: cells of the block, and the extent.
     FormState expected = before;
-    const auto cell = [&](int c, int r) -> AnsiString& { return expected.cells[c * GridRows + r]; };
+    const auto cell = [&](int c, int r) -> CellText& { return expected.cells[c * GridRows + r]; };
     const auto lines = Block(mode == Mode::Text ? text : "");
     if (lines.empty()) {
         // Nothing to paste empties the target cell; the extent reaches its row
         // and may reach its column.
-        cell(col, row).clear();
+        cell(col, row) = CellText();
         expected.dataRows = std::min(GridRows, std::max(before.dataRows, row));
         Require(after.dataCols >= before.dataCols, "an empty paste does not shrink the extent");
         expected.dataCols = after.dataCols;

@@ -33,6 +33,21 @@ QString ShownText(const AnsiString& cell, int columnWidth) {
     return FromAnsi(cell);
 }
 
+// The same for a cell with a text of its own, which is shown as it is. A
+// character takes at most four bytes of UTF-8.
+QString ShownText(const CellText& cell, int columnWidth) {
+    if (!cell.HasOwnText()) return ShownText(cell.ansi, columnWidth);
+    const qsizetype shown = std::clamp(columnWidth, 0, kWidestShownColumn) + 1;
+    const size_t shownBytes = std::min(cell.own.size(), 4 * static_cast<size_t>(shown) + 4);
+    return QString::fromUtf8(cell.own.data(), static_cast<qsizetype>(shownBytes)).left(shown);
+}
+
+// The whole text of a cell, for the editor.
+QString EditedText(const CellText& cell) {
+    if (!cell.HasOwnText()) return FromAnsi(cell.ansi);
+    return QString::fromUtf8(cell.own.data(), static_cast<qsizetype>(cell.own.size()));
+}
+
 }  // namespace
 
 bool TooLongToEdit(const AnsiString& cell) {
@@ -48,16 +63,16 @@ bool TooLongToEdit(const AnsiString& cell) {
 
 QVariant GridModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
-    const AnsiString& cell = form_.StringGrid1.Cell(index.column(), gridRow(index.row()));
+    const CellText& cell = form_.StringGrid1.CellAt(index.column(), gridRow(index.row()));
     // The editor gets the whole text.
-    return role == Qt::DisplayRole ? ShownText(cell, form_.StringGrid1.ColWidth(index.column())) : FromAnsi(cell);
+    return role == Qt::DisplayRole ? ShownText(cell, form_.StringGrid1.ColWidth(index.column())) : EditedText(cell);
 }
 
 QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole || fixedRows_ == 0) return {};
     // The header is one line high: a line break in its row would stack the
     // lines on top of each other, so it shows as a space.
-    QString shown = ShownText(form_.StringGrid1.Cell(section, 0), form_.StringGrid1.ColWidth(section));
+    QString shown = ShownText(form_.StringGrid1.CellAt(section, 0), form_.StringGrid1.ColWidth(section));
     for (QChar& ch : shown)
         if (ch == QLatin1Char('\r') || ch == QLatin1Char('\n')) ch = QLatin1Char(' ');
     return shown;
@@ -76,13 +91,16 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
 }
 
 bool GridModel::setCellFromEditor(const QModelIndex& index, const QString& text) {
-    return setCellFromEditor(index, ToAnsi(text));
+    // The editor shows a character that is not in the cell (U+FFFD) for
+    // bytes that are none: its text unchanged, the cell keeps its bytes.
+    if (text == EditedText(form_.StringGrid1.CellAt(index.column(), gridRow(index.row())))) return true;
+    return setCellFromEditor(index, CellTextOf(text));
 }
 
-bool GridModel::setCellFromEditor(const QModelIndex& index, AnsiString value) {
+bool GridModel::setCellFromEditor(const QModelIndex& index, CellText value) {
     const int col = index.column();
     const int row = gridRow(index.row());
-    if (value == form_.StringGrid1.Cell(col, row)) return true;
+    if (value == form_.StringGrid1.CellAt(col, row)) return true;
     if (acceptsEdits && !acceptsEdits()) return false;
     form_.StringGrid1.SetCell(col, row, std::move(value));
     revision_ = form_.StringGrid1.Revision();

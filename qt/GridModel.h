@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "app/Form1.h"
+#include "base/CellText.h"
 
 // The widest a column is shown, in pixels. A very long text asks for a
 // column millions of pixels wide; the view shows at most a few screens of it.
@@ -45,7 +46,7 @@ public:
     // the grid does on every keystroke. False when the window takes no edit
     // now (a handler is running); the editor then shows the cell again.
     bool setCellFromEditor(const QModelIndex& index, const QString& text);
-    bool setCellFromEditor(const QModelIndex& index, AnsiString value);
+    bool setCellFromEditor(const QModelIndex& index, CellText value);
     std::function<bool()> acceptsEdits;
 
     // Brings the views up to date after a handler changed the grid.

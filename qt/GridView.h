@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 
+#include "base/CellText.h"
 #include "base/Texts.h"
 #include "qt/CellEditor.h"
 
@@ -48,7 +49,7 @@ public:
     // Makes a long text pasted into an editor, as UTF-8 bytes, between the
     // editor's text before and after it, into the cell's text; nothing when
     // the user stopped it.
-    std::function<std::optional<AnsiString>(const QString& before, const QByteArray& utf8, const QString& after)>
+    std::function<std::optional<CellText>(const QString& before, const QByteArray& utf8, const QString& after)>
         convertLongText;
 
 signals:

@@ -109,12 +109,12 @@ MainWindow::MainWindow(Platform& platform, QWidget* parent) : QMainWindow(parent
             [this](int col, int width) { form_.StringGrid1.SetColWidth(col, width); });
     // A block pasted into the editor or dropped, as the menu's paste has it:
     // under its box, and stopped, nothing is pasted.
-    const auto pasteBlock = [this](const std::function<std::optional<AnsiString>(Progress&)>& convert) {
+    const auto pasteBlock = [this](const std::function<std::optional<CellText>(Progress&)>& convert) {
         runGuarded([&] {
             const std::unique_ptr<Progress> progress = form_.platform().BeginProgress(Ansi(texts::Pasting));
             ProgressPart converting(*progress, 0, 2), copying(*progress, 1, 2);
-            const std::optional<AnsiString> ansi = convert(converting);
-            if (ansi && converting.Step(1, 1)) form_.PasteText(*ansi, &copying);
+            const std::optional<CellText> text = convert(converting);
+            if (text && converting.Step(1, 1)) form_.PasteText(*text, &copying);
         });
     };
     connect(grid_, &GridView::blockPasted, this, [pasteBlock](const QString& text) {
@@ -162,15 +162,19 @@ MainWindow::MainWindow(Platform& platform, QWidget* parent) : QMainWindow(parent
     // A text too long for the editor goes into the cell under the paste's
     // box, converted a piece at a time.
     grid_->convertLongText = [this](const QString& before, const QByteArray& utf8, const QString& after) {
-        std::optional<AnsiString> text;
+        std::optional<CellText> text;
         runGuarded([&] {
             const std::unique_ptr<Progress> progress = form_.platform().BeginProgress(Ansi(texts::Pasting));
-            const AnsiString tail = ToAnsi(after);
-            AnsiString whole = ToAnsi(before);
-            whole.reserve(whole.size() + static_cast<size_t>(utf8.size()) + tail.size());
-            if (!AppendToAnsi(utf8, *progress, whole)) return;
-            whole += tail;
-            text = std::move(whole);
+            const CellText head = CellTextOf(before), tail = CellTextOf(after);
+            AnsiString whole = head.ansi;
+            whole.reserve(whole.size() + static_cast<size_t>(utf8.size()) + tail.ansi.size());
+            bool exact = !head.HasOwnText() && !tail.HasOwnText();
+            if (!AppendToAnsi(utf8, *progress, whole, exact)) return;
+            whole += tail.ansi;
+            // Rarely needed, so made whole: the text the user pasted, as it came.
+            std::string own;
+            if (!exact) own = (before.toUtf8() + utf8 + after.toUtf8()).toStdString();
+            text = CellText(std::move(whole), std::move(own));
         });
         return text;
     };

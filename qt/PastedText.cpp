@@ -9,30 +9,41 @@
 #include "edit/PastedUtf8.h"
 #include "qt/TextCodec.h"
 
-AnsiString PastedText(const QString& text) {
-    // Converted first and mended on the bytes, so that a large text is not
-    // copied once more in UTF-16.
-    return WithCrLfLineEnds(ToAnsi(text));
+namespace {
+
+// The UTF-16 text [from, to) as whole characters in UTF-8.
+QByteArray Utf8Of(const QString& text, qsizetype from, qsizetype to) {
+    return QStringView(text).mid(from, to - from).toUtf8();
 }
 
-std::optional<AnsiString> PastedText(const QString& text, Progress& progress) {
+}  // namespace
+
+CellText PastedText(const QString& text) {
+    const QByteArray utf8 = text.toUtf8();
+    PastedTextMaker made(static_cast<size_t>(2 * utf8.size()));
+    made.Append(std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())));
+    return made.Take();
+}
+
+std::optional<CellText> PastedText(const QString& text, Progress& progress) {
     constexpr auto kPiece = static_cast<qsizetype>(StepBytes);
     // A UTF-16 unit converts to at most two bytes, a line end made CR LF
     // included.
-    CrLfText ansi(static_cast<size_t>(2 * text.size()));
+    PastedTextMaker made(static_cast<size_t>(2 * text.size()));
     for (qsizetype from = 0; from < text.size();) {
         if (!progress.Step(from, text.size())) return std::nullopt;
         // Characters convert one by one, each on its own: a cut anywhere
         // but between the two halves of a surrogate pair gives the same.
         qsizetype to = std::min(text.size(), from + kPiece);
         if (to < text.size() && text.at(to).isLowSurrogate() && text.at(to - 1).isHighSurrogate()) ++to;
-        ansi.Append(ToAnsi(QStringView(text).mid(from, to - from)));
+        const QByteArray piece = Utf8Of(text, from, to);
+        made.Append(std::string_view(piece.constData(), static_cast<size_t>(piece.size())));
         from = to;
     }
-    return ansi.Take();
+    return made.Take();
 }
 
-std::optional<AnsiString> PastedText(const QMimeData& mime, Progress& progress) {
+std::optional<CellText> PastedText(const QMimeData& mime, Progress& progress) {
     // Offered as UTF-8, the text is converted straight from the bytes that
     // came: no UTF-16 copy of it, which would take twice an ASCII text.
     static const QString utf8Format = QStringLiteral("text/plain;charset=utf-8");

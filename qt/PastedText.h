@@ -3,20 +3,22 @@
 #include <QString>
 #include <optional>
 
+#include "base/CellText.h"
 #include "base/Platform.h"
 #include "base/Texts.h"
 
 class QMimeData;
 
 // A text from the clipboard or a drop, in the editor's bytes, with every
-// line end made CR LF (WithCrLfLineEnds in edit/ClipboardText.h).
-AnsiString PastedText(const QString& text);
+// line end made CR LF (WithCrLfLineEnds in edit/ClipboardText.h), and its
+// own text where the code page cannot hold it exactly.
+CellText PastedText(const QString& text);
 // The same, a megabyte at a time, each a step of `progress`; nothing once
 // the user has stopped it.
-std::optional<AnsiString> PastedText(const QString& text, Progress& progress);
+std::optional<CellText> PastedText(const QString& text, Progress& progress);
 // The text a clipboard offers, the same way: from its UTF-8 bytes when it
 // offers them, else from its text; nothing when it holds no text.
-std::optional<AnsiString> PastedText(const QMimeData& mime, Progress& progress);
+std::optional<CellText> PastedText(const QMimeData& mime, Progress& progress);
 
 // True when a text is a block (several lines or fields) rather than a piece
 // of one cell: it holds a tab, CR or LF.

@@ -27,6 +27,7 @@
 
 #include "app/Form1.h"
 #include "base/DialogFilter.h"
+#include "base/Encoding.h"
 #include "base/UserTexts.h"
 #include "edit/PastedUtf8.h"
 #include "qt/Fonts.h"
@@ -293,11 +294,19 @@ ClipboardContent QtPlatform::ClipboardText(Progress& progress) {
     return {PastedText(*mime, progress)};
 }
 
-bool QtPlatform::SetClipboardText(const AnsiString& text, Progress& progress) {
+bool QtPlatform::SetClipboardText(const CellText& text, Progress& progress) {
     // Offered as the UTF-8 bytes that other programs take, under both names
     // (the same bytes, shared): a UTF-16 copy would take twice an ASCII
-    // text, and the toolkit hands the bytes over as they are.
-    std::optional<QByteArray> utf8 = ToUtf8(text, progress);
+    // text, and the toolkit hands the bytes over as they are. A text of its
+    // own is offered as it is, its characters unchanged; bytes in it that
+    // are no character go as U+FFFD.
+    std::optional<QByteArray> utf8;
+    if (!text.HasOwnText())
+        utf8 = ToUtf8(text.ansi, progress);
+    else if (IsUtf8Text(text.own))
+        utf8 = QByteArray(text.own.data(), static_cast<qsizetype>(text.own.size()));
+    else
+        utf8 = QString::fromUtf8(text.own.data(), static_cast<qsizetype>(text.own.size())).toUtf8();
     if (!utf8) return false;
     auto* mime = new QMimeData;
     mime->setData(QStringLiteral("text/plain;charset=utf-8"), *utf8);

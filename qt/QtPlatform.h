@@ -62,7 +62,7 @@ public:
     int PrintBufferTextWidth(const AnsiString& text) override;
     std::unique_ptr<Progress> BeginProgress(const AnsiString& text) override;
     ClipboardContent ClipboardText(Progress& progress) override;
-    bool SetClipboardText(const AnsiString& text, Progress& progress) override;
+    bool SetClipboardText(const CellText& text, Progress& progress) override;
     void BringToFront() override;
     void CloseMainWindow() override;
     std::tm LocalTime() override;

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/CellText.h"
 #include "base/Encoding.h"
 #include "base/Platform.h"
 
@@ -56,15 +57,23 @@ std::optional<QByteArray> ToUtf8(const AnsiString& text, Progress& progress) {
     return utf8;
 }
 
-bool AppendToAnsi(const QByteArray& utf8, Progress& progress, AnsiString& out) {
+bool AppendToAnsi(const QByteArray& utf8, Progress& progress, AnsiString& out, bool& exact) {
     const std::string_view bytes(utf8.constData(), static_cast<size_t>(utf8.size()));
     // A character takes no more bytes in the code page than in UTF-8.
     out.reserve(out.size() + bytes.size());
     for (size_t from = 0; from < bytes.size();) {
         if (!progress.Step(static_cast<long long>(from), static_cast<long long>(bytes.size()))) return false;
-        from = AppendUtf8ToAnsi(bytes, from, from + StepBytes, out);
+        bool replaced = false;
+        const size_t next = AppendUtf8ToAnsi(bytes, from, from + StepBytes, out, &replaced);
+        exact = exact && ComesBackExactly(bytes.substr(from, next - from), replaced);
+        from = next;
     }
     return true;
+}
+
+CellText CellTextOf(QStringView text) {
+    const QByteArray utf8 = text.toUtf8();
+    return CellFromUtf8(std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())));
 }
 
 QString PrintedText(const AnsiString& text) {

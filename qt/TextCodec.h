@@ -5,6 +5,7 @@
 #include <QStringView>
 #include <optional>
 
+#include "base/CellText.h"
 #include "base/Texts.h"
 
 class Progress;
@@ -19,8 +20,13 @@ AnsiString ToAnsi(QStringView text);
 // has stopped it.
 std::optional<QByteArray> ToUtf8(const AnsiString& text, Progress& progress);
 // The other way, appended to `out` a megabyte at a time the same way; false
-// once the user has stopped it.
-bool AppendToAnsi(const QByteArray& utf8, Progress& progress, AnsiString& out);
+// once the user has stopped it. `exact` is cleared when the code page
+// bytes do not give the text back exactly.
+bool AppendToAnsi(const QByteArray& utf8, Progress& progress, AnsiString& out, bool& exact);
+
+// A text the user typed or pasted, as a cell keeps it: its code page
+// bytes, and itself where they do not give it back.
+CellText CellTextOf(QStringView text);
 
 // Paths and the window caption are UTF-8.
 inline QString FromUtf8(const std::string& text) { return QString::fromStdString(text); }

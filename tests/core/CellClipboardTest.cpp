@@ -17,7 +17,7 @@ namespace {
 
 // ---- paste: a block of tab-separated lines from the target cell on ----
 
-struct CellText {
+struct WrittenCell {
     int col, row;
     std::string text;
 };
@@ -27,8 +27,8 @@ struct PasteCase {
     int col, row;            // target cell
     int dataCols, dataRows;  // extent before
     std::optional<std::string> clipboard;
-    std::vector<CellText> written;  // every cell the paste must write
-    int cols, rows;                 // extent after
+    std::vector<WrittenCell> written;  // every cell the paste must write
+    int cols, rows;                    // extent after
 };
 
 void PrintTo(const PasteCase& c, std::ostream* os) { *os << c.name; }
@@ -57,7 +57,7 @@ TEST_P(PasteTest, WritesTheBlockAndGrowsTheExtent) {
     form.ColClipValid = 1;
     platform.clipboard = c.clipboard;
     FormState expected = State();
-    for (const CellText& w : c.written) expected.cells[w.col * 30 + w.row] = w.text;
+    for (const WrittenCell& w : c.written) expected.cells[w.col * 30 + w.row] = w.text;
     expected.dataCols = c.cols;
     expected.dataRows = c.rows;
 
@@ -152,9 +152,9 @@ TEST(PastedLineEndsTest, AUtf8TextInPiecesIsTheWholeConverted) {
             const std::string utf8 = std::string(at, 'a') + around + "\nb\tc" + tokyo;
             SCOPED_TRACE(::testing::PrintToString(around) + " at " + std::to_string(at));
             Counting progress;
-            const std::optional<AnsiString> pasted = PastedUtf8Text(utf8, progress);
+            const std::optional<CellText> pasted = PastedUtf8Text(utf8, progress);
             ASSERT_TRUE(pasted.has_value());
-            EXPECT_TRUE(*pasted == WithCrLfLineEnds(Utf8ToAnsi(utf8)));
+            EXPECT_TRUE(pasted->ansi == WithCrLfLineEnds(Utf8ToAnsi(utf8)));
             EXPECT_EQ(progress.done.size(), 2u);
             Counting stopping;
             stopping.stopAt = 1;
@@ -197,7 +197,7 @@ TEST(PastedLineEndsTest, AUtf8TextHandedOverInPiecesIsTheWholeConverted) {
     for (int text = 0; text < 2000; ++text) {
         std::string utf8;
         for (size_t k = pick(40); k > 0; --k) utf8 += kinds[pick(kinds.size())];
-        const std::optional<AnsiString> whole = PastedUtf8Text(utf8, never);
+        const std::optional<CellText> whole = PastedUtf8Text(utf8, never);
         ASSERT_TRUE(whole.has_value());
         for (const size_t most : {size_t{1}, size_t{2}, size_t{5}, size_t{64}}) {
             PastedUtf8Stream stream(pick(2) ? utf8.size() : 0, pick(2) ? &never : nullptr);
@@ -229,7 +229,7 @@ TEST(PastedLineEndsTest, AGrowingTextMovesAStepAtATimeAndStopsWhenTold) {
     Counting counting;
     PastedUtf8Stream stream(0, &counting);
     for (int k = 0; k < kPieces; ++k) stream.Append(piece);
-    const AnsiString text = stream.Finish();
+    const AnsiString text = stream.Finish().ansi;
     EXPECT_EQ(size_t{kPieces} * piece.size(), text.size());
     EXPECT_EQ(std::string::npos, text.find_first_not_of('x'));
     // The moves copy more than 8 MB between them.

@@ -87,8 +87,11 @@ size_t ResidentBytes() {
 
 // 全クリア gives the cells' memory back to the system, even after a paste or
 // a save has freed a megabyte buffer, which would have made the C library
-// keep every freed cell's text for reuse.
-TEST_F(GridTest, ClearGivesTheCellsMemoryBackToTheSystem) {
+// keep every freed cell's text for reuse; and for cells shorter than the
+// size the system takes back on its own.
+class ClearMemoryTest : public GridTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ClearMemoryTest, ClearGivesTheCellsMemoryBackToTheSystem) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the address checker's own allocator keeps freed memory in quarantine";
 #elif defined(__has_feature)
@@ -98,10 +101,12 @@ TEST_F(GridTest, ClearGivesTheCellsMemoryBackToTheSystem) {
 #endif
     { const std::string buffer(8 << 20, 'b'); }
     ReleaseHeader();
-    const AnsiString cell(200 * 1000, 'z');
+    // 40 MB in all, as many cells as that takes.
+    const AnsiString cell(static_cast<size_t>(GetParam()), 'z');
+    const int rows = static_cast<int>((40u << 20) / cell.size() / GridCols);
     for (int c = 0; c < GridCols; ++c)
-        for (int r = 0; r < 10; ++r) form.StringGrid1.SetCell(c, r, cell);  // 40 MB
-    Extent(GridCols, 10);
+        for (int r = 0; r < rows; ++r) form.StringGrid1.SetCell(c, r, cell);
+    Extent(GridCols, rows);
     // Whatever the program makes next lies after the texts.
     const std::string later(64 * 1024, 'l');
     const size_t full = ResidentBytes();
@@ -110,6 +115,9 @@ TEST_F(GridTest, ClearGivesTheCellsMemoryBackToTheSystem) {
 
     EXPECT_LT(ResidentBytes(), full - (35u << 20)) << "resident " << (full >> 20) << " MB before the clear";
 }
+
+INSTANTIATE_TEST_SUITE_P(CellSizes, ClearMemoryTest, ::testing::Values(200 * 1000, 100 * 1000, 70 * 1000),
+                         [](const auto& info) { return std::to_string(info.param / 1000) + "KB"; });
 
 TEST_F(GridTest, ClearGivesBackTheClipBuffersToo) {
     ReleaseHeader();
@@ -123,8 +131,10 @@ TEST_F(GridTest, ClearGivesBackTheClipBuffersToo) {
     form.Button4Click();
 
     size_t spare = 0;
-    for (const AnsiString& text : form.RowClip) spare += text.capacity() > 15 ? text.capacity() : 0;
-    for (const AnsiString& text : form.ColClip) spare += text.capacity() > 15 ? text.capacity() : 0;
+    for (const auto* clip : {&form.RowClip[0], &form.ColClip[0]})
+        for (const CellText* text = clip; text != clip + (clip == &form.RowClip[0] ? 21 : 31); ++text)
+            for (const std::string* part : {&text->ansi, &text->own})
+                spare += part->capacity() > 15 ? part->capacity() : 0;
     for (const AnsiString& line : form.Memo2.Lines) spare += line.capacity();
     EXPECT_EQ(spare, 0u);
 }

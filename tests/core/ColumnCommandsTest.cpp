@@ -43,7 +43,8 @@ TEST_P(ColumnOnThreeColumnsTest, MovesOnlyTheDataRowsOfTheTargetColumn) {
     EXPECT_EQ(ReadRows(form, 5, 4), c.rowsAfter);
     EXPECT_EQ(form.DataCols, c.dataCols);
     EXPECT_EQ(form.DataRows, 3);
-    EXPECT_EQ(std::vector<AnsiString>(form.ColClip.begin(), form.ColClip.begin() + 3), c.colClip);
+    EXPECT_EQ(std::vector<CellText>(form.ColClip.begin(), form.ColClip.begin() + 3),
+              std::vector<CellText>(c.colClip.begin(), c.colClip.end()));
     EXPECT_EQ(form.ColClipValid, c.colClipValid);
     EXPECT_EQ(platform.clipboard, c.clipboard);
     std::vector<int> widths;

@@ -190,6 +190,40 @@ bool IsShiftJis(std::string_view bytes) {
 
 int FittedWidth(const std::string& text) { return std::max(72, 6 * static_cast<int>(text.size()) + 12); }
 
+// A cell: its code page 932 bytes, and, where they do not give back the
+// text it was given, that text in UTF-8.
+struct Cell {
+    std::string ansi;
+    std::string own;
+    Cell() = default;
+    Cell(std::string text) : ansi(std::move(text)) {}  // NOLINT(google-explicit-constructor)
+    bool empty() const { return ansi.empty(); }
+    bool operator==(const Cell&) const = default;
+};
+
+// The cell a UTF-8 text makes.
+Cell CellOfUtf8(const std::string& utf8) {
+    Cell cell(Cp932Of(utf8).first);
+    if (Utf8Of(cell.ansi) != utf8) cell.own = utf8;
+    return cell;
+}
+
+// A cell's text in UTF-8.
+std::string Utf8OfCell(const Cell& cell) { return cell.own.empty() ? Utf8Of(cell.ansi) : cell.own; }
+
+// Cells joined, their own texts too when any has one.
+Cell Joined(const std::vector<Cell>& cells, const std::string& separator) {
+    Cell joined;
+    bool own = false;
+    for (size_t i = 0; i < cells.size(); ++i) {
+        joined.ansi += (i ? separator : "") + cells[i].ansi;
+        own = own || !cells[i].own.empty();
+    }
+    if (!own) return joined;
+    for (size_t i = 0; i < cells.size(); ++i) joined.own += (i ? separator : "") + Utf8OfCell(cells[i]);
+    return joined;
+}
+
 // The clock of the test: 8 March 2024, 07:05:09 (a Friday), and a second
 // later at each save.
 std::tm TimeAt(int seconds) {
@@ -210,7 +244,7 @@ std::string NewFileName(int seconds) {
 }
 
 struct Form {
-    std::vector<std::string> cells = std::vector<std::string>(Cols * Rows);  // column by column, code page 932
+    std::vector<Cell> cells = std::vector<Cell>(Cols * Rows);  // column by column
     std::vector<int> widths = [] {
         std::vector<int> w(Cols, 64);
         w[0] = 72;
@@ -224,9 +258,9 @@ struct Form {
     bool utf8 = true;
     bool noBom = false;
     int bomFlag = 0;
-    std::optional<std::string> clipboard;
-    std::vector<std::string> rowClip = std::vector<std::string>(Cols);
-    std::vector<std::string> colClip = std::vector<std::string>(Rows);
+    std::optional<Cell> clipboard;
+    std::vector<Cell> rowClip = std::vector<Cell>(Cols);
+    std::vector<Cell> colClip = std::vector<Cell>(Rows);
     bool rowClipValid = false;
     bool colClipValid = false;
     std::string fileName;
@@ -243,8 +277,8 @@ struct Form {
     std::vector<std::string> questions;        // asked by the last command, "title|text"
     bool filesTouched = false;                 // the last command read or wrote files
 
-    std::string& cell(int c, int r) { return cells[c * Rows + r]; }
-    const std::string& cell(int c, int r) const { return cells[c * Rows + r]; }
+    Cell& cell(int c, int r) { return cells[c * Rows + r]; }
+    const Cell& cell(int c, int r) const { return cells[c * Rows + r]; }
     void Say(std::string_view utf8) { messages.push_back(A(utf8)); }
     void SetFile(const std::string& path) {
         fileName = path;
@@ -252,8 +286,8 @@ struct Form {
         loadedPartly = false;
     }
     void ResetClips() {
-        rowClip.assign(Cols, "");
-        colClip.assign(Rows, "");
+        rowClip.assign(Cols, Cell());
+        colClip.assign(Rows, Cell());
         rowClipValid = colClipValid = false;
     }
 };
@@ -265,12 +299,18 @@ void Click(Form& f, int c, int r) {
     f.row = r;
 }
 
-// The editor hands over the finished text; an unchanged text is no edit.
-void Type(Form& f, int c, int r, const std::string& text) {
+// The editor hands over the finished text, in UTF-8; an unchanged text is
+// no edit.
+void Type(Form& f, int c, int r, const std::string& utf8) {
     Click(f, c, r);
-    if (f.cell(c, r) == text) return;
-    f.cell(c, r) = text;
-    if (text.empty()) return;
+    // The editor opened with the cell's text in UTF-8: bytes that are no
+    // character showed as U+FFFD, and stay the cell's bytes unless the user
+    // changed the text.
+    if (Utf8OfCell(f.cell(c, r)) == utf8) return;
+    const Cell typed = CellOfUtf8(utf8);
+    if (f.cell(c, r) == typed) return;
+    f.cell(c, r) = typed;
+    if (typed.empty()) return;
     f.dataRows = std::max(f.dataRows, r + 1);
     f.dataCols = std::max(f.dataCols, c + 1);
 }
@@ -296,7 +336,7 @@ void ToggleHeader(Form& f) {
 
 void Clear(Form& f) {
     if (HeaderGuard(f)) return;
-    f.cells.assign(Cols * Rows, "");
+    f.cells.assign(Cols * Rows, Cell());
     f.bomFlag = 0;
     f.dataCols = f.dataRows = 0;
     f.SetFile("");
@@ -308,10 +348,10 @@ void Clear(Form& f) {
 // ---- one cell and blocks ----
 
 void CopyCell(Form& f, bool cut) {
-    std::string& text = f.cell(f.col, f.row);
+    Cell& text = f.cell(f.col, f.row);
     if (text.empty()) return;
     f.clipboard = text;
-    if (cut) text.clear();
+    if (cut) text = Cell();
 }
 
 std::vector<std::string> Split(const std::string& text, const std::string& separator) {
@@ -324,25 +364,33 @@ std::vector<std::string> Split(const std::string& text, const std::string& separ
 }
 
 void Paste(Form& f) {
-    const std::string text = f.clipboard.value_or("");
+    const Cell clipboard = f.clipboard.value_or(Cell());
+    const std::string& text = clipboard.ansi;
     if (text.empty()) {
         // No line to paste: the target cell is emptied and the extent reaches its column.
-        f.cell(f.col, f.row).clear();
+        f.cell(f.col, f.row) = Cell();
         f.dataCols = std::min(Cols, std::max(f.dataCols, f.col + 1));
         f.dataRows = std::min(Rows, std::max(f.dataRows, f.row));
         return;
     }
     std::vector<std::string> lines = Split(text, "\r\n");
     if (lines.size() > 1 && lines.back().empty()) lines.pop_back();  // a final CR LF opens no line
+    // The text of its own has the same lines and fields.
+    const std::vector<std::string> ownLines = Split(clipboard.own, "\r\n");
     int written = 0;
     int lastFields = 0;
     for (size_t k = 0; k < lines.size(); ++k) {
         const std::vector<std::string> fields = Split(lines[k], "\t");
+        const std::vector<std::string> ownFields =
+            clipboard.own.empty() ? std::vector<std::string>{} : Split(ownLines[k], "\t");
         lastFields = static_cast<int>(fields.size());
         const int r = f.row + static_cast<int>(k);
         if (r >= Rows) break;
-        for (size_t j = 0; j < fields.size() && f.col + static_cast<int>(j) < Cols; ++j)
-            f.cell(f.col + static_cast<int>(j), r) = fields[j];
+        for (size_t j = 0; j < fields.size() && f.col + static_cast<int>(j) < Cols; ++j) {
+            Cell cell(fields[j]);
+            if (j < ownFields.size() && Utf8Of(cell.ansi) != ownFields[j]) cell.own = ownFields[j];
+            f.cell(f.col + static_cast<int>(j), r) = cell;
+        }
         ++written;
     }
     // Only the last line taken widens the extent.
@@ -358,7 +406,7 @@ void InsertRow(Form& f) {
     ++f.dataRows;
     for (int c = 0; c < f.dataCols; ++c) {
         for (int r = f.dataRows - 1; r > f.row; --r) f.cell(c, r) = f.cell(c, r - 1);
-        f.cell(c, f.row).clear();
+        f.cell(c, f.row) = Cell();
     }
 }
 
@@ -368,7 +416,7 @@ void CutRow(Form& f) {
     for (int c = 0; c < f.dataCols; ++c) {
         f.rowClip[c] = f.cell(c, f.row);
         for (int r = f.row; r < f.dataRows - 1; ++r) f.cell(c, r) = f.cell(c, r + 1);
-        f.cell(c, f.dataRows - 1).clear();
+        f.cell(c, f.dataRows - 1) = Cell();
     }
     --f.dataRows;
     f.rowClipValid = true;
@@ -376,11 +424,8 @@ void CutRow(Form& f) {
 
 void CopyRow(Form& f) {
     if (DataGuard(f)) return;
-    std::string line;
-    for (int c = 0; c < f.dataCols; ++c) {
-        f.rowClip[c] = f.cell(c, f.row);
-        line += (c ? "\t" : "") + f.rowClip[c];
-    }
+    for (int c = 0; c < f.dataCols; ++c) f.rowClip[c] = f.cell(c, f.row);
+    const Cell line = Joined({f.rowClip.begin(), f.rowClip.begin() + f.dataCols}, "\t");
     f.rowClipValid = true;
     if (!line.empty()) f.clipboard = line;
 }
@@ -395,8 +440,8 @@ void PasteRow(Form& f) {
 
 void Refit(Form& f) {
     for (int c = 0; c < f.dataCols; ++c) {
-        if (f.dataRows >= 1) f.widths[c] = FittedWidth(f.cell(c, 0));
-        if (f.dataRows >= 2) f.widths[c] = std::max(f.widths[c], FittedWidth(f.cell(c, 1)));
+        if (f.dataRows >= 1) f.widths[c] = FittedWidth(f.cell(c, 0).ansi);
+        if (f.dataRows >= 2) f.widths[c] = std::max(f.widths[c], FittedWidth(f.cell(c, 1).ansi));
     }
 }
 
@@ -407,7 +452,7 @@ void InsertColumn(Form& f) {
     ++f.dataCols;
     for (int r = 0; r < f.dataRows; ++r) {
         for (int c = f.dataCols - 1; c > f.col; --c) f.cell(c, r) = f.cell(c - 1, r);
-        f.cell(f.col, r).clear();
+        f.cell(f.col, r) = Cell();
     }
     Refit(f);
 }
@@ -418,7 +463,7 @@ void CutColumn(Form& f) {
     for (int r = 0; r < f.dataRows; ++r) {
         f.colClip[r] = f.cell(f.col, r);
         for (int c = f.col; c < f.dataCols - 1; ++c) f.cell(c, r) = f.cell(c + 1, r);
-        f.cell(f.dataCols - 1, r).clear();
+        f.cell(f.dataCols - 1, r) = Cell();
     }
     f.colClipValid = true;
     Refit(f);  // the emptied last column is fitted too
@@ -427,11 +472,8 @@ void CutColumn(Form& f) {
 
 void CopyColumn(Form& f) {
     if (HeaderGuard(f) || DataGuard(f)) return;
-    std::string text;
-    for (int r = 0; r < f.dataRows; ++r) {
-        f.colClip[r] = f.cell(f.col, r);
-        text += (r ? "\r\n" : "") + f.colClip[r];
-    }
+    for (int r = 0; r < f.dataRows; ++r) f.colClip[r] = f.cell(f.col, r);
+    const Cell text = Joined({f.colClip.begin(), f.colClip.begin() + f.dataRows}, "\r\n");
     f.colClipValid = true;
     if (!text.empty()) f.clipboard = text;
 }
@@ -539,10 +581,16 @@ void Load(Form& f, const std::string& path) {
     whole = whole && pos == bytes.size();  // no line after the 30th
 
     // Asked for as UTF-8, a file without the mark whose lines are not UTF-8
-    // but are all Shift-JIS is read as Shift-JIS.
-    if (f.utf8 && !bom && !IsUtf8(linesRead) && IsShiftJis(linesRead)) {
+    // but are all Shift-JIS is read as Shift-JIS; asked for as Shift-JIS, a
+    // file with the mark, or whose lines are UTF-8 but not Shift-JIS, is
+    // read as UTF-8.
+    const bool shiftJis = !bom && IsShiftJis(linesRead);
+    if (f.utf8 && !IsUtf8(linesRead) && shiftJis) {
         f.utf8 = false;
         f.Say(texts::ReadAsShiftJis);
+    } else if (!f.utf8 && (bom || (IsUtf8(linesRead) && !shiftJis))) {
+        f.utf8 = true;
+        f.Say(texts::ReadAsUtf8);
     }
 
     f.ResetClips();
@@ -566,23 +614,15 @@ void Load(Form& f, const std::string& path) {
     const auto field = [&](size_t r, size_t c) -> std::string {
         return r < table.size() && c < table[r].size() ? table[r][c] : "";
     };
-    bool replaced = false;
     for (int c = 0; c < Cols; ++c) {
-        for (int r = 0; r < Rows; ++r) {
-            if (f.utf8) {
-                auto [text, lost] = Cp932Of(field(r, c));
-                f.cell(c, r) = text;
-                replaced = replaced || lost;
-            } else {
-                f.cell(c, r) = field(r, c);
-            }
-        }
+        // A UTF-8 field keeps its own bytes where code page 932 does not
+        // give them back.
+        for (int r = 0; r < Rows; ++r) f.cell(c, r) = f.utf8 ? CellOfUtf8(field(r, c)) : Cell(field(r, c));
         // Measured on the file's own bytes.
         f.widths[c] = std::max(FittedWidth(field(0, c)), FittedWidth(field(1, c)));
     }
-    if (replaced) f.Say(texts::CharactersReplaced);
     // A save over the file would lose what the grid does not hold.
-    f.loadedPartly = replaced || !whole;
+    f.loadedPartly = !whole;
 }
 
 std::string CsvBytes(const Form& f) {
@@ -591,7 +631,7 @@ std::string CsvBytes(const Form& f) {
         if (r == 0 && f.utf8 && !f.noBom) out += "\xEF\xBB\xBF";
         for (int c = 0; c < f.dataCols; ++c) {
             if (c > 0) out += ',';
-            out += f.utf8 ? Utf8Of(f.cell(c, r)) : f.cell(c, r);
+            out += f.utf8 ? Utf8OfCell(f.cell(c, r)) : f.cell(c, r).ansi;
         }
         out += "\r\n";
     }
@@ -652,6 +692,7 @@ void SaveNew(Form& f, bool sameSecond) {
 // walked, and a count of the commands run over the whole test program.
 struct Walked {
     bool shiftJisLoad = false;  // a file asked for as UTF-8 read as Shift-JIS
+    bool utf8Load = false;      // a file asked for as Shift-JIS read as UTF-8
     bool partialLoad = false;   // a load that left part of the file out
     bool partialQuestion = false;
     bool changedQuestion = false;
@@ -668,6 +709,7 @@ struct Walked {
                    std::any_of(after.questions.begin(), after.questions.end(), has);
         };
         shiftJisLoad = shiftJisLoad || said(texts::ReadAsShiftJis);
+        utf8Load = utf8Load || said(texts::ReadAsUtf8);
         partialLoad = partialLoad || after.loadedPartly;
         partialQuestion = partialQuestion || said("読み込めなかった部分があるため");
         changedQuestion = changedQuestion || said("読み込んだ後に");
@@ -698,9 +740,9 @@ struct Sut {
 };
 
 // A text shown in a report: UTF-8, with the bytes that matter escaped.
-std::string Shown(const std::string& ansi) {
+std::string ShownUtf8(const std::string& utf8) {
     std::string out = "\"";
-    for (char ch : model::Utf8Of(ansi)) {
+    for (char ch : utf8) {
         switch (ch) {
             case '\r':
                 out += "\\r";
@@ -724,6 +766,8 @@ std::string Shown(const std::string& ansi) {
     return out + "\"";
 }
 
+std::string Shown(const std::string& ansi) { return ShownUtf8(model::Utf8Of(ansi)); }
+
 std::string ShownAll(const std::vector<std::string>& texts) {
     std::string out = "{";
     for (const std::string& t : texts) out += (out.size() > 1 ? ", " : "") + Shown(t);
@@ -746,10 +790,13 @@ std::string Differences(const model::Form& m, const Sut& sut) {
     std::ostringstream out;
     int cells = 0;
     for (int c = 0; c < model::Cols; ++c)
-        for (int r = 0; r < model::Rows; ++r)
-            if (grid.Cell(c, r) != m.cell(c, r) && ++cells <= 4)
-                out << "cell (" << c << ", " << r << ") is " << Shown(grid.Cell(c, r)) << ", model "
-                    << Shown(m.cell(c, r)) << "\n";
+        for (int r = 0; r < model::Rows; ++r) {
+            const model::Cell& expected = m.cell(c, r);
+            if ((grid.Cell(c, r) != expected.ansi || grid.OwnText(c, r) != expected.own) && ++cells <= 4)
+                out << "cell (" << c << ", " << r << ") is " << Shown(grid.Cell(c, r)) << " own "
+                    << Hex(grid.OwnText(c, r)) << ", model " << Shown(expected.ansi) << " own " << Hex(expected.own)
+                    << "\n";
+        }
     if (cells > 4) out << cells << " cells differ\n";
     for (int c = 0; c < model::Cols; ++c)
         if (grid.ColWidth(c) != m.widths[c])
@@ -773,7 +820,8 @@ std::string Differences(const model::Form& m, const Sut& sut) {
     same("LoadedPartly", form.LoadedPartly, m.loadedPartly);
     same("Caption", form.Caption, m.caption);
     same("clipboard", sut.platform.clipboard ? Shown(*sut.platform.clipboard) : "none",
-         m.clipboard ? Shown(*m.clipboard) : "none");
+         m.clipboard ? Shown(m.clipboard->ansi) : "none");
+    same("clipboard's own text", Hex(sut.platform.clipboardOwn), Hex(m.clipboard ? m.clipboard->own : ""));
     same("messages", ShownAll(sut.platform.messages), ShownAll(m.messages));
     same("questions", ShownAll(sut.platform.questions), ShownAll(m.questions));
     if (m.filesTouched) {
@@ -876,7 +924,9 @@ rc::Gen<int> Any(int low, int high) { return rc::gen::resize(100, rc::gen::inRan
 const std::vector<std::string> kPlainPieces = {"a", "b", "7", " ", "東京", "あ", "ｶﾅ", "〜"};
 const std::vector<std::string> kPieces = [] {
     std::vector<std::string> pieces = kPlainPieces;
-    pieces.insert(pieces.end(), {"\"", "\"\"", ","});
+    // ¥ is held only as a look-alike, the emoji not at all: cells keep them
+    // as their own text.
+    pieces.insert(pieces.end(), {"\"", "\"\"", ",", "¥", "😀"});
     return pieces;
 }();
 
@@ -893,10 +943,6 @@ rc::Gen<std::string> Utf8Text(std::vector<std::string> pieces = kPieces) {
         for (const std::string& part : parts) text += part;
         return text;
     });
-}
-
-rc::Gen<std::string> CellText() {
-    return rc::gen::map(Utf8Text(), [](const std::string& t) { return model::A(t); });
 }
 
 // A place near the data most of the time, anywhere in the grid otherwise.
@@ -937,37 +983,45 @@ struct Type : Step {
         if (!filled.empty() && *rc::gen::arbitrary<bool>()) std::tie(col, row) = *rc::gen::elementOf(filled);
         // Now and then the editor is left with the text it opened with.
         const bool same = *rc::gen::weightedOneOf<bool>({{4, rc::gen::just(false)}, {1, rc::gen::just(true)}});
-        text = same ? f.cell(col, row) : *CellText();
+        text = same ? model::Utf8OfCell(f.cell(col, row)) : *Utf8Text();
     }
     void checkPreconditions(const model::Form& f) const override { RC_PRE(row >= (f.headerFixed ? 1 : 0)); }
     void Change(model::Form& f) const override { model::Type(f, col, row, text); }
+    // As the window's editor does: a text it was left with unchanged is no
+    // edit, and a changed one becomes the cell it makes.
     void Drive(const model::Form&, Sut& sut) const override {
         ClickOnGrid(sut.form, col, row);
-        if (sut.form.StringGrid1.Cell(col, row) == text) return;
-        sut.form.StringGrid1.SetCell(col, row, text);
-        sut.form.StringGrid1SetEditText(col, row, text);
+        if (CellUtf8(sut.form.StringGrid1.CellAt(col, row)) == text) return;
+        sut.form.StringGrid1.SetCell(col, row, CellFromUtf8(text));
+        sut.form.StringGrid1SetEditText(col, row, sut.form.StringGrid1.Cell(col, row));
     }
-    void show(std::ostream& os) const override { os << "Type(" << col << ", " << row << ", " << Shown(text) << ")"; }
+    void show(std::ostream& os) const override {
+        os << "Type(" << col << ", " << row << ", " << ShownUtf8(text) << ")";
+    }
 };
 
-// Another program's text on the clipboard, pasted as a block.
+// Another program's text on the clipboard, in UTF-8, pasted as a block:
+// the clipboard hands over its code page bytes, and the text itself where
+// they do not give it back.
 struct PasteBlock : Step {
     std::string text;
     explicit PasteBlock(std::string given) : text(std::move(given)) {}
     PasteBlock() {
         const auto separator =
             rc::gen::weightedElement<std::string>({{4, "\t"}, {4, "\r\n"}, {1, "\n"}, {1, "\r"}, {2, ""}});
-        for (const auto& [part, end] : *UpTo(8, rc::gen::pair(CellText(), separator))) text += part + end;
+        for (const auto& [part, end] : *UpTo(8, rc::gen::pair(Utf8Text(), separator))) text += part + end;
     }
     void Change(model::Form& f) const override {
-        f.clipboard = text;
+        f.clipboard = model::CellOfUtf8(text);
         model::Paste(f);
     }
     void Drive(const model::Form&, Sut& sut) const override {
-        sut.platform.clipboard = text;
+        const model::Cell offered = model::CellOfUtf8(text);
+        sut.platform.clipboard = offered.ansi;
+        sut.platform.clipboardOwn = offered.own;
         sut.form.Paste1Click();
     }
-    void show(std::ostream& os) const override { os << "clipboard = " << Shown(text) << "; Paste1Click()"; }
+    void show(std::ostream& os) const override { os << "clipboard = " << ShownUtf8(text) << "; Paste1Click()"; }
 };
 
 struct SetBoxes : Step {
@@ -1157,6 +1211,7 @@ RC_GTEST_PROP(FormModelProperty, RandomCommandsKeepTheFormAsTheModelSays, ()) {
                                                        Reopen, ChangeOnDisk, DeleteOnDisk, SaveOver, SaveNew>());
     ++Walked::sequences;
     RC_CLASSIFY(sut.walked.shiftJisLoad, "a file asked for as UTF-8 read as Shift-JIS");
+    RC_CLASSIFY(sut.walked.utf8Load, "a file asked for as Shift-JIS read as UTF-8");
     RC_CLASSIFY(sut.walked.partialLoad, "a file loaded partly");
     RC_CLASSIFY(sut.walked.partialQuestion, "the question before saving over a file loaded partly");
     RC_CLASSIFY(sut.walked.changedQuestion, "the question before saving over a file changed by another program");

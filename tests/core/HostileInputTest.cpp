@@ -32,7 +32,6 @@ constexpr std::size_t MiB = std::size_t{1} << 20;
 const char* const TooLarge = texts::TooLargeToLoad;
 const char* const RowLimit = texts::RowsCut;
 const char* const ColLimit = texts::ColumnsCut;
-const char* const Replaced = texts::CharactersReplaced;
 
 // Bytes this process has asked the kernel to read so far; nothing where
 // the kernel keeps no count.
@@ -250,7 +249,7 @@ std::string LineText(std::string line) {
 TEST_F(HostileInputTest, BinaryFileLoadsWithinTheLimitsAndLosesNothingBeforeTheLastField) {
     const std::string bytes = RandomBytes(4 * MiB, 20240308);
     WriteBytes(dir / "random.bin", bytes);
-    const std::set<std::string> known = {Ansi(RowLimit), Ansi(ColLimit), Ansi(Replaced), Ansi(texts::FileHasNoMark),
+    const std::set<std::string> known = {Ansi(RowLimit), Ansi(ColLimit), Ansi(texts::FileHasNoMark),
                                          Ansi(texts::FileHasMark)};
 
     for (int utf8 : {0, 1}) {
@@ -263,10 +262,10 @@ TEST_F(HostileInputTest, BinaryFileLoadsWithinTheLimitsAndLosesNothingBeforeTheL
         EXPECT_EQ(form.DataRows, GridRows);
         ASSERT_FALSE(platform.messages.empty());
         for (const std::string& m : platform.messages) EXPECT_TRUE(known.count(m)) << Hex(m);
-        EXPECT_EQ(platform.messages.back(), utf8 ? Ansi(Replaced) : Ansi(RowLimit));
-        if (utf8) continue;
-        // Read as ANSI, the cells are the file's own bytes: a row's cells
-        // joined at commas give back its line, unless the 20th field cut it.
+        EXPECT_EQ(platform.messages.back(), Ansi(RowLimit));
+        // The cells are the file's own bytes, as a save in the encoding they
+        // were read in writes them: a row's cells joined at commas give back
+        // its line, unless the 20th field cut it.
         std::size_t start = 0;
         for (int r = 0; r < GridRows; ++r) {
             const std::size_t lf = bytes.find('\n', start);
@@ -274,7 +273,8 @@ TEST_F(HostileInputTest, BinaryFileLoadsWithinTheLimitsAndLosesNothingBeforeTheL
             const std::string text = LineText(bytes.substr(start, lf + 1 - start));
             start = lf + 1;
             std::vector<std::string> cells;
-            for (int c = 0; c < GridCols; ++c) cells.push_back(form.StringGrid1.Cell(c, r));
+            for (int c = 0; c < GridCols; ++c)
+                cells.push_back(utf8 ? CellUtf8(form.StringGrid1.CellAt(c, r)) : form.StringGrid1.Cell(c, r));
             // Cells beyond the row's last field are empty; so is a last field
             // after a final comma.
             const auto trimmed = [](std::string s) { return s.erase(s.find_last_not_of(',') + 1); };

@@ -179,6 +179,7 @@ const char* const RowLimit = texts::RowsCut;
 const char* const NoMark = texts::FileHasNoMark;
 const char* const HasMark = texts::FileHasMark;
 const char* const ReadAsShiftJis = texts::ReadAsShiftJis;
+const char* const ReadAsUtf8 = texts::ReadAsUtf8;
 
 // One case a line reads better than one field a line.
 // clang-format off
@@ -191,8 +192,8 @@ const std::vector<LoadCase> kLoadCases = {
     {"ShiftJisReadAsUtf8IsTakenAsShiftJis", "\x93\x8C\x8B\x9E,x\r\n", 1, false, {{"\x93\x8C\x8B\x9E", "x"}}, 2, 0,
      true, {ReadAsShiftJis, NoMark}},
     {"MarkUnticksBomless", "\xEF\xBB\xBF" "a\r\n", 1, true, {{"a"}}, 1, 1, false, {HasMark}},
-    {"MarkReadAsAnsiIsSkippedFieldsStayUtf8", "\xEF\xBB\xBF\xE6\x9D\xB1\r\n", 0, true, {{"\xE6\x9D\xB1"}}, 1, 1,
-     false, {HasMark}},
+    {"MarkWithTheBoxClearedIsReadAsUtf8", "\xEF\xBB\xBF\xE6\x9D\xB1\r\n", 0, true, {{"\x93\x8C"}}, 1, 1, false,
+     {ReadAsUtf8, HasMark}},
     {"LfLineEnds", "a,b\nc\n", 1, true, {{"a", "b"}, {"c"}}, 2, 0, true, {}},
     {"CrAloneDoesNotEndALine", "a\rb\r", 1, true, {{"a\rb"}}, 1, 0, true, {}},
     {"NulAfterCrEndsTheText", std::string("ab\r\0\nc\r\n", 8), 1, true, {{"ab"}, {"c"}}, 1, 0, true, {}, true},
@@ -325,7 +326,7 @@ TEST_F(LoadCsvTest, PathThatExistsButCannotBeReadIsReportedAndChangesNothing) {
     }
 }
 
-TEST_F(LoadCsvTest, ReplacedCharactersAreReportedOnceAfterAUtf8Load) {
+TEST_F(LoadCsvTest, CellsTheCodePageCannotHoldKeepTheFilesTextAndAreNoLoss) {
     form.CheckBox3.Checked = true;
     // A byte that is no UTF-8, and a character Shift-JIS does not have.
     const std::string bytes =
@@ -333,7 +334,11 @@ TEST_F(LoadCsvTest, ReplacedCharactersAreReportedOnceAfterAUtf8Load) {
         "x\r\n\xF0\x9F\x98\x80,fine\r\n";
     ASSERT_EQ(Load(bytes, 1), LoadResult::Read);
     ExpectCells({{"ok", "?x"}, {"?", "fine"}});
-    EXPECT_EQ(platform.messages, std::vector<std::string>{Ansi(texts::CharactersReplaced)});
+    EXPECT_EQ(form.StringGrid1.OwnText(1, 0), "\xFFx");
+    EXPECT_EQ(form.StringGrid1.OwnText(0, 1), "\xF0\x9F\x98\x80");
+    EXPECT_EQ(form.StringGrid1.OwnText(0, 0), "");
+    EXPECT_TRUE(platform.messages.empty());
+    EXPECT_FALSE(form.LoadedPartly);
 
     // Read as ANSI nothing is converted, so nothing is said.
     platform.messages.clear();

@@ -26,7 +26,7 @@ using namespace savemessages;
 
 const char* const ReadAsShiftJis = texts::ReadAsShiftJis;
 const char* const NoMark = texts::FileHasNoMark;
-const char* const Replaced = texts::CharactersReplaced;
+const char* const ReadAsUtf8 = texts::ReadAsUtf8;
 const char* const RowLimit = texts::RowsCut;
 const char* const ColLimit = texts::ColumnsCut;
 
@@ -78,9 +78,8 @@ const std::vector<FileCase> kFiles = {
     {"Utf8WithoutMark", TokyoUtf8 + ",x\r\n", true, Tokyo, true, {NoMark}, {}, {Overwrite}, true, {}},
     {"Utf8WithMark", Bom + TokyoUtf8 + ",x\r\n", true, Tokyo, true, {}, {}, {Overwrite}, true, {}},
     {"Ascii", "a,b\r\n", true, "a", true, {NoMark}, {}, {Overwrite}, true, {}},
-    {"ValidInNeither", Neither, true, "?\\", true, {NoMark, Replaced}, {}, {PartlyLoaded}, false, {}},
-    {"ShiftJisBytesAfterTheMarkAreUtf8", Bom + So + "\r\n", true, "?\\", true, {Replaced}, {}, {PartlyLoaded},
-     false, {}},
+    {"ValidInNeither", Neither, true, "?\\", true, {NoMark}, {}, {Overwrite}, true, {}},
+    {"ShiftJisBytesAfterTheMarkAreUtf8", Bom + So + "\r\n", true, "?\\", true, {}, {}, {Overwrite}, true, {}},
     {"FortyLines", Lines(40), true, "r1", true, {NoMark, RowLimit}, {}, {PartlyLoaded}, false, {}},
     {"ThirtyLinesAreWhole", Lines(30), true, "r1", true, {NoMark, RowLimit}, {}, {Overwrite}, true, {}},
     {"TwentyFiveFields", Fields(25) + "\r\n", true, "1", true, {NoMark, ColLimit}, {}, {PartlyLoaded}, false, {}},
@@ -94,6 +93,10 @@ const std::vector<FileCase> kFiles = {
     {"ShiftJisWithTheBoxCleared", ShiftJisText, false, So, false, {NoMark}, {}, {Overwrite}, true, {}},
     {"Utf8WithTheBoxCleared", TokyoUtf8 + ",x\r\n", false, TokyoUtf8, false, {NoMark}, {}, {Overwrite}, true, {}},
     {"NeitherWithTheBoxCleared", Neither, false, So, false, {NoMark}, {}, {Overwrite}, true, {}},
+    // ご (E3 81 94) ends in a Shift-JIS lead byte that a comma follows.
+    {"Utf8NotShiftJisWithTheBoxCleared", "\xE3\x81\x94,x\r\n", false, "\x82\xB2", true, {ReadAsUtf8, NoMark}, {},
+     {Overwrite}, true, {}},
+    {"MarkWithTheBoxCleared", Bom + TokyoUtf8 + "\r\n", false, Tokyo, true, {ReadAsUtf8}, {}, {Overwrite}, true, {}},
 };
 // clang-format on
 
@@ -162,6 +165,81 @@ INSTANTIATE_TEST_SUITE_P(Files, LoadThenSaveTest,
                          ::testing::Combine(::testing::ValuesIn(kFiles), ::testing::ValuesIn(kWays)),
                          [](const auto& info) {
                              return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+                         });
+
+// ---- characters the code page cannot hold, and one other cell edited ----
+
+// A file whose second line is "E," and then the case's text: the user
+// edits E to F, and 上書保存 with the default answers changes that byte
+// alone, whichever the box says and whatever the encoding the file was read
+// in.
+struct CharactersCase {
+    const char* name;
+    std::string mark;  // the UTF-8 mark, or ""
+    std::string text;  // after "E," on the second line
+};
+
+// clang-format off
+const std::vector<CharactersCase> kCharacters = {
+    {"YenWaveDashMinus", "", "\xC2\xA5" "100,10\xE3\x80\x9C" "20\xE5\x80\x8B,\xE2\x88\x92" "5"},
+    {"YenWaveDashMinusWithMark", Bom, "\xC2\xA5" "100,10\xE3\x80\x9C" "20\xE5\x80\x8B,\xE2\x88\x92" "5"},
+    // — ‖ ¢ £ ¬ ‾
+    {"OtherLookAlikes", "", "\xE2\x80\x94,\xE2\x80\x96,\xC2\xA2\xC2\xA3\xC2\xAC,\xE2\x80\xBE"},
+    // 𠮷野家, an emoji, é
+    {"OutsideTheCodePage", "", "\xF0\xA0\xAE\xB7\xE9\x87\x8E\xE5\xAE\xB6,\xF0\x9F\x98\x80,caf\xC3\xA9"},
+    {"OutsideTheCodePageWithMark", Bom, "\xF0\x9F\x98\x80"},
+    {"InvalidUtf8", "", "ok\xFF,\xE6\x9D,\xC0\xAF"},
+    {"InvalidUtf8WithMark", Bom, "\xE3\x81"},
+    // 山田 and a lead byte that nothing follows
+    {"ShiftJisStrayLeadByte", "", "\x8E\x52\x93\x63\x82,\x93\x8C"},
+    {"UnicodeReplacementCharacter", "", "\xEF\xBF\xBD,?"},
+};
+// clang-format on
+
+void PrintTo(const CharactersCase& c, std::ostream* os) { *os << c.name; }
+
+class CharactersTest : public FormInTempDir,
+                       public ::testing::WithParamInterface<std::tuple<CharactersCase, LoadWay, bool>> {
+protected:
+    CurrentDirGuard keepCwd;
+};
+
+TEST_P(CharactersTest, OnlyTheEditedCellChanges) {
+    const auto& [c, way, utf8Box] = GetParam();
+    const std::string path = dir / "data.csv";
+    // A header as wide as the line, so that the save pads no row.
+    std::string head = c.mark + "h";
+    for (char ch : c.text)
+        if (ch == ',') head += ",h";
+    head += ",h\r\n";
+    WriteBytes(path, head + "E," + c.text + "\r\n");
+    form.CheckBox2.Checked = utf8Box;
+    way.load(form, platform, path);
+    ASSERT_EQ(form.FileName, path);
+    EXPECT_FALSE(form.LoadedPartly);
+
+    // A visit changes nothing; the edit changes its own cell.
+    bool canSelect = true;
+    form.StringGrid1SelectCell(1, 1, canSelect);
+    form.StringGrid1.SetCol(1);
+    form.StringGrid1.SetRow(1);
+    form.StringGrid1Click();
+    form.StringGrid1.SetCell(0, 1, "F");
+    form.StringGrid1SetEditText(0, 1, "F");
+    platform.messages.clear();
+    form.Save1Click();
+
+    EXPECT_EQ(platform.questions, std::vector<std::string>{Question(Overwrite)});
+    EXPECT_EQ(platform.messages, AnsiAll({Saved}));
+    EXPECT_EQ(Hex(ReadBytes(path)), Hex(head + "F," + c.text + "\r\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, CharactersTest,
+                         ::testing::Combine(::testing::ValuesIn(kCharacters), ::testing::ValuesIn(kWays),
+                                            ::testing::Bool()),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name +
+                                    (std::get<2>(info.param) ? "_Utf8Box" : "_BoxCleared");
                          });
 
 // ---- how long the question is asked ----

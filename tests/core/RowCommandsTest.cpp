@@ -41,7 +41,8 @@ TEST_P(RowOnFourRowsTest, MovesOnlyTheDataColumnsOfTheTargetRow) {
     EXPECT_EQ(ReadRows(form, 4, 6), c.rowsAfter);
     EXPECT_EQ(form.DataRows, c.dataRows);
     EXPECT_EQ(form.DataCols, 3);
-    EXPECT_EQ(std::vector<AnsiString>(form.RowClip.begin(), form.RowClip.begin() + 3), c.rowClip);
+    EXPECT_EQ(std::vector<CellText>(form.RowClip.begin(), form.RowClip.begin() + 3),
+              std::vector<CellText>(c.rowClip.begin(), c.rowClip.end()));
     EXPECT_EQ(form.RowClipValid, c.rowClipValid);
     EXPECT_EQ(platform.clipboard, c.clipboard);
     EXPECT_TRUE(platform.messages.empty());

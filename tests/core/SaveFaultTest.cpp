@@ -51,7 +51,9 @@ std::string Describe(const TForm1& f) {
     const FormState s = Snapshot(f);
     std::ostringstream out;
     for (size_t i = 0; i < s.cells.size(); ++i)
-        if (!s.cells[i].empty()) out << "cell " << i / 30 << "," << i % 30 << " " << Hex(s.cells[i]) << "\n";
+        if (!s.cells[i].empty())
+            out << "cell " << i / 30 << "," << i % 30 << " " << Hex(s.cells[i].ansi) << " " << Hex(s.cells[i].own)
+                << "\n";
     for (size_t c = 0; c < s.widths.size(); ++c) out << "width " << c << " " << s.widths[c] << "\n";
     out << "current " << s.gridCol << "," << s.gridRow << " target " << s.curCol << "," << s.curRow << "\n"
         << "fixed rows " << s.fixedRows << "\n"
@@ -59,8 +61,8 @@ std::string Describe(const TForm1& f) {
         << "mark " << s.bomFlag << " clips valid " << s.colClipValid << "," << s.rowClipValid << "\n"
         << "file " << s.fileName << "\n"
         << "caption " << s.caption << "\n";
-    for (const std::string& t : s.colClip) out << "column clip " << Hex(t) << "\n";
-    for (const std::string& t : s.rowClip) out << "row clip " << Hex(t) << "\n";
+    for (const CellText& t : s.colClip) out << "column clip " << Hex(t.ansi) << " " << Hex(t.own) << "\n";
+    for (const CellText& t : s.rowClip) out << "row clip " << Hex(t.ansi) << " " << Hex(t.own) << "\n";
     for (const std::string& t : s.memo2) out << "memo " << Hex(t) << "\n";
     out << "boxes " << s.schema << s.utf8 << s.noBom << "\n";
     return out.str();

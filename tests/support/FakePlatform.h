@@ -6,12 +6,21 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "base/Platform.h"
 #include "base/Texts.h"
+
+// A cell's text in a test's message: its code page bytes, and its own text
+// when it keeps one.
+inline std::ostream& operator<<(std::ostream& out, const CellText& cell) {
+    out << cell.ansi;
+    if (cell.HasOwnText()) out << " (own: " << cell.own << ")";
+    return out;
+}
 
 // A broken-down local time, month from 1, weekday from 0 = Sunday.
 inline std::tm LocalTimeOf(int year, int month, int day, int hour, int minute, int second, int weekday) {
@@ -111,6 +120,9 @@ public:
     long stopAtStep = -1;
 
     std::optional<AnsiString> clipboard;
+    // The clipboard's text in UTF-8 where the code page cannot hold it
+    // exactly; "" otherwise.
+    std::string clipboardOwn;
     // The program holding the clipboard stops answering half-way.
     bool clipboardOwnerFails = false;
     int broughtToFront = 0;
@@ -167,12 +179,14 @@ public:
     // Reading the text is one step of the paste's progress.
     ClipboardContent ClipboardText(Progress& progress) override {
         progress.Step(0, 1);
-        return {clipboard, !clipboardOwnerFails};
+        if (!clipboard) return {std::nullopt, !clipboardOwnerFails};
+        return {CellText(*clipboard, clipboardOwn), !clipboardOwnerFails};
     }
     // Converting the text is one step of the copy's progress.
-    bool SetClipboardText(const AnsiString& text, Progress& progress) override {
+    bool SetClipboardText(const CellText& text, Progress& progress) override {
         if (!progress.Step(0, 1)) return false;
-        clipboard = text;
+        clipboard = text.ansi;
+        clipboardOwn = text.own;
         return true;
     }
     void BringToFront() override { ++broughtToFront; }

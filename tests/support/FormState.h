@@ -12,13 +12,14 @@
 // and compared after it. Free of any test framework, so that the fuzz
 // targets share it with the tests.
 struct FormState {
-    std::vector<std::string> cells;  // column by column
+    std::vector<CellText> cells;  // column by column
     std::vector<int> widths;
     int dataCols, dataRows, curCol, curRow, gridCol, gridRow, fixedRows;
-    std::array<AnsiString, 31> colClip;
-    std::array<AnsiString, 21> rowClip;
+    std::array<CellText, 31> colClip;
+    std::array<CellText, 21> rowClip;
     int colClipValid, rowClipValid, bomFlag;
     std::optional<AnsiString> clipboard;
+    std::string clipboardOwn;
     std::vector<AnsiString> memo2;
     std::string caption, button3, fileName, dropPath;
     bool utf8, noBom, schema, loadedPartly;
@@ -31,7 +32,7 @@ inline FormState Snapshot(const TForm1& form) {
     const TStringGrid& g = form.StringGrid1;
     for (int c = 0; c < g.ColCount(); ++c) {
         s.widths.push_back(g.ColWidth(c));
-        for (int r = 0; r < g.RowCount(); ++r) s.cells.push_back(g.Cell(c, r));
+        for (int r = 0; r < g.RowCount(); ++r) s.cells.push_back(g.CellAt(c, r));
     }
     s.dataCols = form.DataCols;
     s.dataRows = form.DataRows;
@@ -60,5 +61,6 @@ inline FormState Snapshot(const TForm1& form) {
 inline FormState Snapshot(const TForm1& form, const FakePlatform& platform) {
     FormState s = Snapshot(form);
     s.clipboard = platform.clipboard;
+    s.clipboardOwn = platform.clipboardOwn;
     return s;
 }

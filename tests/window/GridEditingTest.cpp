@@ -50,6 +50,8 @@ public:
 
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
+QByteArray HexOf(const std::string& bytes) { return QByteArray::fromStdString(bytes).toHex(' '); }
+
 }  // namespace
 
 class GridEditingTest : public QObject, public WindowFixture<RecordingPlatform> {
@@ -236,6 +238,45 @@ private slots:
         QCOMPARE(form().DataRows, 13);
         QCOMPARE(form().StringGrid1.Cell(2, 4), Ansi("東京"));
         QCOMPARE(grid()->model()->data(indexOf(2, 4)).toString(), U("東京"));
+    }
+
+    // Where code page 932 cannot hold a cell's text exactly, the screen
+    // shows the cell's own text and typing keeps what was typed; a visit to
+    // a cell whose bytes are no character (shown as U+FFFD) leaves its
+    // bytes as they were.
+    void cellsShowAndKeepTheirOwnText() {
+        const QString yenAndEmoji = U("¥100\U0001F600");
+        const AnsiString stray = Ansi("山田") + "\x82";
+        fill(3, 3, {});
+        form().StringGrid1.SetCell(1, 1, CellTextOf(yenAndEmoji));
+        form().StringGrid1.SetCell(2, 2, stray);
+        window->syncFromForm();
+        QCOMPARE(grid()->model()->data(indexOf(1, 1)).toString(), yenAndEmoji);
+
+        leftClick(1, 1);
+        QCOMPARE(editor()->text(), yenAndEmoji);
+        leftClick(2, 2);
+        QCOMPARE(editor()->text(), U("山田\uFFFD"));
+        QTest::keyClick(editor(), Qt::Key_End);
+        leftClick(0, 1);
+        pressButton3();
+        pressButton3();
+        leftClick(2, 2);
+        leftClick(0, 1);
+        QCOMPARE(HexOf(form().StringGrid1.Cell(2, 2)), HexOf(stray));
+        QCOMPARE(form().StringGrid1.OwnText(1, 1), yenAndEmoji.toStdString());
+
+        leftClick(0, 2);
+        QTest::sendKeyEvent(QTest::Click, editor(), Qt::Key_unknown, U("¥"), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Click, editor(), Qt::Key_unknown, U("〜"), Qt::NoModifier);
+        QCOMPARE(HexOf(form().StringGrid1.Cell(0, 2)), HexOf("\\\x81\x60"));
+        QCOMPARE(form().StringGrid1.OwnText(0, 2), std::string("¥〜"));
+        // A character typed over U+FFFD is an edit: the cell takes the text
+        // the user now sees.
+        leftClick(2, 2);
+        QTest::keyClick(editor(), Qt::Key_End);
+        QTest::keyClick(editor(), 'x');
+        QCOMPARE(form().StringGrid1.OwnText(2, 2), std::string("山田\uFFFDx"));
     }
 
     // A left click and the keyboard move the target cell; the fixed header
@@ -592,7 +633,7 @@ private slots:
             text += std::rand() % 4 ? part : part.repeated(1 + std::rand() % 300000);
         }
         Counting progress;
-        const std::optional<AnsiString> pieces = PastedText(text, progress);
+        const std::optional<CellText> pieces = PastedText(text, progress);
         QVERIFY(pieces.has_value());
         QVERIFY(progress.steps >= 5);
         QVERIFY(*pieces == PastedText(text));

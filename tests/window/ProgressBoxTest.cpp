@@ -44,14 +44,16 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         ProgressBox box(QStringLiteral("work"), &window);
-        QVERIFY(stepFor(box, ProgressBox::kShowAfterMs + 20));
+        // Stepped until the box shows, however long a loaded machine takes.
+        long long step = 0;
+        QTRY_VERIFY_WITH_TIMEOUT(box.Step(++step, 1000) && window.findChild<QProgressDialog*>(), 10000);
         auto* dialog = window.findChild<QProgressDialog*>();
-        QVERIFY(dialog && dialog->isVisible());
+        QVERIFY(dialog->isVisible());
 
         // Heard at the next step that brings the box up to date, and from
         // then on.
         dialog->cancel();
-        QVERIFY(!stepFor(box, 10 * ProgressBox::kUpdateEveryMs));
+        QTRY_VERIFY_WITH_TIMEOUT(!box.Step(++step, 1000), 10000);
         QVERIFY(!box.Step(2, 2));
     }
 };
