@@ -1,3 +1,4 @@
+#include <cerrno>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -11,6 +12,7 @@
 #include "csv/SafeFileWriter.h"
 #include "csv/SaveCsv.h"
 #include "csv/SaveFailure.h"
+#include "csv/SaveSignals.h"
 
 void TForm1::newsave1Click() {
     NameCurrentFile("");
@@ -31,13 +33,25 @@ bool LossOfTheUnloadedPartIsAccepted(TForm1& form) {
 }
 
 // Another program may have changed the file since it was loaded or last
-// saved; saving over it then loses that change, so the user is asked first,
-// with No as the answer a Return gives.
-bool ChangedOnDiskIsAccepted(TForm1& form) {
-    const FileIdentity now = IdentityAt(form.FileName);
-    if (now == form.FileOnDisk) return true;
+// saved, or since the user last agreed to save over it (`accepted`); saving
+// over it then loses that change, so the user is asked first, with No as the
+// answer a Return gives. `now` is the file as last seen.
+bool ChangeIsAccepted(TForm1& form, FileIdentity& accepted, const FileIdentity& now) {
+    if (now == accepted) return true;
+    // Not gone, only out of reach: there is nothing to ask, and no save can
+    // reach it either.
+    if (now.error == EACCES) {
+        form.platform().ShowMessage(Ansi(texts::FolderClosed));
+        return false;
+    }
     const char* question = now.exists ? texts::ChangedQuestion : texts::DeletedQuestion;
-    return form.platform().AskYesNo(Ansi(question), Ansi(texts::OverwriteCaption), DefaultAnswer::No);
+    if (!form.platform().AskYesNo(Ansi(question), Ansi(texts::OverwriteCaption), DefaultAnswer::No)) return false;
+    accepted = now;
+    return true;
+}
+
+bool ChangedOnDiskIsAccepted(TForm1& form, FileIdentity& accepted) {
+    return ChangeIsAccepted(form, accepted, IdentityAt(form.FileName));
 }
 
 }  // namespace
@@ -46,13 +60,15 @@ void TForm1::Save1Click() {
     const bool newFile = FileName.empty();
     const PathString fileBefore = FileName;
     const std::string captionBefore = Caption;
+    // The file as the user agreed to save over it.
+    FileIdentity accepted = FileOnDisk;
     if (newFile) {
         if (DataGuardRefuses()) return;
         // The weekday is Japanese; the file system wants it in UTF-8.
         FileName = NewFilesFolder(platform(), ExeDir) + "newcsvfile" +
                    AnsiToUtf8(FormatTimeStamp(platform().LocalTime())) + ".csv";
         Caption = OpenCaption(FileName);
-    } else if (!LossOfTheUnloadedPartIsAccepted(*this) || !ChangedOnDiskIsAccepted(*this) ||
+    } else if (!LossOfTheUnloadedPartIsAccepted(*this) || !ChangedOnDiskIsAccepted(*this, accepted) ||
                !platform().AskYesNo(Ansi(texts::OverwriteQuestion), Ansi(texts::OverwriteCaption),
                                     DefaultAnswer::Yes)) {
         return;
@@ -78,14 +94,32 @@ void TForm1::Save1Click() {
     }
     const FileEncoding encoding = EncodingOfBoxes(CheckBox2.Checked, CheckBox3.Checked);
     if (encoding == FileEncoding::ShiftJis && !CheckBox3.Checked) ShowMessage(Ansi(texts::ShiftJisHasNoMark));
+    // Asked to end while a box was up: nothing is written, and the program
+    // ends as the save goes.
+    if (EndIsAsked()) return;
+    // The boxes may have been up for long: the file is looked at again after
+    // the last of them, and once more by the writer just before it is
+    // replaced or written.
+    if (!newFile) {
+        if (!ChangedOnDiskIsAccepted(*this, accepted) || EndIsAsked()) return;
+        file.ExpectTarget(accepted);
+    }
 
     // A big grid takes a while: the user sees how far the save is and may
     // stop it, which leaves the old file as it was and no new one.
     std::unique_ptr<Progress> progress = platform().BeginProgress(Ansi(texts::Saving));
     bool stopped = false;
-    const WriteResult saved = WriteCsvBytes(file, StringGrid1, DataCols, DataRows, encoding, *progress, stopped)
-                                  ? file.Commit()
-                                  : WriteResult::Failed;
+    WriteResult saved = WriteCsvBytes(file, StringGrid1, DataCols, DataRows, encoding, *progress, stopped)
+                            ? file.Commit()
+                            : WriteResult::Failed;
+    // Changed while the bytes were written: nothing is replaced unless the
+    // user agrees again, and No keeps the other program's file and the grid.
+    while (saved == WriteResult::Changed) {
+        progress.reset();
+        if (!ChangeIsAccepted(*this, accepted, file.Found()) || EndIsAsked()) return;
+        file.ExpectTarget(accepted);
+        saved = file.Commit();
+    }
     // The box goes before the outcome is said, so that the message is the
     // only box up.
     progress.reset();

@@ -2,7 +2,11 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+
 namespace {
+
+bool Same(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
 
 FileIdentity FromStat(const struct stat& st) {
     FileIdentity id;
@@ -11,6 +15,7 @@ FileIdentity FromStat(const struct stat& st) {
     id.inode = st.st_ino;
     id.size = st.st_size;
     id.modified = st.st_mtim;
+    id.changed = st.st_ctim;
     return id;
 }
 
@@ -18,14 +23,19 @@ FileIdentity FromStat(const struct stat& st) {
 
 bool FileIdentity::operator==(const FileIdentity& other) const {
     if (exists != other.exists) return false;
-    if (!exists) return true;
-    return device == other.device && inode == other.inode && size == other.size &&
-           modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
+    if (!exists) return error == other.error;
+    return device == other.device && inode == other.inode && size == other.size && Same(modified, other.modified) &&
+           Same(changed, other.changed);
 }
 
 FileIdentity IdentityAt(const PathString& path) {
     struct stat st;
-    if (path.empty() || stat(path.c_str(), &st) != 0) return {};
+    if (path.empty()) return {};
+    if (stat(path.c_str(), &st) != 0) {
+        FileIdentity none;
+        if (errno != ENOENT && errno != ENOTDIR) none.error = errno;
+        return none;
+    }
     return FromStat(st);
 }
 

@@ -49,6 +49,9 @@ inline constexpr const char* ChangedQuestion =
     "ファイルは読み込んだ後に変更されています。上書き保存してよろしいですか？";
 inline constexpr const char* DeletedQuestion = "ファイルは読み込んだ後に削除されています。保存してよろしいですか？";
 inline constexpr const char* OverwriteQuestion = "本当に上書き保存してよろしいですか？";
+// The file may well be there, but a folder on the way to it may not be
+// opened (its permissions were changed since the load).
+inline constexpr const char* FolderClosed = "ファイルのあるフォルダを開けないため保存できません";
 inline constexpr const char* ShiftJisHasNoMark = "sjisはBOMなし保存となります";
 inline constexpr const char* Saved = "保存完了";
 inline constexpr const char* FilesMaxOrDiskFull = "FILESがMAXかディスクの空きがありません";
@@ -83,6 +86,9 @@ inline constexpr const char* Copying = "コピーしています";
 inline constexpr const char* Saving = "保存しています";
 inline constexpr const char* Printing = "印刷しています";
 inline constexpr const char* Stop = "中止";
+// Shown in the box after 中止 while work that cannot stop at once (the wait
+// for the disk at the end of a save) ends.
+inline constexpr const char* Stopping = "中止しています。しばらくお待ちください";
 
 // Printing.
 inline constexpr const char* PrintHeading = "＜kelvoran簡易印刷＞　印刷時刻：";

@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <future>
@@ -16,30 +15,11 @@
 #include "base/FilePaths.h"
 #include "base/FileSizeLimit.h"
 #include "csv/FileAttributes.h"
+#include "csv/NewFilePermissions.h"
 #include "csv/SaveSignals.h"
 #include "csv/WriterCalls.h"
 
 namespace {
-
-// The permissions a newly created file gets under the user's umask. The
-// kernel reports the umask without changing it; where it cannot, it is
-// read by setting it and putting it straight back.
-mode_t NewFileMode() {
-    mode_t mask = 0;
-    bool known = false;
-    if (FILE* status = std::fopen("/proc/self/status", "re")) {
-        char line[256];
-        unsigned value = 0;
-        while (!known && std::fgets(line, sizeof line, status)) known = std::sscanf(line, "Umask: %o", &value) == 1;
-        std::fclose(status);
-        mask = static_cast<mode_t>(value);
-    }
-    if (!known) {
-        mask = umask(077);
-        umask(mask);
-    }
-    return 0666 & ~mask;
-}
 
 bool WriteAllAt(WriterCalls& calls, int fd, const char* data, size_t size, off_t offset) {
     size_t done = 0;
@@ -144,7 +124,11 @@ void SafeFileWriter::Discard() {
     dirFd_ = -1;
     inPlace_ = false;
     inPlaceBytes_.clear();
-    ReleaseEndingSignals();
+    // Last, as it may end the program: nothing of the save is left by then.
+    if (saving_) {
+        saving_ = false;
+        SaveEnds();
+    }
 }
 
 WriteResult SafeFileWriter::Fail(const char* step, WriteResult result) {
@@ -157,8 +141,12 @@ WriteResult SafeFileWriter::Open(const PathString& path, Target kind) {
     failed_ = false;
     failure_ = {};
     written_ = {};
+    checking_ = false;
     keptCopy_.clear();
     IgnoreFileSizeLimitSignal();
+    // From here until the save is over, an ending signal waits for it.
+    saving_ = true;
+    SaveBegins();
     const WriteResult result = OpenTemp(path, kind);
     if (result != WriteResult::Done) Discard();
     return result;
@@ -200,15 +188,11 @@ WriteResult SafeFileWriter::OpenTemp(const PathString& path, Target kind) {
             return Fail("look up", WriteResult::CannotOpen);
         }
     }
-    finalMode_ = targetExisted_ ? existing.st_mode & 07777 : NewFileMode();
-
     PathString folder = ExtractFilePath(target_);
     if (folder.empty()) folder = "./";
     dirFd_ = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd_ < 0) return Fail("open folder", WriteResult::CannotOpen);
     WriterCalls& calls = ActiveWriterCalls();
-    // A signal between the file's making and its watch must not leave it.
-    HoldEndingSignals();
     for (int attempt = 0; attempt < 100; ++attempt) {
         const PathString candidate = UnfinishedName(".tmp");
         // Nobody else may read the new bytes before they take the target's
@@ -217,7 +201,6 @@ WriteResult SafeFileWriter::OpenTemp(const PathString& path, Target kind) {
         fd_ = calls.OpenAt(dirFd_, candidate.c_str(), O_RDWR | NewFileFlags, 0600);
         if (fd_ >= 0) {
             tempName_ = candidate;
-            WatchUnfinishedFile(dirFd_, tempName_.c_str());
             return WriteResult::Done;
         }
         if (errno == EEXIST) continue;
@@ -241,8 +224,6 @@ bool SafeFileWriter::OpenInPlace() {
 
 bool SafeFileWriter::Write(std::string_view bytes) {
     if (fd_ < 0 || failed_) return false;
-    // From the first byte on, a signal waits until the save is over.
-    HoldEndingSignals();
     if (inPlace_) {
         inPlaceBytes_ += bytes;
         return true;
@@ -285,23 +266,67 @@ void SafeFileWriter::FlushWhile(const std::function<void()>& waiting) {
     // which touches nothing but the file, while `waiting` keeps the window
     // answering. Commit's own flush then finds the bytes on disk.
     const int fd = fd_;
-    std::future<int> flushed = std::async(std::launch::async, [fd] { return fdatasync(fd); });
+    WriterCalls& calls = ActiveWriterCalls();
+    std::future<int> flushed =
+        std::async(std::launch::async, [fd, &calls] { return calls.FlushData(fd) == 0 ? 0 : errno; });
     while (flushed.wait_for(std::chrono::milliseconds(15)) != std::future_status::ready) waiting();
+    // A failed flush may leave the system's error cleared, and a second
+    // flush then succeeds over bytes that never reached the disk: this one's
+    // answer counts.
+    const int error = flushed.get();
+    if (error != 0 && error != EINVAL) {
+        failed_ = true;
+        errno = error;
+        Fail("flush file");
+    }
+}
+
+void SafeFileWriter::ExpectTarget(const FileIdentity& expected) {
+    checking_ = true;
+    expected_ = expected;
+}
+
+bool SafeFileWriter::StillExpected(const FileIdentity& now) {
+    if (!checking_ || now == expected_) return true;
+    found_ = now;
+    return false;
+}
+
+bool SafeFileWriter::TargetAsExpected() {
+    if (!checking_) return true;
+    const FileIdentity now = IdentityAt(target_);
+    if (!StillExpected(now)) return false;
+    // The user may have agreed to replace a file that came, went or was
+    // replaced since Open: what the new file is given comes from this one.
+    targetExisted_ = now.exists;
+    if (!now.exists) {
+        if (oldFd_ >= 0) close(oldFd_);
+        oldFd_ = -1;
+        return true;
+    }
+    if (oldFd_ >= 0 && IdentityOf(oldFd_) == now) return true;
+    if (oldFd_ >= 0) close(oldFd_);
+    // A file that cannot be read is not held, as at Open: the save then
+    // says why it cannot write it.
+    oldFd_ = open(target_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    return oldFd_ < 0 || StillExpected(IdentityOf(oldFd_));
 }
 
 WriteResult SafeFileWriter::Commit() {
-    HoldEndingSignals();
     WriteResult result = WriteResult::Failed;
     if (fd_ < 0 || failed_) {
         result = WriteResult::Failed;
     } else if (inPlace_) {
         result = CommitInPlace();
+    } else if (!TargetAsExpected()) {
+        result = WriteResult::Changed;
     } else if (!targetExisted_) {
-        result = ActiveWriterCalls().ChangeMode(fd_, finalMode_) == 0 ? Replace() : Fail("mode");
+        result = GiveNewFilePermissions(ActiveWriterCalls(), dirFd_, fd_) ? Replace() : Fail("mode");
     } else {
         result = CarryOver() ? Replace() : CommitInPlaceWithCopy();
     }
-    Discard();
+    // Changed touched nothing: the save goes on once the user has answered.
+    if (result != WriteResult::Changed) Discard();
     return result;
 }
 
@@ -323,14 +348,28 @@ bool SafeFileWriter::CarryOver() {
 WriteResult SafeFileWriter::Replace() {
     WriterCalls& calls = ActiveWriterCalls();
     if (!Flushed(calls, fd_)) return Fail("flush file");
-    const FileIdentity made = IdentityOf(fd_);
+    // The last look before the file takes the name: a change made after it
+    // is lost, but only one made within the next few system calls.
+    if (targetExisted_ && !StillExpected(IdentityAt(target_))) return WriteResult::Changed;
+    // Kept to say what the file is once it has its name, which changes its
+    // change time.
+    const int held = dup(fd_);
+    const auto release = [held] {
+        if (held >= 0) close(held);
+    };
     const int fd = fd_;
     fd_ = -1;
-    if (calls.Close(fd) != 0) return Fail("close");
+    if (calls.Close(fd) != 0) {
+        release();
+        return Fail("close");
+    }
     // The target is named by its path: a folder moved away meanwhile fails
     // the save rather than writing into the folder's new place. A new file
     // is only ever put where nothing is.
     if (calls.Rename(dirFd_, tempName_.c_str(), target_.c_str(), !targetExisted_) != 0) {
+        const int error = errno;
+        release();
+        errno = error;
         if (errno == EEXIST && !targetExisted_) return Fail("rename", WriteResult::NameTaken);
         // A shared folder may refuse to let another user's file be replaced,
         // while the file itself may be written.
@@ -342,7 +381,8 @@ WriteResult SafeFileWriter::Replace() {
         return Fail("rename");
     }
     tempName_.clear();
-    written_ = made;
+    written_ = held >= 0 ? IdentityOf(held) : IdentityAt(target_);
+    release();
     // The rename lasts through a power cut only once its folder is flushed.
     if (!Flushed(calls, dirFd_)) return Fail("flush folder", WriteResult::NotDurable);
     return WriteResult::Done;
@@ -352,6 +392,20 @@ WriteResult SafeFileWriter::CommitInPlace() {
     WriterCalls& calls = ActiveWriterCalls();
     std::string old;
     if (!ReadAll(calls, fd_, old)) return Fail("read");
+    if (checking_) {
+        const FileIdentity now = IdentityAt(target_);
+        if (!StillExpected(now)) return WriteResult::Changed;
+        // Replaced since Open, and the user agreed: the file at the path is
+        // the one written, not the one held.
+        if (IdentityOf(fd_) != now) {
+            const int fd = calls.OpenAt(AT_FDCWD, target_.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0);
+            if (fd < 0) return Fail("open");
+            calls.Close(fd_);
+            fd_ = fd;
+            if (!StillExpected(IdentityOf(fd_))) return WriteResult::Changed;
+            if (!ReadAll(calls, fd_, old)) return Fail("read");
+        }
+    }
     const auto put = [&](const std::string& bytes) {
         const char* step = "write in place";
         bool done = WriteAllAt(calls, fd_, bytes.data(), bytes.size(), 0);
@@ -385,11 +439,14 @@ WriteResult SafeFileWriter::CommitInPlaceWithCopy() {
         calls.Close(target);
         return Fail("open");
     }
+    // The copy is made under a name that says it is not finished (".tmp",
+    // like the new bytes), and takes its ".old" name only once all of it is
+    // on disk: a save killed while it is made leaves no partial ".old".
     const char* step = "create";
     PathString copyName;
     int copy = -1;
     for (int attempt = 0; attempt < 100 && copy < 0; ++attempt) {
-        copyName = UnfinishedName(".old");
+        copyName = UnfinishedName(".tmp");
         copy = calls.OpenAt(dirFd_, copyName.c_str(), O_RDWR | NewFileFlags, 0600);
         if (copy < 0 && errno != EEXIST) break;
     }
@@ -397,6 +454,21 @@ WriteResult SafeFileWriter::CommitInPlaceWithCopy() {
     if (copied && !Flushed(calls, copy)) {
         step = "flush file";
         copied = false;
+    }
+    if (copied) {
+        // Never over another file's name: one left by an earlier save may
+        // hold the only whole copy of something.
+        int renamed = -1;
+        for (int attempt = 0; attempt < 100 && renamed != 0; ++attempt) {
+            const PathString keptName = UnfinishedName(".old");
+            renamed = calls.Rename(dirFd_, copyName.c_str(), (ExtractFilePath(target_) + keptName).c_str(), true);
+            if (renamed == 0) copyName = keptName;
+            if (renamed != 0 && errno != EEXIST) break;
+        }
+        if (renamed != 0) {
+            step = "name the copy";
+            copied = false;
+        }
     }
     // The copy's name must be on disk before the target is touched.
     if (copied && !Flushed(calls, dirFd_)) {
@@ -413,6 +485,14 @@ WriteResult SafeFileWriter::CommitInPlaceWithCopy() {
         return result;
     }
 
+    // The last look before the file itself is written: the file opened is
+    // the one at the path, and the one expected.
+    if (checking_ && (!StillExpected(IdentityAt(target_)) || !StillExpected(IdentityOf(target)))) {
+        calls.Close(copy);
+        calls.Unlink(dirFd_, copyName.c_str());
+        calls.Close(target);
+        return WriteResult::Changed;
+    }
     step = "flush file";
     if (CopyContent(calls, fd_, target, step) && Flushed(calls, target)) {
         written_ = IdentityOf(target);

@@ -17,6 +17,7 @@ enum class WriteResult {
     Failed,      // the target holds its old bytes, or nothing if it was new
     NotDurable,  // the new bytes are in place, but the disk would not confirm them
     Damaged,     // a save in place failed and the old bytes could not be put back
+    Changed,     // nothing written: the target is not the file expected (see ExpectTarget)
 };
 
 // The first step of a save that failed, and the system's error for it.
@@ -42,6 +43,9 @@ struct WriteFailure {
 // and the link stays. A file the user may write in a folder the user may not
 // write is written in place with its old bytes kept in memory, to put back
 // should the write fail.
+//
+// An ending signal (SIGTERM, SIGHUP, SIGINT) that comes from Open on waits
+// until the save is over, whole or failed; the program then ends.
 class SafeFileWriter {
 public:
     enum class Target {
@@ -62,9 +66,16 @@ public:
     // Puts the bytes written so far on disk, calling `waiting` every few
     // milliseconds until they are; Commit then has little left to wait for.
     void FlushWhile(const std::function<void()>& waiting);
-    // Puts the written bytes in place of the target.
+    // From here on the target must still be this file (or no file) when it
+    // is replaced or rewritten: it is looked at again just before.
+    void ExpectTarget(const FileIdentity& expected);
+    // Puts the written bytes in place of the target. Changed leaves the
+    // target untouched and the writer as it was: Commit may be called again,
+    // after ExpectTarget with the file now found.
     WriteResult Commit();
 
+    // What was at the target when Commit said Changed.
+    const FileIdentity& Found() const { return found_; }
     // Why the save did not end in Done.
     const WriteFailure& Failure() const { return failure_; }
     // The file as the save left it, after Done or NotDurable.
@@ -75,6 +86,11 @@ public:
 private:
     WriteResult OpenTemp(const PathString& path, Target kind);
     bool OpenInPlace();
+    // The target is still the file expected; what was found otherwise.
+    bool StillExpected(const FileIdentity& now);
+    // The same, with what the save takes from the target (whether it
+    // exists, the file held open) taken from the file now there.
+    bool TargetAsExpected();
     // Gives the new file everything the old one has: false where it cannot.
     bool CarryOver();
     WriteResult Replace();
@@ -94,10 +110,13 @@ private:
     // The file being replaced, held open from the start of the save.
     int oldFd_ = -1;
     bool failed_ = false;
+    bool checking_ = false;  // ExpectTarget was called
+    FileIdentity expected_;
+    FileIdentity found_;
+    bool saving_ = false;     // between Open and the end of the save
     off_t bytesWritten_ = 0;  // bytes written to fd_
     off_t handedOver_ = 0;    // of them, those handed to the disk
     bool targetExisted_ = false;
-    mode_t finalMode_ = 0;
     bool inPlace_ = false;
     std::string inPlaceBytes_;
     WriteFailure failure_;

@@ -19,6 +19,7 @@ const char* Outcome(WriteResult result, bool newFile) {
             return texts::MaybeDamaged;
         case WriteResult::CannotOpen:
         case WriteResult::Failed:
+        case WriteResult::Changed:
         case WriteResult::Done:
             break;
     }

@@ -1,89 +1,76 @@
 #include "csv/SaveSignals.h"
 
-#include <fcntl.h>
 #include <pthread.h>
+#include <sys/signalfd.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
-#include <cstring>
+
+#include "csv/EndRequest.h"
 
 namespace {
 
 constexpr int EndingSignals[] = {SIGTERM, SIGHUP, SIGINT};
-constexpr int SignalCount = sizeof EndingSignals / sizeof EndingSignals[0];
 
-// Read by the handler: plain data, changed only while the signals wait.
-volatile sig_atomic_t watchedDir = -1;
-char watchedName[256];
-struct sigaction previous[SignalCount];
-bool installed = false;
-bool held = false;
-sigset_t maskBefore;
+EndRequest request;
+int listening = -1;
 
-sigset_t EndingSet() {
-    sigset_t set;
-    sigemptyset(&set);
-    for (int sig : EndingSignals) sigaddset(&set, sig);
-    return set;
-}
-
-void RemoveUnfinishedAndEnd(int sig) {
-    const int savedErrno = errno;
-    if (watchedDir >= 0) unlinkat(watchedDir, watchedName, 0);
-    watchedDir = -1;
-    // The signal then does what it did before: mostly, it ends the program.
-    for (int i = 0; i < SignalCount; ++i)
-        if (EndingSignals[i] == sig) sigaction(sig, &previous[i], nullptr);
+// Ends the process as the signal would have, had it not been held back.
+[[noreturn]] void EndWith(int sig) {
+    struct sigaction byDefault {};
+    byDefault.sa_handler = SIG_DFL;
+    sigemptyset(&byDefault.sa_mask);
+    sigaction(sig, &byDefault, nullptr);
+    sigset_t one;
+    sigemptyset(&one);
+    sigaddset(&one, sig);
     raise(sig);
-    errno = savedErrno;
-}
-
-void InstallHandlers() {
-    if (installed) return;
-    for (int i = 0; i < SignalCount; ++i) {
-        sigaction(EndingSignals[i], nullptr, &previous[i]);
-        if (previous[i].sa_handler == SIG_IGN) continue;
-        struct sigaction action {};
-        action.sa_handler = RemoveUnfinishedAndEnd;
-        sigemptyset(&action.sa_mask);
-        for (int sig : EndingSignals) sigaddset(&action.sa_mask, sig);
-        sigaction(EndingSignals[i], &action, nullptr);
-    }
-    installed = true;
+    pthread_sigmask(SIG_UNBLOCK, &one, nullptr);
+    _exit(128 + sig);
 }
 
 }  // namespace
 
-void HoldEndingSignals() {
-    if (held) return;
-    const sigset_t set = EndingSet();
-    pthread_sigmask(SIG_BLOCK, &set, &maskBefore);
-    held = true;
+int ListenForEndingSignals() {
+    if (listening >= 0) return listening;
+    sigset_t set;
+    sigemptyset(&set);
+    for (int sig : EndingSignals) {
+        struct sigaction now {};
+        // Started with it ignored (nohup): it stays ignored, and never queues.
+        if (sigaction(sig, nullptr, &now) == 0 && now.sa_handler == SIG_IGN) continue;
+        sigaddset(&set, sig);
+    }
+    // Held back before the descriptor exists, so that none is lost between.
+    if (pthread_sigmask(SIG_BLOCK, &set, nullptr) != 0) return -1;
+    listening = signalfd(-1, &set, SFD_NONBLOCK | SFD_CLOEXEC);
+    if (listening < 0) pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+    return listening;
 }
 
-void WatchUnfinishedFile(int dirFd, const char* name) {
-    HoldEndingSignals();
-    if (std::strlen(name) < sizeof watchedName) {
-        std::strcpy(watchedName, name);
-        watchedDir = dirFd;
+bool TakeEndingSignals() {
+    if (listening < 0) return false;
+    bool closeBoxes = false;
+    signalfd_siginfo info;
+    for (;;) {
+        const ssize_t n = read(listening, &info, sizeof info);
+        if (n < 0 && errno == EINTR) continue;
+        if (n != static_cast<ssize_t>(sizeof info)) break;
+        const int sig = static_cast<int>(info.ssi_signo);
+        if (request.Arrived(sig) == EndRequest::Answer::EndNow) EndWith(sig);
+        closeBoxes = true;
     }
-    InstallHandlers();
-    pthread_sigmask(SIG_SETMASK, &maskBefore, nullptr);
-    held = false;
+    return closeBoxes;
 }
 
-void ReleaseEndingSignals() {
-    const sigset_t set = EndingSet();
-    sigset_t before;
-    pthread_sigmask(SIG_BLOCK, &set, &before);
-    watchedDir = -1;
-    if (installed) {
-        for (int i = 0; i < SignalCount; ++i)
-            if (previous[i].sa_handler != SIG_IGN) sigaction(EndingSignals[i], &previous[i], nullptr);
-        installed = false;
-    }
-    // A signal that came meanwhile is delivered as the mask opens.
-    pthread_sigmask(SIG_SETMASK, held ? &maskBefore : &before, nullptr);
-    held = false;
+void SaveBegins() { request.SaveBegins(); }
+
+void SaveEnds() {
+    // One that came while the save gave the event loop no turn is the
+    // save's as well: the program ends now, not at the next box.
+    (void)TakeEndingSignals();
+    if (const int sig = request.SaveEnds()) EndWith(sig);
 }
+
+bool EndIsAsked() { return request.Asked(); }

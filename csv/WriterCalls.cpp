@@ -45,6 +45,8 @@ int WriterCalls::RemoveAttribute(int fd, const char* name) { return fremovexattr
 
 int WriterCalls::Flush(int fd) { return fsync(fd); }
 
+int WriterCalls::FlushData(int fd) { return fdatasync(fd); }
+
 int WriterCalls::Close(int fd) { return close(fd); }
 
 int WriterCalls::Rename(int dirFd, const char* from, const char* to, bool noReplace) {

@@ -21,6 +21,9 @@ public:
     virtual int SetAttribute(int fd, const char* name, const void* value, size_t size);
     virtual int RemoveAttribute(int fd, const char* name);
     virtual int Flush(int fd);
+    // The flush of a file's bytes alone, which the save waits for on a
+    // thread of its own while the window answers.
+    virtual int FlushData(int fd);
     virtual int Close(int fd);
     // Puts `from` (in dirFd) at `to`; with `noReplace`, only where nothing
     // has that name yet (EEXIST otherwise).

@@ -12,7 +12,10 @@ ProgressBox::ProgressBox(const QString& text, QWidget* parent) : text_(text), pa
 ProgressBox::~ProgressBox() = default;
 
 bool ProgressBox::Step(long long done, long long total) {
-    if (stopped_) return false;
+    if (stopped_) {
+        KeepAnsweringWhileStopping();
+        return false;
+    }
     if (!dialog_) {
         if (started_.elapsed() < kShowAfterMs) {
             // Until the box shows, the window still paints between steps;
@@ -39,4 +42,19 @@ bool ProgressBox::Step(long long done, long long total) {
     QCoreApplication::processEvents();
     stopped_ = dialog_->wasCanceled();
     return !stopped_;
+}
+
+void ProgressBox::KeepAnsweringWhileStopping() {
+    // 中止 hid the box. Work that still steps after it (a wait for the disk
+    // that nothing can cut short) brings it back, saying that the work is
+    // stopping and with nothing to press, so that the window keeps painting
+    // while the box keeps every click and key from it.
+    if (!dialog_->isVisible()) {
+        dialog_->setCancelButton(nullptr);
+        dialog_->setLabelText(QString::fromUtf8(texts::Stopping));
+        dialog_->show();
+    }
+    if (updated_.isValid() && updated_.elapsed() < kUpdateEveryMs) return;
+    updated_.start();
+    QCoreApplication::processEvents();
 }

@@ -26,6 +26,8 @@ public:
     static constexpr int kUpdateEveryMs = 30;
 
 private:
+    void KeepAnsweringWhileStopping();
+
     QString text_;
     QWidget* parent_;
     QElapsedTimer started_;

@@ -7,11 +7,16 @@
 #include "app/Form1.h"
 #include "base/FileSizeLimit.h"
 #include "base/ReturnedMemory.h"
+#include "csv/SaveSignals.h"
 #include "qt/Application.h"
+#include "qt/EndingSignalWatch.h"
 #include "qt/MainWindow.h"
 #include "qt/QtPlatform.h"
 
 int main(int argc, char* argv[]) {
+    // First of all, before Qt starts a thread: every thread inherits the
+    // mask, so that the signals reach the program only through the watch.
+    const int endingSignals = ListenForEndingSignals();
     // A save or a print that reaches the file size limit fails and says so
     // instead of ending the program with the user's edits.
     IgnoreFileSizeLimitSignal();
@@ -20,6 +25,7 @@ int main(int argc, char* argv[]) {
     QApplication app(commandLine.toolkitArgc(), commandLine.toolkitArgv());
     try {
         PrepareApplication(app);
+        EndingSignalWatch endingWatch(endingSignals);
         QtPlatform platform(commandLine.formArguments());
         MainWindow window(platform);
         platform.setWindow(&window);

@@ -1,6 +1,8 @@
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -12,10 +14,12 @@
 #include "FakePlatform.h"
 #include "FileFixtures.h"
 #include "FormFixture.h"
+#include "HookedWriterCalls.h"
 #include "SaveMessages.h"
 #include "app/Form1.h"
 #include "base/FilePaths.h"
 #include "base/UserTexts.h"
+#include "csv/WriterCalls.h"
 
 // Another program may change the file while it is open in the editor: a
 // spreadsheet saves it, a script appends to it, a second editor saves it.
@@ -92,17 +96,21 @@ void Append(const std::string& path, const TempDir&) {
     std::fclose(f);
 }
 
-// The same size, only a later time: an edit of one character, saved a
-// second later or within the same second.
-void RewriteInPlace(const std::string& path, bool sameSecond) {
+enum class NewTime { SecondLater, SameSecond, PutBack };
+
+// The same size, and a time a second later, within the same second, or put
+// back as it was (`touch -r`, `cp -p`, `rsync -t`): an edit of one character.
+void RewriteInPlace(const std::string& path, NewTime time) {
     struct stat before;
     ASSERT_EQ(stat(path.c_str(), &before), 0);
     FILE* f = std::fopen(path.c_str(), "r+b");
     ASSERT_NE(f, nullptr);
     std::fputs("A", f);
     std::fclose(f);
-    const timespec later = sameSecond ? timespec{before.st_mtim.tv_sec, (before.st_mtim.tv_nsec + 1) % 1000000000}
-                                      : timespec{before.st_mtim.tv_sec + 1, before.st_mtim.tv_nsec};
+    const timespec mtime = before.st_mtim;
+    const timespec later = time == NewTime::PutBack      ? mtime
+                           : time == NewTime::SameSecond ? timespec{mtime.tv_sec, (mtime.tv_nsec + 1) % 1000000000}
+                                                         : timespec{mtime.tv_sec + 1, mtime.tv_nsec};
     const timespec times[2] = {before.st_atim, later};
     ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
 }
@@ -117,12 +125,15 @@ void Delete(const std::string& path, const TempDir&) { ASSERT_EQ(unlink(path.c_s
 
 INSTANTIATE_TEST_SUITE_P(
     Changes, ChangedOnDiskTest,
-    ::testing::Values(ChangeCase{"Appended", Append, Changed},
-                      ChangeCase{"RewrittenWithTheSameSize",
-                                 [](const std::string& p, const TempDir&) { RewriteInPlace(p, false); }, Changed},
-                      ChangeCase{"RewrittenWithinTheSameSecond",
-                                 [](const std::string& p, const TempDir&) { RewriteInPlace(p, true); }, Changed},
-                      ChangeCase{"ReplacedByTheSameBytes", Replace, Changed}, ChangeCase{"Deleted", Delete, Deleted}),
+    ::testing::Values(
+        ChangeCase{"Appended", Append, Changed},
+        ChangeCase{"RewrittenWithTheSameSize",
+                   [](const std::string& p, const TempDir&) { RewriteInPlace(p, NewTime::SecondLater); }, Changed},
+        ChangeCase{"RewrittenWithinTheSameSecond",
+                   [](const std::string& p, const TempDir&) { RewriteInPlace(p, NewTime::SameSecond); }, Changed},
+        ChangeCase{"RewrittenWithItsTimePutBack",
+                   [](const std::string& p, const TempDir&) { RewriteInPlace(p, NewTime::PutBack); }, Changed},
+        ChangeCase{"ReplacedByTheSameBytes", Replace, Changed}, ChangeCase{"Deleted", Delete, Deleted}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LostUpdateTest, UnchangedFileIsAskedAboutOnceAsAlways) {
@@ -152,6 +163,209 @@ TEST_F(LostUpdateTest, RefusedLoadKeepsWhatWasKnownOfTheCurrentFile) {
     ASSERT_EQ(form.FileName, path);
     form.Save1Click();
     EXPECT_EQ(platform.questions, std::vector<std::string>{Question(Overwrite)});
+}
+
+// ---- a change made while the save is under way ----
+
+// Another program writes the file while a box is up or while the save
+// writes: the file is looked at again after the last box and just before
+// it is replaced or written, and the question comes again.
+enum class During {
+    Question,        // 本当に上書き保存してよろしいですか？ is open
+    Notice,          // the Shift-JIS notice is open
+    Writing,         // the new bytes are being written
+    BeforeTheName,   // the new bytes are on disk, the rename is next
+    CopyingOldBytes  // a file with two names: the old bytes are being copied
+};
+
+struct DuringCase {
+    const char* name;
+    During during;
+};
+
+void PrintTo(const DuringCase& c, std::ostream* os) { *os << c.name; }
+
+const std::string kTheirs = kLoaded + "theirs,too\r\n";
+
+void AppendByAnotherProgram(const std::string& path) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        FILE* f = std::fopen(path.c_str(), "ab");
+        _exit(f && std::fputs("theirs,too\r\n", f) >= 0 && std::fclose(f) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+class BoxedPlatform : public FakePlatform {
+public:
+    std::function<void(const AnsiString&)> whileShown;
+    void ShowMessage(const AnsiString& text) override {
+        FakePlatform::ShowMessage(text);
+        if (whileShown) whileShown(text);
+    }
+    bool AskYesNo(const AnsiString& text, const AnsiString& title, DefaultAnswer answer) override {
+        if (whileShown) whileShown(text);
+        return FakePlatform::AskYesNo(text, title, answer);
+    }
+};
+
+// Runs `change` once, before the first writer call named `at`.
+class ChangingCalls : public HookedWriterCalls {
+public:
+    std::string at;
+    std::function<void()> change;
+
+protected:
+    bool Allow(const std::string& call) override {
+        if (change && call == at) {
+            const auto once = std::move(change);
+            change = nullptr;
+            once();
+        }
+        return true;
+    }
+};
+
+class ChangeDuringSaveTest : public ::testing::TestWithParam<DuringCase> {
+protected:
+    BoxedPlatform platform;
+    TForm1 form{platform};
+    TempDir dir;
+    ChangingCalls calls;
+    const std::string path = dir / "t.csv";
+    const std::string second = dir / "second.csv";
+    bool linked = false;
+
+    void SetUp() override {
+        form.FormCreate();
+        WriteBytes(path, kLoaded);
+        linked = GetParam().during == During::CopyingOldBytes;
+        if (linked) {
+            ASSERT_EQ(link(path.c_str(), second.c_str()), 0);
+        }
+        form.LoadAsCurrentFile(path);
+        ASSERT_EQ(form.FileName, path);
+        form.StringGrid1.SetCell(0, 0, "edited");
+        // Shift-JIS with the mark asked for: the notice comes after the
+        // question, as the last box before the bytes are written.
+        form.CheckBox2.Checked = false;
+        form.CheckBox3.Checked = false;
+        platform.messages.clear();
+
+        const auto change = [this] { AppendByAnotherProgram(path); };
+        switch (GetParam().during) {
+            case During::Question:
+            case During::Notice: {
+                const std::string box = Ansi(GetParam().during == During::Question ? Overwrite : SjisNotice);
+                platform.whileShown = [this, box, change](const AnsiString& text) {
+                    if (text != box) return;
+                    platform.whileShown = nullptr;
+                    change();
+                };
+                break;
+            }
+            case During::Writing:
+                calls.at = "write";
+                break;
+            case During::BeforeTheName:
+                calls.at = "flush file";
+                break;
+            case During::CopyingOldBytes:
+                calls.at = "flush folder";  // the copy's name, before the file is written
+                break;
+        }
+        if (!calls.at.empty()) calls.change = change;
+    }
+
+    void Save() {
+        ScopedWriterCalls scoped(calls);
+        form.Save1Click();
+    }
+    std::vector<std::string> Names() const {
+        return linked ? std::vector<std::string>{"second.csv", "t.csv"} : std::vector<std::string>{"t.csv"};
+    }
+};
+
+TEST_P(ChangeDuringSaveTest, IsAskedAboutAgainAndReturnKeepsTheirBytesAndTheGrid) {
+    Save();
+
+    EXPECT_EQ(platform.questions, (std::vector<std::string>{Question(Overwrite), Question(Changed)}));
+    EXPECT_EQ(platform.messages, AnsiAll({SjisNotice}));
+    EXPECT_EQ(ReadBytes(path), kTheirs);
+    if (linked) {
+        EXPECT_EQ(ReadBytes(second), kTheirs);
+    }
+    EXPECT_EQ(ListDir(dir.path()), Names());
+    EXPECT_EQ(form.StringGrid1.Cell(0, 0), "edited");
+    EXPECT_EQ(form.FileName, path);
+}
+
+TEST_P(ChangeDuringSaveTest, YesSavesTheGridAndTheNextSaveAsksNothingNew) {
+    platform.yesNoAnswers = {true, true};
+    Save();
+
+    EXPECT_EQ(platform.questions, (std::vector<std::string>{Question(Overwrite), Question(Changed)}));
+    EXPECT_EQ(platform.messages, AnsiAll({SjisNotice, Saved}));
+    EXPECT_EQ(ReadBytes(path), "edited,b\r\nc,d\r\n");
+    if (linked) {
+        EXPECT_EQ(ReadBytes(second), "edited,b\r\nc,d\r\n");
+    }
+    EXPECT_EQ(ListDir(dir.path()), Names());
+
+    platform.questions.clear();
+    form.Save1Click();
+    EXPECT_EQ(platform.questions, std::vector<std::string>{Question(Overwrite)});
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, ChangeDuringSaveTest,
+                         ::testing::Values(DuringCase{"WhileTheQuestionIsOpen", During::Question},
+                                           DuringCase{"WhileTheNoticeIsOpen", During::Notice},
+                                           DuringCase{"WhileTheNewBytesAreWritten", During::Writing},
+                                           DuringCase{"JustBeforeTheRename", During::BeforeTheName},
+                                           DuringCase{"WhileTheOldBytesAreCopied", During::CopyingOldBytes}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A folder on the way to the file that may no longer be opened (its `x`
+// taken away): the file is not gone, and the message says what is wrong.
+TEST(UnreachableFileTest, ClosedFolderIsSaidSoAndTheFileIsNotCalledDeleted) {
+    TempDir dir;
+    const std::string folder = dir / "closed";
+    const std::string file = folder + "/t.csv";
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    WriteBytes(file, kLoaded);
+    // Root opens every folder: the save is made by an ordinary user.
+    constexpr uid_t Nobody = 65534;
+    const bool root = geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+        ASSERT_EQ(chown(folder.c_str(), Nobody, Nobody), 0);
+        ASSERT_EQ(chown(file.c_str(), Nobody, Nobody), 0);
+    }
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (root && (setgroups(0, nullptr) != 0 || setresgid(Nobody, Nobody, Nobody) != 0 ||
+                     setresuid(Nobody, Nobody, Nobody) != 0))
+            _exit(3);
+        FakePlatform platform;
+        TForm1 form{platform};
+        form.FormCreate();
+        PutNewBytesLine(form);
+        MakeCurrentFile(form, file);
+        if (chmod(folder.c_str(), 0600) != 0) _exit(4);
+        form.Save1Click();
+        _exit(platform.messages == AnsiAll({texts::FolderClosed}) && platform.questions.empty() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "not only ファイルのあるフォルダを開けないため保存できません was said";
+    EXPECT_EQ(ReadBytes(file), kLoaded);
+    EXPECT_EQ(ListDir(folder), std::vector<std::string>{"t.csv"});
 }
 
 // ---- a new file that was not made ----

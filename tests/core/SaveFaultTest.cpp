@@ -380,6 +380,8 @@ TEST_P(SaveFolderGoneTest, FailsAndLeavesEveryFileAsItWas) {
         platform.whileShown = [&](const AnsiString& text) {
             if (text == Ansi(SjisNotice)) takeAway();
         };
+        // Asked again after the notice, the user saves all the same.
+        platform.yesNoAnswers = {true, true};
     }
     const std::string before = Describe(form);
 
@@ -506,6 +508,8 @@ TEST_P(SaveInPlaceTest, WritesTheFileItselfOrPutsTheOldBytesBack) {
 
     const ChildResult run = RunInChild([&](ChildReport& report) {
         CloseFolderButNotFile(report, folder, file, dir / "store.csv");
+        // Moving it there is not another program's change.
+        MakeCurrentFile(form, file);
         // The folder really is closed: nothing can be made in it.
         const int probe = open((folder + "/probe").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
         if (probe >= 0) Skip(report, "the folder could not be closed");
@@ -551,5 +555,52 @@ INSTANTIATE_TEST_SUITE_P(
                       // can tell what the file holds.
                       InPlaceCase{"NoWriteGoesThrough", 0, "pwrite", {Because(Damaged, DiskError)}, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Written in place from memory, the file is still looked at just before its
+// first byte is written: another program's change made while the save runs
+// is asked about, and Return keeps it.
+TEST_F(SaveFaultTest, InPlaceFromMemoryAsksAgainAboutAChangeMadeDuringTheSave) {
+    const std::string folder = dir / "closed";
+    const std::string file = folder + "/t.csv";
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    WriteBytes(file, kOld);
+    form.CheckBox2.Checked = true;
+    form.CheckBox3.Checked = true;
+
+    const ChildResult run = RunInChild([&](ChildReport& report) {
+        CloseFolderButNotFile(report, folder, file, dir / "store.csv");
+        MakeCurrentFile(form, file);
+        const int probe = open((folder + "/probe").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        if (probe >= 0) Skip(report, "the folder could not be closed");
+        // The old bytes are read first, to be put back should the write fail.
+        struct AppendingCalls : HookedWriterCalls {
+            std::string path;
+            bool done = false;
+            bool Allow(const std::string& call) override {
+                if (done || call != "pread") return true;
+                done = true;
+                FILE* f = std::fopen(path.c_str(), "ab");
+                if (!f || std::fputs("theirs\r\n", f) < 0 || std::fclose(f) != 0)
+                    throw std::runtime_error("cannot append");
+                return true;
+            }
+        } calls;
+        calls.path = file;
+        {
+            ScopedWriterCalls scoped(calls);
+            form.Save1Click();
+        }
+        report.Put("questions", Joined(platform.questions));
+        report.Put("messages", Joined(platform.messages));
+        report.Put("file", ReadBytes(file));
+    });
+    chmod(folder.c_str(), 0755);
+    if (run.exitCode == SkipExit) GTEST_SKIP() << run.values.at("skip");
+    ASSERT_EQ(run.exitCode, 0) << (run.values.count("error") ? run.values.at("error") : "");
+    const std::string caption = Ansi(texts::OverwriteCaption) + "|";
+    EXPECT_EQ(run.values.at("questions"), Joined({caption + Ansi(Overwrite), caption + Ansi(Changed)}));
+    EXPECT_EQ(run.values.at("messages"), "");
+    EXPECT_EQ(Hex(run.values.at("file")), Hex(kOld + "theirs\r\n"));
+}
 
 }  // namespace

@@ -179,6 +179,60 @@ TEST_F(SaveKeepsFileTest, AccessListInheritedFromTheFolderIsNotAdded) {
     EXPECT_EQ(StatOf(target).st_mode & 07777, 0644u);
 }
 
+// ---- a new file in a folder with a default access list ----
+
+// A team's folder whose default access list says what the team may do with
+// every new file: 新規保存 makes a file the list decides for, as `touch` or
+// any program's new file, and the user's umask does not narrow it.
+struct DefaultListCase {
+    const char* name;
+    std::string list;
+};
+
+void PrintTo(const DefaultListCase& c, std::ostream* os) { *os << c.name; }
+
+class NewFileInAListedFolderTest : public ::testing::TestWithParam<DefaultListCase> {
+protected:
+    FakePlatform platform;
+    TForm1 form{platform};
+    TempDir dir;
+};
+
+TEST_P(NewFileInAListedFolderTest, GetsWhatTheListGivesAnyProgramsNewFile) {
+    if (setxattr(dir.path().c_str(), "system.posix_acl_default", GetParam().list.data(), GetParam().list.size(), 0) !=
+        0)
+        GTEST_SKIP() << "the file system refuses default access lists: " << std::strerror(errno);
+    form.FormCreate();
+    PutNewBytesLine(form);
+    form.CheckBox3.Checked = true;
+    form.ExeDir = dir.path() + "/";
+
+    const mode_t before = umask(077);
+    const int reference = open((dir / "touched").c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
+    form.newsave1Click();
+    umask(before);
+    ASSERT_GE(reference, 0);
+    close(reference);
+
+    ASSERT_EQ(platform.messages, AnsiAll({Saved}));
+    const std::string made = dir / "newcsvfile20240308070509金曜.csv";
+    EXPECT_EQ(StatOf(made).st_mode & 07777, StatOf(dir / "touched").st_mode & 07777);
+    EXPECT_EQ(Attribute(made, "system.posix_acl_access"), Attribute(dir / "touched", "system.posix_acl_access"));
+    EXPECT_EQ(ReadBytes(made), kNew);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, NewFileInAListedFolderTest,
+    ::testing::Values(
+        DefaultListCase{"TeamMayWrite", Acl({{UserObj, 7, NoId}, {GroupObj, 7, NoId}, {Other, 5, NoId}})},
+        DefaultListCase{
+            "NamedGroupMayWriteOthersNothing",
+            Acl({{UserObj, 7, NoId}, {GroupObj, 5, NoId}, {Group, 7, Team}, {Mask, 7, NoId}, {Other, 0, NoId}})},
+        DefaultListCase{
+            "ColleagueMayWriteGroupMayRead",
+            Acl({{UserObj, 6, NoId}, {User, 6, Colleague}, {GroupObj, 4, NoId}, {Mask, 6, NoId}, {Other, 4, NoId}})}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // An attribute the new file cannot be given, or one it got on its own that
 // cannot be taken away, sends the bytes into the file itself, which keeps
 // its attributes as they were.

@@ -117,13 +117,18 @@ TEST_P(SaveKillTest, KilledAtAnyStepLeavesTheOldFileOrTheNewOneWhole) {
                 for (int c = 0; c < 20; ++c) expectedNew += (c ? "," : "") + ("new" + std::to_string(r * 20 + c));
                 expectedNew += "\r\n";
             }
-            const std::string where = "step " + std::to_string(step) + (midWrite ? " mid-write" : "");
             // Part way through a write in place, the old bytes are whole in
             // the copy made before it.
+            const std::string where = "step " + std::to_string(step) + (midWrite ? " mid-write" : "");
+            // A copy under its final name is whole whenever it is there,
+            // even when the kill came while it was being made.
             bool oldBytesKept = false;
-            for (const std::string& name : ListDir(dir.path()))
-                if (name.size() > 4 && name.compare(name.size() - 4, 4, ".old") == 0)
-                    oldBytesKept = oldBytesKept || ReadBytes(dir / name) == oldBytes;
+            for (const std::string& name : ListDir(dir.path())) {
+                if (name.size() > 4 && name.compare(name.size() - 4, 4, ".old") == 0) {
+                    EXPECT_EQ(ReadBytes(dir / name), oldBytes) << where << ": " << name;
+                    oldBytesKept = true;
+                }
+            }
             if (PathExists(target)) {
                 const std::string now = ReadBytes(target);
                 EXPECT_TRUE(now == expectedNew || (overwrite && now == oldBytes) || oldBytesKept)

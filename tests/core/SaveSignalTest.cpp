@@ -3,7 +3,10 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "FakePlatform.h"
@@ -11,11 +14,14 @@
 #include "HookedWriterCalls.h"
 #include "SaveMessages.h"
 #include "app/Form1.h"
+#include "csv/SaveSignals.h"
 #include "csv/WriterCalls.h"
 
-// A log-out (SIGHUP, then SIGTERM), a closed terminal (SIGHUP) or Ctrl+C
-// (SIGINT) while a save is under way: the program ends, but the save either
-// finishes first or takes its unfinished file with it.
+// A log-out (SIGHUP, then SIGTERM), a closed terminal (SIGHUP), `kill` or
+// Ctrl+C (SIGINT) while a save is under way: the program ends, but only once
+// the save has ended, whole, or refused before it touched the file. The
+// signals come from another process to a program with more than one thread,
+// as they do to the real one.
 
 namespace {
 
@@ -25,41 +31,84 @@ const std::string kOld = "old,bytes\r\n";
 const std::string kNew = "new,bytes\r\n";
 
 enum class When {
+    Idle,           // no save runs
     NoticeOpen,     // the Shift-JIS notice is up; the new file is still empty
-    Writing,        // the new file is being flushed
-    WritingInPlace  // the target itself is being written
+    AskedAgain,     // the file changed under the notice, and the question is up again
+    Flushing,       // the new file is being flushed, before it takes the name
+    WritingInPlace  // the target itself is being written (it has two names)
 };
 
 struct SignalCase {
     const char* name;
-    int signal;
+    std::vector<int> signals;  // sent one after the other at the same moment
     When when;
-    bool ignored;  // the program was started with the signal ignored (nohup)
+    bool ignored;  // the program was started with the first one ignored (nohup)
 };
 
 void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.name; }
 
-// Raises the signal as the notice shows.
-class SignallingPlatform : public FakePlatform {
-public:
-    int raiseOnNotice = 0;
-    void ShowMessage(const AnsiString& text) override {
-        FakePlatform::ShowMessage(text);
-        if (raiseOnNotice && text == Ansi(SjisNotice)) raise(raiseOnNotice);
+// The child's side of the meeting: tells the parent it is at the moment,
+// and goes on once the signals have been sent.
+struct Meeting {
+    int ready[2];
+    int sent[2];
+    Meeting() {
+        if (pipe(ready) != 0 || pipe(sent) != 0) throw std::runtime_error("pipe");
+    }
+    void AtTheMoment() const {
+        char b = 'x';
+        if (write(ready[1], &b, 1) != 1 || read(sent[0], &b, 1) != 1) _exit(4);
     }
 };
 
-// Raises the signal before the first call of the given name.
-class SignallingCalls : public HookedWriterCalls {
+// The event loop, as the window runs it in every box and every step of long
+// work: the signals that came are read there.
+class SignallingPlatform : public FakePlatform {
+public:
+    const Meeting* atNotice = nullptr;
+    const Meeting* atQuestionAgain = nullptr;
+    std::string changeUnderTheNotice;  // a file another program appends to
+    void ShowMessage(const AnsiString& text) override {
+        FakePlatform::ShowMessage(text);
+        if (atNotice && text == Ansi(SjisNotice)) atNotice->AtTheMoment();
+        if (!changeUnderTheNotice.empty() && text == Ansi(SjisNotice)) {
+            FILE* f = std::fopen(changeUnderTheNotice.c_str(), "ab");
+            if (!f || std::fputs("theirs\r\n", f) < 0 || std::fclose(f) != 0) _exit(6);
+        }
+        (void)TakeEndingSignals();
+    }
+    bool AskYesNo(const AnsiString& text, const AnsiString& title, DefaultAnswer answer) override {
+        if (atQuestionAgain && text == Ansi(Changed)) atQuestionAgain->AtTheMoment();
+        (void)TakeEndingSignals();
+        return FakePlatform::AskYesNo(text, title, answer);
+    }
+    std::unique_ptr<Progress> BeginProgress(const AnsiString& text) override {
+        class Steps : public Progress {
+        public:
+            explicit Steps(std::unique_ptr<Progress> inner) : inner_(std::move(inner)) {}
+            bool Step(long long done, long long total) override {
+                (void)TakeEndingSignals();
+                return inner_->Step(done, total);
+            }
+
+        private:
+            std::unique_ptr<Progress> inner_;
+        };
+        return std::make_unique<Steps>(FakePlatform::BeginProgress(text));
+    }
+};
+
+// Meets the parent before the first call of the given name.
+class MeetingCalls : public HookedWriterCalls {
 public:
     std::string at;
-    int signal = 0;
+    const Meeting* meeting = nullptr;
 
 protected:
     bool Allow(const std::string& call) override {
-        if (signal && call == at) {
-            raise(signal);
-            signal = 0;
+        if (meeting && call == at) {
+            meeting->AtTheMoment();
+            meeting = nullptr;
         }
         return true;
     }
@@ -70,18 +119,29 @@ protected:
     TempDir dir;
 };
 
-TEST_P(SaveSignalTest, SaveFinishesOrLeavesNothingBehind) {
+TEST_P(SaveSignalTest, ProgramEndsOnlyOnceTheSaveHasEnded) {
     const SignalCase& c = GetParam();
     const std::string target = dir / "t.csv";
     WriteBytes(target, kOld);
     if (c.when == When::WritingInPlace) {
         ASSERT_EQ(link(target.c_str(), (dir / "second.csv").c_str()), 0);
     }
+    Meeting meeting;
 
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        if (c.ignored) std::signal(c.signal, SIG_IGN);
+        if (c.ignored) std::signal(c.signals[0], SIG_IGN);
+        if (ListenForEndingSignals() < 0) _exit(5);
+        // A thread started afterwards, as the toolkit starts its own: a
+        // signal must not reach the program through it.
+        int never[2];
+        if (pipe(never) != 0) _exit(5);
+        std::thread([fd = never[0]] {
+            char b;
+            (void)!read(fd, &b, 1);
+        }).detach();
+
         SignallingPlatform platform;
         TForm1 form{platform};
         form.FormCreate();
@@ -90,29 +150,46 @@ TEST_P(SaveSignalTest, SaveFinishesOrLeavesNothingBehind) {
         // making of the new file and its first byte.
         form.CheckBox2.Checked = false;
         form.CheckBox3.Checked = false;
-        SignallingCalls calls;
+        MeetingCalls calls;
+        if (c.when == When::Idle) {
+            meeting.AtTheMoment();
+            (void)TakeEndingSignals();
+            _exit(3);
+        }
         if (c.when == When::NoticeOpen) {
-            platform.raiseOnNotice = c.signal;
+            platform.atNotice = &meeting;
+        } else if (c.when == When::AskedAgain) {
+            // Yes to both questions: only the signal keeps the save from
+            // going over the other program's change.
+            platform.changeUnderTheNotice = target;
+            platform.atQuestionAgain = &meeting;
+            platform.yesNoAnswers = {true, true};
         } else {
-            calls.at = c.when == When::Writing ? "flush file" : "pwrite";
-            calls.signal = c.signal;
+            calls.at = c.when == When::Flushing ? "flush file" : "pwrite";
+            calls.meeting = &meeting;
         }
         ScopedWriterCalls scoped(calls);
         MakeCurrentFile(form, target);
         form.Save1Click();
         _exit(platform.messages == AnsiAll({SjisNotice, Saved}) ? 0 : 1);
     }
+    char b;
+    ASSERT_EQ(read(meeting.ready[0], &b, 1), 1);
+    for (int sig : c.signals) ASSERT_EQ(kill(child, sig), 0);
+    ASSERT_EQ(write(meeting.sent[1], &b, 1), 1);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
 
-    const bool saved = c.ignored || c.when != When::NoticeOpen;
     if (c.ignored) {
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     } else {
-        // The signal still ends the program, once the save allows it.
-        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << status;
+        // The first signal ends the program, once the save allows it.
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signals[0]) << status;
     }
-    EXPECT_EQ(ReadBytes(target), saved ? kNew : kOld);
+    if (c.when == When::Idle) return;
+    const bool refused = c.when == When::NoticeOpen || c.when == When::AskedAgain;
+    const std::string unsaved = c.when == When::AskedAgain ? kOld + "theirs\r\n" : kOld;
+    EXPECT_EQ(ReadBytes(target), c.ignored || !refused ? kNew : unsaved);
     std::vector<std::string> expected{"t.csv"};
     if (c.when == When::WritingInPlace) {
         EXPECT_EQ(ReadBytes(dir / "second.csv"), kNew);
@@ -121,16 +198,22 @@ TEST_P(SaveSignalTest, SaveFinishesOrLeavesNothingBehind) {
     EXPECT_EQ(ListDir(dir.path()), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, SaveSignalTest,
-                         ::testing::Values(SignalCase{"TermWhileTheNoticeIsOpen", SIGTERM, When::NoticeOpen, false},
-                                           SignalCase{"HangUpWhileTheNoticeIsOpen", SIGHUP, When::NoticeOpen, false},
-                                           SignalCase{"InterruptWhileTheNoticeIsOpen", SIGINT, When::NoticeOpen, false},
-                                           SignalCase{"IgnoredHangUpWhileTheNoticeIsOpen", SIGHUP, When::NoticeOpen,
-                                                      true},
-                                           SignalCase{"TermWhileWriting", SIGTERM, When::Writing, false},
-                                           SignalCase{"HangUpWhileWriting", SIGHUP, When::Writing, false},
-                                           SignalCase{"InterruptWhileWriting", SIGINT, When::Writing, false},
-                                           SignalCase{"TermWhileWritingInPlace", SIGTERM, When::WritingInPlace, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Signals, SaveSignalTest,
+    ::testing::Values(SignalCase{"TermWhenIdle", {SIGTERM}, When::Idle, false},
+                      SignalCase{"TermWhileTheNoticeIsOpen", {SIGTERM}, When::NoticeOpen, false},
+                      SignalCase{"HangUpWhileTheNoticeIsOpen", {SIGHUP}, When::NoticeOpen, false},
+                      SignalCase{"InterruptWhileTheNoticeIsOpen", {SIGINT}, When::NoticeOpen, false},
+                      SignalCase{"IgnoredHangUpWhileTheNoticeIsOpen", {SIGHUP}, When::NoticeOpen, true},
+                      SignalCase{"TermWhileAskedAgain", {SIGTERM}, When::AskedAgain, false},
+                      SignalCase{"TermWhileFlushing", {SIGTERM}, When::Flushing, false},
+                      SignalCase{"HangUpWhileFlushing", {SIGHUP}, When::Flushing, false},
+                      SignalCase{"InterruptWhileFlushing", {SIGINT}, When::Flushing, false},
+                      SignalCase{"LogOutWhileFlushing", {SIGHUP, SIGTERM}, When::Flushing, false},
+                      SignalCase{"TermWhileWritingInPlace", {SIGTERM}, When::WritingInPlace, false},
+                      SignalCase{
+                          "InterruptThenTermWhileWritingInPlace", {SIGINT, SIGTERM}, When::WritingInPlace, false},
+                      SignalCase{"IgnoredTermWhileWritingInPlace", {SIGTERM}, When::WritingInPlace, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

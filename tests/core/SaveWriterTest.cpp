@@ -101,8 +101,8 @@ TEST_F(SaveWriterTest, WritesFlushesRenamesAndFlushesTheFolderBeforeSayingSaved)
     // The old file has no extended attributes to give the new one, which
     // has none of its own either.
     EXPECT_EQ(calls.log,
-              (std::vector<std::string>{"create", "write", "list attributes", "list attributes", "mode", "flush file",
-                                        "close", "rename", "flush folder", "message " + Ansi(Saved)}));
+              (std::vector<std::string>{"create", "write", "flush data", "list attributes", "list attributes", "mode",
+                                        "flush file", "close", "rename", "flush folder", "message " + Ansi(Saved)}));
     EXPECT_EQ(ReadBytes(target), "new,bytes\r\n");
     EXPECT_EQ(ListDir(dir.path()), std::vector<std::string>{"t.csv"});
 }
@@ -358,6 +358,7 @@ TEST_F(SaveWriterTest, EveryCallFailingWithEachErrorKeepsTheFileAndSaysWhy) {
 
 TEST_F(SaveWriterTest, NewBytesAreReadableByTheOwnerAloneUntilTheyTakeTheTargetsPlace) {
     ASSERT_EQ(chmod(target.c_str(), 0644), 0);
+    MakeCurrentFile(form, target);  // loaded with that mode
     Save();
     ASSERT_EQ(calls.createdModes.size(), 1u);
     EXPECT_EQ(calls.createdModes[0], 0600u);
@@ -476,9 +477,10 @@ TEST_F(PlantedNameTest, NamePlantedDuringTheSaveIsNotReplaced) {
 // ---- files left by earlier saves under the names this one picks ----
 
 // Puts a file, and with `asLink` a link to one elsewhere, at each of the
-// first `count` names the save tries for each kind of file of its own (new
-// bytes, old bytes), just before it tries it: what saves killed earlier
-// leave behind.
+// first `count` names the save tries for each kind of file of its own (".tmp"
+// for the new bytes and a copy being made, ".old" for a finished copy of
+// the old bytes), just before it tries it: what saves killed earlier leave
+// behind.
 class LeftoverCalls : public RecordingCalls {
 public:
     int count = 0;
@@ -486,20 +488,30 @@ public:
     std::string elsewhere;
     std::vector<std::string> planted;
     int OpenAt(int dirFd, const char* name, int flags, mode_t mode) override {
-        const std::string ending = std::string(name).substr(std::string(name).size() - 4);
+        if (flags & O_CREAT) Plant(dirFd, name);
+        return RecordingCalls::OpenAt(dirFd, name, flags, mode);
+    }
+    int Rename(int dirFd, const char* from, const char* to, bool noReplace) override {
+        if (noReplace) Plant(AT_FDCWD, to);
+        return RecordingCalls::Rename(dirFd, from, to, noReplace);
+    }
+
+private:
+    void Plant(int dirFd, const std::string& path) {
+        const std::string name = path.substr(path.rfind('/') + 1);
+        if (name.rfind(UnfinishedSavePrefix, 0) != 0) return;
+        const std::string ending = name.substr(name.size() - 4);
         const auto sameKind = std::count_if(planted.begin(), planted.end(), [&](const std::string& p) {
             return p.compare(p.size() - 4, 4, ending) == 0;
         });
-        if ((flags & O_CREAT) && sameKind < count) {
-            const int fd = asLink ? (symlinkat(elsewhere.c_str(), dirFd, name) == 0 ? 0 : -1)
-                                  : openat(dirFd, name, O_WRONLY | O_CREAT | O_EXCL, 0666);
-            if (fd > 0) {
-                (void)!write(fd, "leftover\r\n", 10);
-                close(fd);
-            }
-            if (fd >= 0) planted.push_back(name);
+        if (sameKind >= count) return;
+        const int fd = asLink ? (symlinkat(elsewhere.c_str(), dirFd, path.c_str()) == 0 ? 0 : -1)
+                              : openat(dirFd, path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+        if (fd > 0) {
+            (void)!write(fd, "leftover\r\n", 10);
+            close(fd);
         }
-        return RecordingCalls::OpenAt(dirFd, name, flags, mode);
+        if (fd >= 0) planted.push_back(name);
     }
 };
 

@@ -171,6 +171,22 @@ class FileIdentityTest(gridui.GridTest):
         self.save(app)
         self.assertEqual(read(path), EDITED)
 
+    def test_change_made_while_the_question_is_open_is_asked_about_again(self):
+        path = self.put(self.folder())
+        app = self.start_editing(path)
+        app.press("Button5")
+        app.wait_dialog(texts.OverwriteCaption)
+        with open(path, "ab") as f:  # another program appends while the box is up
+            f.write(b"2,y\r\n")
+        theirs = read(path)
+        # はい to the usual question; the file is looked at again after it,
+        # and Return (いいえ) keeps their change.
+        app.answer(texts.OverwriteCaption, text=OVERWRITE)
+        app.answer(texts.OverwriteCaption, text=CHANGED)
+        self.assertTrue(app.no_dialog(), "a box followed the refusal")
+        self.assertEqual(read(path), theirs)
+        self.assertEqual(leftovers(os.path.dirname(path)), [])
+
 
 if __name__ == "__main__":
     driver.main()

@@ -13,8 +13,10 @@
 // a chosen step. The names: "create" (a file of the save's own), "open" (the
 // target, to be written in place), "write", "pwrite", "pread", "truncate",
 // "mode", "owner", "list attributes", "get attribute", "set attribute",
-// "remove attribute", "flush file", "flush folder", "close", "rename",
-// "rename new" (a new file put only where its name is free) and "unlink".
+// "remove attribute", "flush file", "flush folder", "flush data" (the wait
+// for the new bytes under the save's box, made on a thread of its own),
+// "close", "rename", "rename new" (a new file put only where its name is
+// free) and "unlink".
 class HookedWriterCalls : public WriterCalls {
 public:
     int OpenAt(int dirFd, const char* name, int flags, mode_t mode) override {
@@ -54,6 +56,7 @@ public:
         const bool folder = fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
         return Allow(folder ? "flush folder" : "flush file") ? WriterCalls::Flush(fd) : -1;
     }
+    int FlushData(int fd) override { return Allow("flush data") ? WriterCalls::FlushData(fd) : -1; }
     int Close(int fd) override { return Allow("close") ? WriterCalls::Close(fd) : -1; }
     int Rename(int dirFd, const char* from, const char* to, bool noReplace) override {
         return Allow(noReplace ? "rename new" : "rename") ? WriterCalls::Rename(dirFd, from, to, noReplace) : -1;
