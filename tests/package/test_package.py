@@ -1,5 +1,6 @@
 """Builds the Debian package with scripts/package, checks it with lintian,
-installs it into this machine with apt-get as a user would, starts
+installs it into this machine with apt-get as a user would, checks the
+metadata software centres read, starts
 /usr/bin/kelvoran as an ordinary user on a file under Xvfb and saves a new
 file, then removes the package and checks that nothing of it is left.
 
@@ -24,6 +25,7 @@ import driver  # noqa: E402
 
 PACKAGE = "kelvoran"
 PROGRAM = "/usr/bin/kelvoran"
+METAINFO = "/usr/share/metainfo/io.github.kelvoran.kelvoran.metainfo.xml"
 # Set while the package is on the machine because of this test, so that a
 # run cut off before its clean-up (a timeout's SIGKILL) is cleaned up by the
 # next one; a package installed without it is somebody else's.
@@ -182,7 +184,7 @@ class PackageTest(unittest.TestCase):
                      "/usr/share/icons/hicolor/48x48/apps/kelvoran.png",
                      "/usr/share/icons/hicolor/scalable/apps/kelvoran.svg",
                      "/usr/share/man/man1/kelvoran.1.gz", "/usr/share/man/ja/man1/kelvoran.1.gz",
-                     "/usr/share/doc/kelvoran/copyright"):
+                     "/usr/share/doc/kelvoran/copyright", METAINFO):
             self.assertIn(path, self.files)
         self.assertTrue(os.access(PROGRAM, os.X_OK))
         with open("/usr/share/doc/kelvoran/copyright") as f, open(os.path.join(ROOT, "LICENSE")) as licence:
@@ -196,6 +198,18 @@ class PackageTest(unittest.TestCase):
                          "/usr/share/man/man1/kelvoran.1.gz")
         self.assertEqual(run("man", "-w", "-L", "ja_JP.UTF-8", "kelvoran").stdout.strip(),
                          "/usr/share/man/ja/man1/kelvoran.1.gz")
+
+    def test_2_software_centres_can_list_it(self):
+        # validate-tree also checks that the metadata's launchable names a
+        # menu entry of the same tree.
+        tree = tempfile.mkdtemp(dir=self.top)
+        run("dpkg-deb", "-x", self.deb, tree)
+        checked = run("appstreamcli", "validate-tree", "--no-net", tree, check=False)
+        self.assertEqual(checked.returncode, 0, checked.stdout + checked.stderr)
+        # What a software centre reads of the installed package.
+        listed = run("appstreamcli", "get", "--no-cache", "io.github.kelvoran.kelvoran", check=False)
+        self.assertEqual(listed.returncode, 0, listed.stdout + listed.stderr)
+        self.assertIn("Identifier: io.github.kelvoran.kelvoran [desktop-application]", listed.stdout)
 
     def test_2_the_desktop_offers_the_entry_for_csv_files(self):
         query = ("import gi\ngi.require_version('Gio', '2.0')\nfrom gi.repository import Gio\n"
