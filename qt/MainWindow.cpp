@@ -250,12 +250,19 @@ void MainWindow::buildPanel() {
     // Every message to the strip but a drop of files stays with the list.
     form_.OldListWndProc = [](TMessage&) {};
     listBox_->onFilesDropped = [this](const std::vector<std::string>& paths) {
+        // Dropped while long work runs or a box waits for an answer: the
+        // file is not taken, and the strip says why.
+        if (formBusy()) {
+            listBox_->showRefusal(U(texts::BusyDropRefused), [this] { return formBusy(); });
+            return false;
+        }
         runGuarded([&] {
             TMessage message;
             message.Msg = WM_DROPFILES;
             message.DroppedFiles = paths;
             form_.ListBoxWndProc(message);
         });
+        return true;
     };
     // A hidden control is none of the user's: disabled, it cannot be
     // pressed, toggled or typed into over the accessibility bus either.
