@@ -406,6 +406,10 @@ void MainWindow::moveFocusAcross(bool forward) {
     const size_t from = at == stops.end() ? 0 : size_t(at - stops.begin());
     const size_t to = (from + (forward ? 1 : stops.size() - 1)) % stops.size();
     stops[to]->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    // The style draws the focus mark only after a move by the keyboard, and
+    // only Tab itself counts as one: the shortcut's Ctrl+Tab reaches Qt as a
+    // shortcut, not as a key, and the control would show nothing.
+    setAttribute(Qt::WA_KeyboardFocusChange);
 }
 
 void MainWindow::requestContextMenu() {
