@@ -23,7 +23,7 @@ PathString WithoutSeparator(PathString folder) {
 PathString OpenDialogStartFolder(Platform& platform, const PathString& fileName, const PathString& programFolder) {
     // The current file's folder may have been removed since the file was
     // named, or renamed with it.
-    const PathString fileFolder = ExtractFileDir(fileName);
+    PathString fileFolder = ExtractFileDir(fileName);
     if (IsUtf8Text(fileFolder) && IsFolder(fileFolder)) return fileFolder;
     return WithoutSeparator(NewFilesFolder(platform, programFolder));
 }
