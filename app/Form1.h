@@ -82,6 +82,7 @@ public:
     TMemo Memo3;
     TPopupMenu PopupMenu1;
     bool ListBoxAcceptsFiles = false;
+    // Where the open dialog starts: chosen afresh each time it opens.
     PathString OpenDialogInitialDir;
     std::string OpenDialogFilter;
 

@@ -1,10 +1,13 @@
 #include "app/Form1.h"
 #include "base/FilePaths.h"
+#include "base/OpenDialogFolder.h"
 #include "base/UserTexts.h"
 #include "csv/Schema.h"
 #include "csv/ShiftJisNames.h"
 
 void TForm1::OPENUTF81Click() {
+    // The current file and the new files' folder move during the run.
+    OpenDialogInitialDir = OpenDialogStartFolder(platform(), FileName, ExeDir);
     const auto chosen = platform().RunOpenDialog(OpenDialogInitialDir, OpenDialogFilter);
     if (!chosen) return;
     PathString path = *chosen;

@@ -1,5 +1,6 @@
 #include "app/Form1.h"
 #include "base/FilePaths.h"
+#include "base/OpenDialogFolder.h"
 #include "base/UserTexts.h"
 
 // The first showing of the window and the drop strip: the two ways a file
@@ -19,7 +20,7 @@ void TForm1::FormShow() {
     ExePath = ExePathBuf;
     SetCurrentDir(ExtractFileDir(ExePath));
     ExeDir = ExtractFilePath(ExePath);
-    OpenDialogInitialDir = GetCurrentDir();
+    OpenDialogInitialDir = OpenDialogStartFolder(platform(), FileName, ExeDir);
     OpenDialogFilter = "Csv files (*.csv)|*.CSV|Text files (*.txt)|*.TXT|All files (*.*)|*.*";
 
     // A path with spaces given without quotes arrives as several words and

@@ -111,6 +111,9 @@ inline constexpr const char* NoMarkBox = "BOMなし";
 inline constexpr const char* NoMarkBoxTip = "Excel読込はBoMありで保存が必要";
 inline constexpr const char* DropStripText = "ここに、CSVファイルをドラッグアンドドロップして下さい。";
 inline constexpr const char* DropStripName = "CSVファイルのドロップ先";
+// Shown on the drop strip in place of its own line while a file dropped
+// there cannot be taken.
+inline constexpr const char* BusyDropRefused = "処理中のため読み込めません";
 inline constexpr const char* GridName = "CSVデータ";
 inline constexpr const char* VersionLabel = "kelvoran 1.32 by ToRi-WeRk";
 inline constexpr const char* UnexpectedError = "予期しないエラーが発生しました";

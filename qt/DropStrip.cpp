@@ -32,6 +32,24 @@ void OfferCopyOfLocalFiles(QDropEvent* event) {
 DropStrip::DropStrip(QWidget* parent) : QListWidget(parent) {
     setAcceptDrops(true);
     setDragDropMode(QAbstractItemView::DropOnly);
+    refusalCheck_.setInterval(250);
+    connect(&refusalCheck_, &QTimer::timeout, this, &DropStrip::endRefusalWhenOver);
+}
+
+void DropStrip::showRefusal(const QString& reason, std::function<bool()> lasts) {
+    QListWidgetItem* line = item(0);
+    if (!line) return;
+    if (!refusalCheck_.isActive()) ownText_ = line->text();
+    line->setText(reason);
+    refusalLasts_ = std::move(lasts);
+    refusalShown_.start();
+    refusalCheck_.start();
+}
+
+void DropStrip::endRefusalWhenOver() {
+    if (refusalShown_.elapsed() < kRefusalShownAtLeastMs || (refusalLasts_ && refusalLasts_())) return;
+    refusalCheck_.stop();
+    if (QListWidgetItem* line = item(0)) line->setText(ownText_);
 }
 
 void DropStrip::dragEnterEvent(QDragEnterEvent* event) { OfferCopyOfLocalFiles(event); }
@@ -44,7 +62,10 @@ void DropStrip::dropEvent(QDropEvent* event) {
         event->ignore();
         return;
     }
+    if (onFilesDropped && !onFilesDropped(paths)) {
+        event->ignore();
+        return;
+    }
     event->setDropAction(Qt::CopyAction);
     event->accept();
-    if (onFilesDropped) onFilesDropped(paths);
 }

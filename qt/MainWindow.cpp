@@ -250,12 +250,19 @@ void MainWindow::buildPanel() {
     // Every message to the strip but a drop of files stays with the list.
     form_.OldListWndProc = [](TMessage&) {};
     listBox_->onFilesDropped = [this](const std::vector<std::string>& paths) {
+        // Dropped while long work runs or a box waits for an answer: the
+        // file is not taken, and the strip says why.
+        if (formBusy()) {
+            listBox_->showRefusal(U(texts::BusyDropRefused), [this] { return formBusy(); });
+            return false;
+        }
         runGuarded([&] {
             TMessage message;
             message.Msg = WM_DROPFILES;
             message.DroppedFiles = paths;
             form_.ListBoxWndProc(message);
         });
+        return true;
     };
     // A hidden control is none of the user's: disabled, it cannot be
     // pressed, toggled or typed into over the accessibility bus either.
@@ -399,6 +406,10 @@ void MainWindow::moveFocusAcross(bool forward) {
     const size_t from = at == stops.end() ? 0 : size_t(at - stops.begin());
     const size_t to = (from + (forward ? 1 : stops.size() - 1)) % stops.size();
     stops[to]->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    // The style draws the focus mark only after a move by the keyboard, and
+    // only Tab itself counts as one: the shortcut's Ctrl+Tab reaches Qt as a
+    // shortcut, not as a key, and the control would show nothing.
+    setAttribute(Qt::WA_KeyboardFocusChange);
 }
 
 void MainWindow::requestContextMenu() {

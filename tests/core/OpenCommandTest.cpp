@@ -18,7 +18,6 @@ class OpenCommandTest : public FormInTempDir {
 protected:
     void SetUp() override {
         FormInTempDir::SetUp();
-        form.OpenDialogInitialDir = "/start/here";
         form.OpenDialogFilter = "Csv files (*.csv)|*.CSV";
         FillWithEarlierWork(form);
         form.FileName = "/earlier.csv";
@@ -29,7 +28,7 @@ protected:
 TEST_F(OpenCommandTest, CancelChangesNothing) {
     const FormState before = Snapshot(form);
     form.OPENUTF81Click();
-    EXPECT_EQ(platform.lastOpenDialogDir, "/start/here");
+    EXPECT_EQ(platform.lastOpenDialogDir, "/");
     EXPECT_EQ(platform.lastOpenDialogFilter, "Csv files (*.csv)|*.CSV");
     EXPECT_EQ(Snapshot(form), before);
     EXPECT_TRUE(platform.messages.empty());
@@ -83,6 +82,7 @@ TEST_F(OpenCommandTest, LoadsInTheEncodingOfTheUtf8BoxAndReloads) {
 
     form.StringGrid1.SetCell(0, 0, "edited");
     form.OPENUTF81Click();
+    EXPECT_EQ(platform.lastOpenDialogDir, dir.path());
     EXPECT_EQ(form.StringGrid1.Cell(0, 0), "\x93\x8C\x8B\x9E");
     EXPECT_TRUE(platform.messages.empty());
 }
@@ -101,6 +101,48 @@ TEST_F(OpenCommandTest, SchemaModeWritesTheSchemaAndKeepsTheGrid) {
     form.FileName = "/earlier.csv";
     form.Caption = "Open-/earlier.csv";
     EXPECT_EQ(Snapshot(form), before);
+}
+
+// The dialog starts where the user's files are: beside the current file,
+// else where new files go, and never in the folder of a program installed
+// for every user.
+TEST_F(OpenCommandTest, StartsBesideTheCurrentFileElseWhereNewFilesGo) {
+    const std::string program = dir / "bin";
+    const std::string documents = dir / "ドキュメント";
+    const std::string home = dir / "home";
+    const std::string data = dir / "データ";
+    const std::string shiftJis = dir / "\x93\x8C\x8B\x9E";  // 東京
+    for (const std::string& folder : {program, documents, home, data, shiftJis})
+        ASSERT_EQ(mkdir(folder.c_str(), 0755), 0) << folder;
+    platform.homeFolder = home;
+    form.ExeDir = program + "/";
+    struct Case {
+        const char* name;
+        PathString fileName;
+        bool programWritable;
+        bool documentsNamed;
+        PathString expected;
+    };
+    for (const Case& c : {
+             // A current file need not be on disk yet: a typed name is current.
+             Case{"current file", data + "/a.csv", false, true, data},
+             Case{"current file, program folder writable", data + "/a.csv", true, true, data},
+             Case{"current file in the root", "/a.csv", false, true, "/"},
+             Case{"current file's folder removed", dir / "gone/a.csv", true, true, program},
+             Case{"current file's folder not UTF-8", shiftJis + "/a.csv", false, true, documents},
+             Case{"no file, program folder writable", "", true, true, program},
+             Case{"no file, installed for every user", "", false, true, documents},
+             Case{"no file, installed, no documents folder", "", false, false, home},
+         }) {
+        form.FileName = c.fileName;
+        platform.readOnlyFolders.clear();
+        if (!c.programWritable) platform.readOnlyFolders.insert(program);
+        platform.documentsFolder = c.documentsNamed ? documents : "";
+        form.OPENUTF81Click();
+        EXPECT_EQ(platform.lastOpenDialogDir, c.expected) << c.name;
+        EXPECT_EQ(form.OpenDialogInitialDir, c.expected) << c.name;
+    }
+    EXPECT_TRUE(platform.messages.empty());
 }
 
 // A refused path does not stay current, so that no overwrite can replace it

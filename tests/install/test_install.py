@@ -14,6 +14,7 @@ import sys
 import tempfile
 import time
 import unittest
+from xml.etree import ElementTree
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
@@ -190,6 +191,17 @@ class InstallTest(unittest.TestCase):
     def test_entry_passes_desktop_file_validate(self):
         checked = subprocess.run(["desktop-file-validate", self.entry], capture_output=True, text=True)
         self.assertEqual((checked.returncode, checked.stdout + checked.stderr), (0, ""))
+
+    def test_appstream_metadata_is_valid_and_launches_the_installed_entry(self):
+        metainfo = os.path.join(self.prefix, "share", "metainfo", "io.github.kelvoran.kelvoran.metainfo.xml")
+        checked = subprocess.run(["appstreamcli", "validate", "--no-net", metainfo], capture_output=True, text=True)
+        self.assertEqual(checked.returncode, 0, checked.stdout + checked.stderr)
+        component = ElementTree.parse(metainfo).getroot()
+        self.assertEqual(component.findtext("id"), "io.github.kelvoran.kelvoran")
+        launchables = [(e.get("type"), e.text) for e in component.findall("launchable")]
+        self.assertEqual(launchables, [("desktop-id", "kelvoran.desktop")])
+        self.assertTrue(os.path.isfile(os.path.join(self.prefix, "share", "applications", "kelvoran.desktop")))
+        self.assertTrue(os.path.isfile(os.path.join(self.data, "applications", "kelvoran.desktop")))
 
     def test_gio_offers_the_entry_for_csv_files_and_keeps_the_user_s_default(self):
         default, offered = csv_programs(self.home, self.data, self.system)

@@ -1,5 +1,6 @@
 """Builds the Debian package with scripts/package, checks it with lintian,
-installs it into this machine with apt-get as a user would, starts
+installs it into this machine with apt-get as a user would, checks the
+metadata software centres read, starts
 /usr/bin/kelvoran as an ordinary user on a file under Xvfb and saves a new
 file, then removes the package and checks that nothing of it is left.
 
@@ -24,6 +25,7 @@ import driver  # noqa: E402
 
 PACKAGE = "kelvoran"
 PROGRAM = "/usr/bin/kelvoran"
+METAINFO = "/usr/share/metainfo/io.github.kelvoran.kelvoran.metainfo.xml"
 # Set while the package is on the machine because of this test, so that a
 # run cut off before its clean-up (a timeout's SIGKILL) is cleaned up by the
 # next one; a package installed without it is somebody else's.
@@ -82,9 +84,9 @@ def remove_package():
 
 class InstalledKelvoran(driver.Kelvoran):
     """/usr/bin/kelvoran started by an ordinary user with a home of its own,
-    on one file."""
+    on one file or none."""
 
-    def __init__(self, home, path):
+    def __init__(self, home, path=None):
         self.server = driver.server()
         self.home = home
         user = pwd.getpwnam(USER)
@@ -99,7 +101,7 @@ class InstalledKelvoran(driver.Kelvoran):
             # the program from starting one of its own.
             "DBUS_SESSION_BUS_ADDRESS": "unix:path=" + os.path.join(runtime, "no-bus"),
         }
-        self.proc = subprocess.Popen([PROGRAM, path], env=env, cwd=home, user=user.pw_uid, group=user.pw_gid,
+        self.proc = subprocess.Popen([PROGRAM] + ([path] if path else []), env=env, cwd=home, user=user.pw_uid, group=user.pw_gid,
                                      extra_groups=[], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
         self.window = self.wait_window(lambda name: name == "kelvoran" or name.startswith("Open-"))
 
@@ -182,7 +184,7 @@ class PackageTest(unittest.TestCase):
                      "/usr/share/icons/hicolor/48x48/apps/kelvoran.png",
                      "/usr/share/icons/hicolor/scalable/apps/kelvoran.svg",
                      "/usr/share/man/man1/kelvoran.1.gz", "/usr/share/man/ja/man1/kelvoran.1.gz",
-                     "/usr/share/doc/kelvoran/copyright"):
+                     "/usr/share/doc/kelvoran/copyright", METAINFO):
             self.assertIn(path, self.files)
         self.assertTrue(os.access(PROGRAM, os.X_OK))
         with open("/usr/share/doc/kelvoran/copyright") as f, open(os.path.join(ROOT, "LICENSE")) as licence:
@@ -196,6 +198,18 @@ class PackageTest(unittest.TestCase):
                          "/usr/share/man/man1/kelvoran.1.gz")
         self.assertEqual(run("man", "-w", "-L", "ja_JP.UTF-8", "kelvoran").stdout.strip(),
                          "/usr/share/man/ja/man1/kelvoran.1.gz")
+
+    def test_2_software_centres_can_list_it(self):
+        # validate-tree also checks that the metadata's launchable names a
+        # menu entry of the same tree.
+        tree = tempfile.mkdtemp(dir=self.top)
+        run("dpkg-deb", "-x", self.deb, tree)
+        checked = run("appstreamcli", "validate-tree", "--no-net", tree, check=False)
+        self.assertEqual(checked.returncode, 0, checked.stdout + checked.stderr)
+        # What a software centre reads of the installed package.
+        listed = run("appstreamcli", "get", "--no-cache", "io.github.kelvoran.kelvoran", check=False)
+        self.assertEqual(listed.returncode, 0, listed.stdout + listed.stderr)
+        self.assertIn("Identifier: io.github.kelvoran.kelvoran [desktop-application]", listed.stdout)
 
     def test_2_the_desktop_offers_the_entry_for_csv_files(self):
         query = ("import gi\ngi.require_version('Gio', '2.0')\nfrom gi.repository import Gio\n"
@@ -237,6 +251,50 @@ class PackageTest(unittest.TestCase):
                 self.new_save(home, source, expected)
                 # A documents folder that is not there is not made.
                 self.assertEqual(os.path.isdir(documents), make_documents)
+
+    def test_3_open_starts_in_the_documents_folder_then_beside_the_current_file(self):
+        # A bare name typed into the dialog is taken from the folder it
+        # shows, so the file that opens tells where the dialog started.
+        user = pwd.getpwnam(USER)
+        home = os.path.join(self.top, "home-open")
+        documents = os.path.join(home, "ドキュメント")
+        # Typed with xdotool, which types ASCII reliably.
+        elsewhere = os.path.join(self.top, "papers 2024")
+        os.makedirs(os.path.join(home, ".config"))
+        os.makedirs(documents)
+        os.makedirs(elsewhere)
+        with open(os.path.join(home, ".config", "user-dirs.dirs"), "w") as f:
+            f.write('XDG_DOCUMENTS_DIR="$HOME/ドキュメント"\n')
+        for folder in (documents, elsewhere):
+            for name in ("here.csv", "next.csv"):
+                shutil.copy(os.path.join(driver.FIXTURES, "utf8_bom.csv"), os.path.join(folder, name))
+                os.chmod(os.path.join(folder, name), 0o644)
+        for path in [home] + [os.path.join(dirpath, name) for dirpath, names, files in os.walk(home)
+                              for name in names + files]:
+            os.chown(path, user.pw_uid, user.pw_gid)
+        app = InstalledKelvoran(home)
+        try:
+            self.wait_caption(app, "kelvoran")
+            self.open_typed(app, "here.csv")
+            self.wait_caption(app, "Open-" + os.path.join(documents, "here.csv"))
+            self.open_typed(app, os.path.join(elsewhere, "here.csv"))
+            self.wait_caption(app, "Open-" + os.path.join(elsewhere, "here.csv"))
+            self.open_typed(app, "next.csv")
+            self.wait_caption(app, "Open-" + os.path.join(elsewhere, "next.csv"))
+            self.assertTrue(app.no_dialog())
+            app.close_window()
+            self.assertEqual(app.wait_exit(), 0)
+        finally:
+            app.kill()
+
+    def open_typed(self, app, name):
+        app.file_menu(1)  # 開く
+        dialog = app.wait_dialog()
+        time.sleep(0.3)
+        app.focus(dialog)
+        app.type(name)
+        app.key("Return")
+        app.wait_gone(dialog)
 
     def new_save(self, home, source, expected_folder):
         app = InstalledKelvoran(home, source)

@@ -6,15 +6,20 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QListWidget>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 #include <cstdio>
+#include <functional>
+#include <memory>
+#include <utility>
 
 #include "WindowTestSupport.h"
 #include "base/UserTexts.h"
 #include "qt/Application.h"
+#include "qt/DropStrip.h"
 #include "qt/GridView.h"
 #include "qt/MainWindow.h"
 #include "qt/QtPlatform.h"
@@ -55,9 +60,37 @@ DropResult DragAndDrop(QWidget* target, const QMimeData& mime) {
     return result;
 }
 
+// Long work of the program's own, whose first step also runs what a test
+// set, while the handler doing the work still runs.
+class HookedProgress : public Progress {
+public:
+    HookedProgress(std::unique_ptr<Progress> work, std::function<void()> atFirstStep)
+        : work_(std::move(work)), atFirstStep_(std::move(atFirstStep)) {}
+    bool Step(long long done, long long total) override {
+        if (atFirstStep_) std::exchange(atFirstStep_, nullptr)();
+        return work_->Step(done, total);
+    }
+
+private:
+    std::unique_ptr<Progress> work_;
+    std::function<void()> atFirstStep_;
+};
+
+class WorkHookPlatform : public QtPlatform {
+public:
+    using QtPlatform::QtPlatform;
+    // Run during the next long work.
+    std::function<void()> duringWork;
+    std::unique_ptr<Progress> BeginProgress(const AnsiString& text) override {
+        std::unique_ptr<Progress> work = QtPlatform::BeginProgress(text);
+        if (!duringWork) return work;
+        return std::make_unique<HookedProgress>(std::move(work), std::exchange(duringWork, nullptr));
+    }
+};
+
 }  // namespace
 
-class DropTest : public QObject, public WindowFixture<> {
+class DropTest : public QObject, public WindowFixture<WorkHookPlatform> {
     Q_OBJECT
 
     MessageBoxCatcher* boxes = nullptr;
@@ -137,6 +170,44 @@ private slots:
         QCOMPARE(std::fread(back, 1, sizeof back, raw), size_t{15});
         std::fclose(raw);
         QCOMPARE(QByteArray(back), QByteArray("\xEF\xBB\xBFsjis,saved\r\n"));
+    }
+
+    // A file dropped while a load runs is not taken, and the strip says why
+    // where it was dropped, for long enough to be read; then the strip reads
+    // as before and takes files again.
+    void dropWhileLongWorkRunsIsRefusedOnTheStrip() {
+        QWidget* target = DropTargetAt(window, CentreIn(window, strip()));
+        QVERIFY(target);
+        auto* list = qobject_cast<QListWidget*>(strip());
+        QVERIFY(list && list->item(0));
+        QMimeData first, second;
+        first.setUrls({QUrl::fromLocalFile(path("one.csv"))});
+        second.setUrls({QUrl::fromLocalFile(path("two.csv"))});
+        DropResult whileLoading;
+        QString lineWhileLoading;
+        platform->duringWork = [&] {
+            whileLoading = DragAndDrop(target, second);
+            lineWhileLoading = list->item(0)->text();
+        };
+
+        QVERIFY(DragAndDrop(target, first).dropAccepted);
+
+        const QString refusal = QString::fromUtf8(texts::BusyDropRefused);
+        QVERIFY(whileLoading.enterAccepted);
+        QVERIFY(!whileLoading.dropAccepted);
+        QCOMPARE(lineWhileLoading, refusal);
+        QCOMPARE(window->form().FileName, path("one.csv").toStdString());
+        QCOMPARE(window->form().StringGrid1.Cell(0, 0), "first");
+        QCOMPARE(boxes->texts, QStringList());
+        // Still there once the quick load is over, so that it can be read.
+        QCOMPARE(list->item(0)->text(), refusal);
+        QTRY_COMPARE_WITH_TIMEOUT(list->item(0)->text(), QString::fromUtf8(texts::DropStripText),
+                                  DropStrip::kRefusalShownAtLeastMs + 2000);
+
+        QVERIFY(DragAndDrop(target, second).dropAccepted);
+        QCOMPARE(window->form().FileName, path("two.csv").toStdString());
+        QCOMPARE(window->form().StringGrid1.Cell(0, 0), "second");
+        QCOMPARE(list->item(0)->text(), QString::fromUtf8(texts::DropStripText));
     }
 
     void dropOnTheGridIsNotTaken() {

@@ -4,6 +4,8 @@
 // current cell.
 
 #include <QApplication>
+#include <QImage>
+#include <QMap>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
@@ -100,6 +102,26 @@ private slots:
         QCOMPARE(grid()->currentIndex(), cell);
         QVERIFY(grid()->isEditing());
         QCOMPARE(QApplication::focusWidget(), grid()->indexWidget(cell));
+    }
+
+    // Each control reached shows that it has the keyboard, and stops showing
+    // it when the keyboard moves on: its drawing with the keyboard differs
+    // from its drawing without, and is the same again afterwards.
+    void everyControlReachedShowsItsFocusMark() {
+        const QStringList stops{"CheckBox2", "Button3", "Button4", "ListBox1", "CheckBox3", "Button5", "Button6"};
+        QMap<QString, QImage> unfocused;
+        for (const QString& name : stops) unfocused[name] = child(qPrintable(name))->grab().toImage();
+        QString previous;
+        for (const QString& name : stops) {
+            type(Qt::Key_Tab, Qt::ControlModifier);
+            QCOMPARE(keyboardAt(), name);
+            QWidget* control = child(qPrintable(name));
+            QVERIFY2(control->grab().toImage() != unfocused[name], qPrintable(name + " shows no focus mark"));
+            if (!previous.isEmpty())
+                QVERIFY2(child(qPrintable(previous))->grab().toImage() == unfocused[previous],
+                         qPrintable(previous + " keeps a mark without the keyboard"));
+            previous = name;
+        }
     }
 
     // Space works the control reached: "utf8" changes the form's option,

@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListView>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -76,7 +77,8 @@ private slots:
         WriteFile(dir.filePath(QStringLiteral("e.dat")), "e\r\n");
         QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("sub")));
         boxes = new MessageBoxCatcher;
-        // The program lives in the temporary folder, so the dialog starts there.
+        // The program lives in the temporary folder, which it can write: new
+        // files go there, and the dialog starts there.
         openWindow(path("kelvoran"));
         QVERIFY(QTest::qWaitForWindowExposed(window));
         QTRY_COMPARE(window->form().ShownOnce, 1);
@@ -86,7 +88,7 @@ private slots:
         delete boxes;
     }
 
-    void startsInTheProgramFolderWithItsFileTypesMatchedInEitherCase() {
+    void startsInTheWritableProgramFolderWithItsFileTypesMatchedInEitherCase() {
         QString startDir;
         bool ownDialog = false;
         QStringList shownTypes;
@@ -142,6 +144,58 @@ private slots:
         QCOMPARE(window->windowTitle(), QString::fromUtf8(texts::OpenCaptionPrefix) + full);
         QCOMPARE(window->form().FileName, full.toStdString());
         QCOMPARE(window->form().StringGrid1.Cell(0, 0), "upper");
+        QCOMPARE(boxes->texts, QStringList());
+    }
+
+    // A program installed for every user cannot write its own folder: the
+    // dialog starts in the documents folder the desktop names, where new
+    // files go, and once a file is current, beside it.
+    void startsInTheDocumentsFolderThenBesideTheCurrentFile() {
+        closeWindow();
+        const QByteArray oldHome = qgetenv("HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
+        const auto restoreEnvironment = qScopeGuard([&] {
+            qputenv("HOME", oldHome);
+            if (oldConfig.isNull())
+                qunsetenv("XDG_CONFIG_HOME");
+            else
+                qputenv("XDG_CONFIG_HOME", oldConfig);
+        });
+        const QString home = path("home");
+        const QString documents = home + QString::fromUtf8("/ドキュメント");
+        const QString data = path("data");
+        QVERIFY(QDir().mkpath(documents));
+        QVERIFY(QDir().mkpath(home + QStringLiteral("/.config")));
+        QVERIFY(QDir().mkpath(data));
+        WriteFile(home + QStringLiteral("/.config/user-dirs.dirs"),
+                  QByteArray("XDG_DOCUMENTS_DIR=\"$HOME/") + QByteArray("ドキュメント") + "\"\n");
+        WriteFile(data + QStringLiteral("/x.csv"), kBom + "in,data\r\n");
+        qputenv("HOME", QFile::encodeName(home));
+        qunsetenv("XDG_CONFIG_HOME");
+        // Run as root, the test can write any folder that exists: a folder
+        // that is gone stands for one the user may not write.
+        openWindow(path("gone/kelvoran"));
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QTRY_COMPARE(window->form().ShownOnce, 1);
+
+        QString firstDir, secondDir;
+        const bool firstReached = runOpenCommand([&](QFileDialog* dialog) {
+            firstDir = dialog->directory().absolutePath();
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (!name) return dialog->reject();
+            name->setText(data + QStringLiteral("/x.csv"));
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        const bool secondReached = runOpenCommand([&](QFileDialog* dialog) {
+            secondDir = dialog->directory().absolutePath();
+            dialog->reject();
+        });
+
+        QVERIFY(firstReached);
+        QVERIFY(secondReached);
+        QCOMPARE(firstDir, documents);
+        QCOMPARE(window->form().FileName, (data + QStringLiteral("/x.csv")).toStdString());
+        QCOMPARE(window->form().StringGrid1.Cell(1, 0), "data");
+        QCOMPARE(secondDir, data);
         QCOMPARE(boxes->texts, QStringList());
     }
 
