@@ -199,15 +199,17 @@ void AppendByAnotherProgram(const std::string& path) {
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
+// `whileShown` runs while a box is up; it may clear itself, so a copy of it
+// is what runs.
 class BoxedPlatform : public FakePlatform {
 public:
     std::function<void(const AnsiString&)> whileShown;
     void ShowMessage(const AnsiString& text) override {
         FakePlatform::ShowMessage(text);
-        if (whileShown) whileShown(text);
+        if (const auto shown = whileShown) shown(text);
     }
     bool AskYesNo(const AnsiString& text, const AnsiString& title, DefaultAnswer answer) override {
-        if (whileShown) whileShown(text);
+        if (const auto shown = whileShown) shown(text);
         return FakePlatform::AskYesNo(text, title, answer);
     }
 };

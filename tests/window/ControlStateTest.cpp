@@ -52,7 +52,7 @@ protected:
         seen << Seen{box.text(), main ? main->windowTitle() : QString()};
         QTimer::singleShot(0, &box, [this, &box] {
             QVERIFY(QApplication::activeModalWidget() == &box);
-            if (whileOpen) whileOpen();
+            if (const auto open = whileOpen) open();  // a copy: it may clear itself
             QAbstractButton* answer = box.defaultButton();
             if (!answer) answer = box.buttons().first();
             answer->click();
