@@ -27,13 +27,13 @@ bool IsOneWayCharacterAt(std::string_view s, size_t i) {
 
 bool ComesBackExactly(std::string_view utf8, bool replaced) {
     if (replaced) return false;
+    // A plain loop over the bytes: a text of megabytes is passed over at a
+    // byte a cycle or so, most bytes ruled out by the first comparison.
+    const auto* bytes = reinterpret_cast<const unsigned char*>(utf8.data());
     for (size_t i = 0; i < utf8.size(); ++i) {
-        // Only the three lead bytes can start such a character; the rest of
-        // a text is passed over a search at a time.
-        const size_t next = utf8.find_first_of("\xC2\xE2\xE3", i);
-        if (next == std::string_view::npos) return true;
-        if (IsOneWayCharacterAt(utf8, next)) return false;
-        i = next;
+        const unsigned char b = bytes[i];
+        if (b < 0xC2) continue;
+        if ((b == 0xC2 || b == 0xE2 || b == 0xE3) && IsOneWayCharacterAt(utf8, i)) return false;
     }
     return true;
 }
