@@ -59,14 +59,13 @@ public:
     bool MakeRoom(size_t bytes, Progress& progress);
     AnsiString Take() { return std::move(text_); }
     std::string_view Text() const { return text_; }
-    // Whether the last byte appended was a CR, whose LF may start the next
-    // piece; a text that goes on from another's end takes it over.
-    bool AfterCr() const { return afterCr_; }
+    // A text that goes on from another's end: a CR that ended that one and
+    // an LF that starts this one are one line end.
     void GoOnAfter(const CrLfText& before) { afterCr_ = before.afterCr_; }
 
 private:
     AnsiString text_;
-    bool afterCr_ = false;
+    bool afterCr_ = false;  // the last byte appended was a CR
 };
 
 // Bytes of a text that are CR or LF: a text with its line ends made CR LF

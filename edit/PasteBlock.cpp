@@ -11,8 +11,7 @@ std::optional<PastedReach> PasteBlock(TStringGrid& grid, int col, int row, const
     const std::string_view text = block.ansi;
     // The own text's lines and fields are the code page text's, one for
     // one: tabs, CRs and LFs convert to themselves and nothing else
-    // converts to them.
-    const bool withOwn = block.HasOwnText();
+    // converts to them. Without one, its cursor has no lines.
     ClipboardLineCursor lines(text), ownLines(block.own);
     std::string_view line, ownLine;
     if (!lines.Next(line)) {
@@ -49,7 +48,7 @@ std::optional<PastedReach> PasteBlock(TStringGrid& grid, int col, int row, const
         // A line below the last row ends the paste unwritten.
         if (row + k >= GridRows) break;
         std::vector<std::string_view> ownFields;
-        if (withOwn && ownLines.Next(ownLine)) ownFields = FirstTabFields(ownLine, GridCols);
+        if (ownLines.Next(ownLine)) ownFields = FirstTabFields(ownLine, GridCols);
         for (size_t j = 0; j < fields.size() && col + static_cast<int>(j) < GridCols; ++j) {
             pasted.push_back({col + static_cast<int>(j), row + k, {}});
             CellText& cell = pasted.back().text;

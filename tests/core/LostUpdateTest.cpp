@@ -339,7 +339,7 @@ TEST(UnreachableFileTest, ClosedFolderIsSaidSoAndTheFileIsNotCalledDeleted) {
     ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
     WriteBytes(file, kLoaded);
     // Root opens every folder: the save is made by an ordinary user.
-    constexpr uid_t Nobody = 65534;
+    constexpr uid_t Nobody = NobodyId;
     const bool root = geteuid() == 0;
     if (root) {
         ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
@@ -349,9 +349,7 @@ TEST(UnreachableFileTest, ClosedFolderIsSaidSoAndTheFileIsNotCalledDeleted) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        if (root && (setgroups(0, nullptr) != 0 || setresgid(Nobody, Nobody, Nobody) != 0 ||
-                     setresuid(Nobody, Nobody, Nobody) != 0))
-            _exit(3);
+        if (root && !BecomeNobody()) _exit(3);
         FakePlatform platform;
         TForm1 form{platform};
         form.FormCreate();

@@ -45,7 +45,7 @@ struct AclEntry {
 };
 constexpr uint16_t UserObj = 0x01, User = 0x02, GroupObj = 0x04, Group = 0x08, Mask = 0x10, Other = 0x20;
 constexpr uint32_t NoId = 0xFFFFFFFF;
-constexpr uint32_t Nobody = 65534;
+constexpr uint32_t Nobody = NobodyId;
 constexpr uid_t Colleague = 12345;
 constexpr gid_t Team = 23456;
 
@@ -285,9 +285,7 @@ TEST_F(SaveKeepsFileTest, ReadOnlyFileIsRefusedToItsOwner) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        if (root && (setgroups(0, nullptr) != 0 || setresgid(Nobody, Nobody, Nobody) != 0 ||
-                     setresuid(Nobody, Nobody, Nobody) != 0))
-            _exit(3);
+        if (root && !BecomeNobody()) _exit(3);
         FakePlatform childPlatform;
         TForm1 childForm{childPlatform};
         childForm.FormCreate();
@@ -355,9 +353,7 @@ TEST_P(SaveInASharedFolderTest, KeepsOwnerGroupAndPermissions) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        if (setgroups(c.saverGroups.size(), c.saverGroups.data()) != 0 || setresgid(Nobody, Nobody, Nobody) != 0 ||
-            setresuid(Nobody, Nobody, Nobody) != 0)
-            _exit(3);
+        if (!BecomeNobody(c.saverGroups)) _exit(3);
         FakePlatform platform;
         TForm1 form{platform};
         form.FormCreate();

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <ftw.h>
+#include <grp.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,6 +18,17 @@
 #include "FormState.h"
 #include "app/Form1.h"
 #include "base/FileIdentity.h"
+
+// The unprivileged user the permission tests save as, since root may
+// write and open anything.
+inline constexpr uid_t NobodyId = 65534;
+
+// In a forked child, before it saves: gives up root for nobody, with
+// `groups` as its only groups. False when that cannot be done.
+inline bool BecomeNobody(const std::vector<gid_t>& groups = {}) {
+    return setgroups(groups.size(), groups.data()) == 0 && setresgid(NobodyId, NobodyId, NobodyId) == 0 &&
+           setresuid(NobodyId, NobodyId, NobodyId) == 0;
+}
 
 // A fresh folder for one test, removed with everything in it afterwards.
 class TempDir {
