@@ -493,26 +493,42 @@ struct InPlaceCase {
 
 void PrintTo(const InPlaceCase& c, std::ostream* os) { *os << c.name; }
 
-class SaveInPlaceTest : public SaveFaultTest, public ::testing::WithParamInterface<InPlaceCase> {};
-
-TEST_P(SaveInPlaceTest, WritesTheFileItselfOrPutsTheOldBytesBack) {
-    const InPlaceCase& c = GetParam();
+// The file t.csv, in UTF-8 without the mark, in a folder that the child
+// process closes around it.
+class SaveInClosedFolderTest : public SaveFaultTest {
+protected:
     const std::string folder = dir / "closed";
     const std::string file = folder + "/t.csv";
-    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
-    WriteBytes(file, kOld);
-    ASSERT_EQ(chmod(file.c_str(), 0640), 0);
-    MakeCurrentFile(form, file);
-    form.CheckBox2.Checked = true;
-    form.CheckBox3.Checked = true;
 
-    const ChildResult run = RunInChild([&](ChildReport& report) {
+    void SetUp() override {
+        SaveFaultTest::SetUp();
+        ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+        WriteBytes(file, kOld);
+        form.CheckBox2.Checked = true;
+        form.CheckBox3.Checked = true;
+    }
+
+    // In the child: closes the folder and makes the file current; skips the
+    // test where the folder cannot be closed.
+    void CloseAroundTheFile(ChildReport& report) {
         CloseFolderButNotFile(report, folder, file, dir / "store.csv");
         // Moving it there is not another program's change.
         MakeCurrentFile(form, file);
         // The folder really is closed: nothing can be made in it.
         const int probe = open((folder + "/probe").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
         if (probe >= 0) Skip(report, "the folder could not be closed");
+    }
+};
+
+class SaveInPlaceTest : public SaveInClosedFolderTest, public ::testing::WithParamInterface<InPlaceCase> {};
+
+TEST_P(SaveInPlaceTest, WritesTheFileItselfOrPutsTheOldBytesBack) {
+    const InPlaceCase& c = GetParam();
+    ASSERT_EQ(chmod(file.c_str(), 0640), 0);
+    MakeCurrentFile(form, file);
+
+    const ChildResult run = RunInChild([&](ChildReport& report) {
+        CloseAroundTheFile(report);
         if (c.sizeLimit != 0) {
             std::signal(SIGXFSZ, SIG_DFL);
             const rlimit limit{c.sizeLimit, c.sizeLimit};
@@ -559,19 +575,9 @@ INSTANTIATE_TEST_SUITE_P(
 // Written in place from memory, the file is still looked at just before its
 // first byte is written: another program's change made while the save runs
 // is asked about, and Return keeps it.
-TEST_F(SaveFaultTest, InPlaceFromMemoryAsksAgainAboutAChangeMadeDuringTheSave) {
-    const std::string folder = dir / "closed";
-    const std::string file = folder + "/t.csv";
-    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
-    WriteBytes(file, kOld);
-    form.CheckBox2.Checked = true;
-    form.CheckBox3.Checked = true;
-
+TEST_F(SaveInClosedFolderTest, InPlaceFromMemoryAsksAgainAboutAChangeMadeDuringTheSave) {
     const ChildResult run = RunInChild([&](ChildReport& report) {
-        CloseFolderButNotFile(report, folder, file, dir / "store.csv");
-        MakeCurrentFile(form, file);
-        const int probe = open((folder + "/probe").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
-        if (probe >= 0) Skip(report, "the folder could not be closed");
+        CloseAroundTheFile(report);
         // The old bytes are read first, to be put back should the write fail.
         struct AppendingCalls : HookedWriterCalls {
             std::string path;
