@@ -111,6 +111,10 @@ public:
     // Makes the path the current file, with its caption, and loads it with
     // the "utf8" box's encoding.
     void LoadAsCurrentFile(const PathString& path);
+    // A save cut off while it wrote into the file at `path` left a copy of
+    // the file's old bytes beside it: the user is told before anything
+    // else, and may put the old bytes back, keep the copy or delete it.
+    void OfferKeptCopies(const PathString& path);
     void OPENUTF81Click();  // 開く: choose a file and make it current
     void Save1Click();      // 上書保存: save over the current file
     void newsave1Click();   // 新規保存: save as a new file in NewFilesFolder

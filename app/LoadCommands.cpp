@@ -121,6 +121,7 @@ void TForm1::LoadAsCurrentFile(const PathString& path) {
     // The caption names the file while the load's messages are up.
     FileName = path;
     Caption = OpenCaption(FileName);
+    OfferKeptCopies(FileName);
     // A file that is there but was not loaded must not stay current: an
     // overwrite would replace it with whatever the grid still holds.
     switch (LoadCsv(FileName, EncodingOfBoxes(CheckBox2.Checked, CheckBox3.Checked))) {

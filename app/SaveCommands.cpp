@@ -110,7 +110,7 @@ void TForm1::Save1Click() {
     std::unique_ptr<Progress> progress = platform().BeginProgress(Ansi(texts::Saving));
     bool stopped = false;
     WriteResult saved = WriteCsvBytes(file, StringGrid1, DataCols, DataRows, encoding, *progress, stopped)
-                            ? file.Commit()
+                            ? file.Commit(progress.get())
                             : WriteResult::Failed;
     // Changed while the bytes were written: nothing is replaced unless the
     // user agrees again, and No keeps the other program's file and the grid.
@@ -118,8 +118,10 @@ void TForm1::Save1Click() {
         progress.reset();
         if (!ChangeIsAccepted(*this, accepted, file.Found()) || EndIsAsked()) return;
         file.ExpectTarget(accepted);
-        saved = file.Commit();
+        progress = platform().BeginProgress(Ansi(texts::Saving));
+        saved = file.Commit(progress.get());
     }
+    stopped = stopped || saved == WriteResult::Stopped;
     // The box goes before the outcome is said, so that the message is the
     // only box up.
     progress.reset();

@@ -38,6 +38,10 @@ public:
     // `done` of `total` steps are done; false once the user asked to stop,
     // and from then on.
     virtual bool Step(long long done, long long total) = 0;
+    // From here on the work cannot be stopped (a file is being written in
+    // place, and stopping would leave it half new): the box says so and
+    // offers no 中止, and Step's answer no longer counts.
+    virtual void GoesOnToTheEnd() {}
 };
 
 // How many bytes long work handles between two steps of its progress: a
@@ -49,6 +53,7 @@ class ProgressPart : public Progress {
 public:
     ProgressPart(Progress& whole, int part, int parts) : whole_(whole), part_(part), parts_(parts) {}
     bool Step(long long done, long long total) override { return whole_.Step(part_ * total + done, parts_ * total); }
+    void GoesOnToTheEnd() override { whole_.GoesOnToTheEnd(); }
 
 private:
     Progress& whole_;
@@ -79,6 +84,11 @@ public:
     virtual void ShowMessage(const AnsiString& text) = 0;
     // A modal box with Yes and No buttons; true when the user answers Yes.
     virtual bool AskYesNo(const AnsiString& text, const AnsiString& title, DefaultAnswer answer) = 0;
+    // A modal box with a button for each of `answers`, left to right; the
+    // number of the one the user pressed. Return, Escape and closing the box
+    // answer `onReturn`.
+    virtual int AskChoice(const AnsiString& text, const AnsiString& title, const std::vector<AnsiString>& answers,
+                          int onReturn) = 0;
 
     // The open dialog: the confirmed full path, or nothing when cancelled.
     // `filter` uses the description|pattern|description|pattern form.

@@ -79,6 +79,27 @@ inline constexpr const char* FileBusy = "ファイルが使用中です";
 inline constexpr const char* ErrorNumberBefore = "保存できませんでした（エラー番号 ";
 inline constexpr const char* ErrorNumberAfter = "）";
 
+// A file opened with a copy of its old bytes beside it, left by a save that
+// was cut off while it wrote into the file: the question, the copy's name
+// after it, its answers (the middle one, which changes nothing, is Return's),
+// and what an answer could not do.
+inline constexpr const char* KeptCopyCaption = "前回の保存の控え";
+inline constexpr const char* KeptCopyQuestion =
+    "このファイルへの前回の保存は途中で終わった可能性があります。"
+    "保存する前の内容が、同じフォルダの次のファイルに残っています。\n\n";
+inline constexpr const char* KeptCopyChoices =
+    "\n\n「元に戻す」: 保存する前の内容をこのファイルに戻し、控えを削除します。\n"
+    "「残す」: 何も変えずに開きます。\n"
+    "「削除」: 控えを削除して開きます。";
+inline constexpr const char* PutBackAnswer = "元に戻す";
+inline constexpr const char* KeepAnswer = "残す";
+inline constexpr const char* DeleteAnswer = "削除";
+inline constexpr const char* PuttingBack = "元に戻しています";
+inline constexpr const char* PutBackFailed = "元に戻せませんでした。ファイルは変更されていません。控えは残してあります";
+inline constexpr const char* PutBackDamaged =
+    "元に戻す途中で失敗しました。ファイルが壊れている可能性があります。控えは残してあります";
+inline constexpr const char* CopyNotDeleted = "控えを削除できませんでした";
+
 // Long work: the progress box's captions and its button.
 inline constexpr const char* Loading = "読み込んでいます";
 inline constexpr const char* Pasting = "貼り付けています";
@@ -89,6 +110,9 @@ inline constexpr const char* Stop = "中止";
 // Shown in the box after 中止 while work that cannot stop at once (the wait
 // for the disk at the end of a save) ends.
 inline constexpr const char* Stopping = "中止しています。しばらくお待ちください";
+// Shown in the box, which then has no 中止, once a save has begun to write
+// into the file itself: stopping then would leave the file half new.
+inline constexpr const char* GoesOnToTheEnd = "ファイルへの書き込み中のため中止できません。終わるまでお待ちください";
 
 // Printing.
 inline constexpr const char* PrintHeading = "＜kelvoran簡易印刷＞　印刷時刻：";

@@ -5,62 +5,22 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
-#include <future>
 #include <string>
 #include <vector>
 
 #include "base/FilePaths.h"
 #include "base/FileSizeLimit.h"
 #include "csv/FileAttributes.h"
+#include "csv/FileContent.h"
+#include "csv/KeptCopies.h"
 #include "csv/NewFilePermissions.h"
 #include "csv/SaveSignals.h"
 #include "csv/WriterCalls.h"
 
 namespace {
-
-bool WriteAllAt(WriterCalls& calls, int fd, const char* data, size_t size, off_t offset) {
-    size_t done = 0;
-    while (done < size) {
-        const ssize_t n = calls.PWrite(fd, data + done, size - done, offset + static_cast<off_t>(done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return false;
-        if (n == 0) {
-            errno = EIO;
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
-// Makes `to` hold the bytes of `from`, both read and written from the
-// start. On failure `step` names the call that failed.
-bool CopyContent(WriterCalls& calls, int from, int to, const char*& step) {
-    std::vector<char> buffer(size_t{256} * 1024);
-    off_t at = 0;
-    for (;;) {
-        const ssize_t n = calls.PRead(from, buffer.data(), buffer.size(), at);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            step = "read";
-            return false;
-        }
-        if (n == 0) break;
-        if (!WriteAllAt(calls, to, buffer.data(), static_cast<size_t>(n), at)) {
-            step = "write in place";
-            return false;
-        }
-        at += n;
-    }
-    if (calls.Truncate(to, at) != 0) {
-        step = "truncate";
-        return false;
-    }
-    return true;
-}
 
 bool ReadAll(WriterCalls& calls, int fd, std::string& bytes) {
     bytes.clear();
@@ -78,10 +38,21 @@ bool ReadAll(WriterCalls& calls, int fd, std::string& bytes) {
 // counts as done.
 bool Flushed(WriterCalls& calls, int fd) { return calls.Flush(fd) == 0 || errno == EINVAL; }
 
+unsigned NextSaveNumber() {
+    static unsigned counter = 0;
+    return ++counter;
+}
+
 // A name for a file of the save's own beside the target, one nobody has.
 PathString UnfinishedName(const char* ending) {
-    static unsigned counter = 0;
-    return UnfinishedSavePrefix + std::to_string(getpid()) + "-" + std::to_string(++counter) + ending;
+    return UnfinishedSavePrefix + std::to_string(getpid()) + "-" + std::to_string(NextSaveNumber()) + ending;
+}
+
+// The name of a whole copy of the old bytes of `target`, in the folder
+// held open as `dirFd`.
+PathString CopyNameFor(const PathString& target, int dirFd) {
+    const long nameMax = fpathconf(dirFd, _PC_NAME_MAX);
+    return KeptCopyName(ExtractFileName(target), getpid(), NextSaveNumber(), nameMax > 0 ? nameMax : 255);
 }
 
 constexpr int NewFileFlags = O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW;
@@ -261,20 +232,9 @@ void SafeFileWriter::HandOverToTheDisk() {
 
 void SafeFileWriter::FlushWhile(const std::function<void()>& waiting) {
     if (fd_ < 0 || failed_ || inPlace_) return;
-    // The wait for the disk can be long when other programs write too, and
-    // nothing can interrupt it: it is waited for on a thread of its own,
-    // which touches nothing but the file, while `waiting` keeps the window
-    // answering. Commit's own flush then finds the bytes on disk.
-    const int fd = fd_;
-    WriterCalls& calls = ActiveWriterCalls();
-    std::future<int> flushed =
-        std::async(std::launch::async, [fd, &calls] { return calls.FlushData(fd) == 0 ? 0 : errno; });
-    while (flushed.wait_for(std::chrono::milliseconds(15)) != std::future_status::ready) waiting();
-    // A failed flush may leave the system's error cleared, and a second
-    // flush then succeeds over bytes that never reached the disk: this one's
-    // answer counts.
-    const int error = flushed.get();
-    if (error != 0 && error != EINVAL) {
+    // Commit's own flush then finds the bytes on disk.
+    const int error = FlushWaiting(ActiveWriterCalls(), fd_, true, waiting);
+    if (error != 0) {
         failed_ = true;
         errno = error;
         Fail("flush file");
@@ -312,7 +272,13 @@ bool SafeFileWriter::TargetAsExpected() {
     return oldFd_ < 0 || StillExpected(IdentityOf(oldFd_));
 }
 
-WriteResult SafeFileWriter::Commit() {
+bool SafeFileWriter::Step(long long done, long long total) {
+    return progress_ == nullptr || progress_->Step(done, total);
+}
+
+WriteResult SafeFileWriter::Commit(Progress* progress) {
+    progress_ = progress;
+    wroteInPlace_ = false;
     WriteResult result = WriteResult::Failed;
     if (fd_ < 0 || failed_) {
         result = WriteResult::Failed;
@@ -325,6 +291,7 @@ WriteResult SafeFileWriter::Commit() {
     } else {
         result = CarryOver() ? Replace() : CommitInPlaceWithCopy();
     }
+    progress_ = nullptr;
     // Changed touched nothing: the save goes on once the user has answered.
     if (result != WriteResult::Changed) Discard();
     return result;
@@ -429,7 +396,9 @@ WriteResult SafeFileWriter::CommitInPlace() {
 
 // The new bytes, now in the temporary file, are written into the target
 // itself. Its old bytes are first put on disk beside it, so that a save cut
-// off half way leaves them whole somewhere.
+// off half way leaves them whole somewhere, under a name that the next open
+// of the file finds. The copy is the first half of the commit's progress,
+// the write the second.
 WriteResult SafeFileWriter::CommitInPlaceWithCopy() {
     WriterCalls& calls = ActiveWriterCalls();
     const int target = calls.OpenAt(AT_FDCWD, target_.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0);
@@ -439,28 +408,43 @@ WriteResult SafeFileWriter::CommitInPlaceWithCopy() {
         calls.Close(target);
         return Fail("open");
     }
+    const long long half = std::max<long long>({static_cast<long long>(st.st_size), bytesWritten_, 1});
+    const long long total = 2 * half;
+    bool stopped = !Step(0, total);
+    const auto stepping = [&](long long base) {
+        return [this, base, half, total, &stopped](off_t done) {
+            stopped = !Step(base + std::min<long long>(done, half), total) || stopped;
+            return !stopped;
+        };
+    };
     // The copy is made under a name that says it is not finished (".tmp",
     // like the new bytes), and takes its ".old" name only once all of it is
     // on disk: a save killed while it is made leaves no partial ".old".
     const char* step = "create";
     PathString copyName;
     int copy = -1;
-    for (int attempt = 0; attempt < 100 && copy < 0; ++attempt) {
+    for (int attempt = 0; attempt < 100 && copy < 0 && !stopped; ++attempt) {
         copyName = UnfinishedName(".tmp");
         copy = calls.OpenAt(dirFd_, copyName.c_str(), O_RDWR | NewFileFlags, 0600);
         if (copy < 0 && errno != EEXIST) break;
     }
-    bool copied = copy >= 0 && CopyContent(calls, target, copy, step);
-    if (copied && !Flushed(calls, copy)) {
-        step = "flush file";
-        copied = false;
-    }
+    bool copied = copy >= 0 && CopyContent(calls, target, copy, step, stepping(0));
     if (copied) {
+        const int error = FlushWaiting(calls, copy, false, [&] { stopped = !Step(half, total) || stopped; });
+        if (error != 0) {
+            errno = error;
+            step = "flush file";
+            copied = false;
+        }
+    }
+    if (copied && !stopped) {
+        // Those who may read the file may read its old bytes, nobody else.
+        GiveCopyTheFilesAccess(calls, target, copy);
         // Never over another file's name: one left by an earlier save may
         // hold the only whole copy of something.
         int renamed = -1;
         for (int attempt = 0; attempt < 100 && renamed != 0; ++attempt) {
-            const PathString keptName = UnfinishedName(".old");
+            const PathString keptName = CopyNameFor(target_, dirFd_);
             renamed = calls.Rename(dirFd_, copyName.c_str(), (ExtractFilePath(target_) + keptName).c_str(), true);
             if (renamed == 0) copyName = keptName;
             if (renamed != 0 && errno != EEXIST) break;
@@ -475,26 +459,48 @@ WriteResult SafeFileWriter::CommitInPlaceWithCopy() {
         step = "flush folder";
         copied = false;
     }
-    if (!copied) {
-        const WriteResult result = Fail(step);
+    const auto dropCopy = [&] {
         if (copy >= 0) {
             calls.Close(copy);
             calls.Unlink(dirFd_, copyName.c_str());
         }
         calls.Close(target);
+    };
+    if (stopped) {
+        dropCopy();
+        return WriteResult::Stopped;
+    }
+    if (!copied) {
+        const WriteResult result = Fail(step);
+        dropCopy();
         return result;
     }
 
     // The last look before the file itself is written: the file opened is
     // the one at the path, and the one expected.
     if (checking_ && (!StillExpected(IdentityAt(target_)) || !StillExpected(IdentityOf(target)))) {
-        calls.Close(copy);
-        calls.Unlink(dirFd_, copyName.c_str());
-        calls.Close(target);
+        dropCopy();
         return WriteResult::Changed;
     }
-    step = "flush file";
-    if (CopyContent(calls, fd_, target, step) && Flushed(calls, target)) {
+    // From the first byte written into the file, the save goes on to its
+    // end: the copy keeps the old bytes until then.
+    if (progress_ != nullptr) progress_->GoesOnToTheEnd();
+    wroteInPlace_ = true;
+    const auto writing = [&](off_t done) {
+        (void)Step(half + std::min<long long>(done, half), total);
+        return true;
+    };
+    const auto waiting = [&] { (void)Step(total, total); };
+    // The bytes, then their flush, each failing with the step that failed.
+    const auto put = [&](int from, const std::function<bool(off_t)>& copying) {
+        if (!CopyContent(calls, from, target, step, copying)) return false;
+        const int error = FlushWaiting(calls, target, false, waiting);
+        if (error == 0) return true;
+        errno = error;
+        step = "flush file";
+        return false;
+    };
+    if (put(fd_, writing)) {
         written_ = IdentityOf(target);
         calls.Close(copy);
         const bool closed = calls.Close(target) == 0;
@@ -504,8 +510,7 @@ WriteResult SafeFileWriter::CommitInPlaceWithCopy() {
         return closed ? WriteResult::Done : WriteResult::NotDurable;
     }
     const WriteResult failed = Fail(step);
-    step = "flush file";
-    const bool putBack = CopyContent(calls, copy, target, step) && Flushed(calls, target);
+    const bool putBack = put(copy, {});
     calls.Close(copy);
     calls.Close(target);
     if (putBack) {

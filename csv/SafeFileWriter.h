@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "base/FileIdentity.h"
+#include "base/Platform.h"
 #include "base/Texts.h"
 
 // How a save went, as far as the file on disk is concerned.
@@ -18,6 +19,7 @@ enum class WriteResult {
     NotDurable,  // the new bytes are in place, but the disk would not confirm them
     Damaged,     // a save in place failed and the old bytes could not be put back
     Changed,     // nothing written: the target is not the file expected (see ExpectTarget)
+    Stopped,     // nothing written: the user stopped the save before the target was touched
 };
 
 // The first step of a save that failed, and the system's error for it.
@@ -71,8 +73,11 @@ public:
     void ExpectTarget(const FileIdentity& expected);
     // Puts the written bytes in place of the target. Changed leaves the
     // target untouched and the writer as it was: Commit may be called again,
-    // after ExpectTarget with the file now found.
-    WriteResult Commit();
+    // after ExpectTarget with the file now found. A write in place, with
+    // its copy of the old bytes, goes a megabyte at a time, a step of
+    // `progress` each: a stop before the target is first written ends in
+    // Stopped, and after that the save goes on to its end.
+    WriteResult Commit(Progress* progress = nullptr);
 
     // What was at the target when Commit said Changed.
     const FileIdentity& Found() const { return found_; }
@@ -82,6 +87,9 @@ public:
     const FileIdentity& Written() const { return written_; }
     // Where the old bytes were left when a save in place was Damaged; "".
     const PathString& KeptCopy() const { return keptCopy_; }
+    // Whether the save wrote into the target itself, after its old bytes
+    // were copied beside it.
+    bool WroteInPlace() const { return wroteInPlace_; }
 
 private:
     WriteResult OpenTemp(const PathString& path, Target kind);
@@ -96,6 +104,8 @@ private:
     WriteResult Replace();
     WriteResult CommitInPlace();
     WriteResult CommitInPlaceWithCopy();
+    // A step of the commit's progress; false once the user asked to stop.
+    bool Step(long long done, long long total);
     WriteResult Fail(const char* step, WriteResult result = WriteResult::Failed);
     void HandOverToTheDisk();
     void Discard();
@@ -122,12 +132,15 @@ private:
     WriteFailure failure_;
     FileIdentity written_;
     PathString keptCopy_;
+    Progress* progress_ = nullptr;  // during Commit
+    bool wroteInPlace_ = false;
 };
 
 // The name a temporary file of a save starts with, so that one left behind
-// by a save that was killed can be told for what it is. The new bytes are in
-// a file ending in ".tmp"; the old bytes of a file being written in place
-// in one ending in ".old".
+// by a save that was killed can be told for what it is. The new bytes, and
+// a copy of the old bytes while it is made, are in a file ending in ".tmp";
+// a whole copy of the old bytes of a file being written in place is in one
+// ending in ".old", whose name carries the file's own (csv/KeptCopies.h).
 inline constexpr const char* UnfinishedSavePrefix = ".kelvoran-unfinished-save-";
 
 // Follows symbolic links to the path they finally name (which need not

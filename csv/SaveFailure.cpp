@@ -20,6 +20,7 @@ const char* Outcome(WriteResult result, bool newFile) {
         case WriteResult::CannotOpen:
         case WriteResult::Failed:
         case WriteResult::Changed:
+        case WriteResult::Stopped:
         case WriteResult::Done:
             break;
     }

@@ -11,8 +11,16 @@ ProgressBox::ProgressBox(const QString& text, QWidget* parent) : text_(text), pa
 
 ProgressBox::~ProgressBox() = default;
 
+void ProgressBox::GoesOnToTheEnd() {
+    goesOn_ = true;
+    if (dialog_) {
+        dialog_->setCancelButton(nullptr);
+        dialog_->setLabelText(QString::fromUtf8(texts::GoesOnToTheEnd));
+    }
+}
+
 bool ProgressBox::Step(long long done, long long total) {
-    if (stopped_) {
+    if (stopped_ && !goesOn_) {
         KeepAnsweringWhileStopping();
         return false;
     }
@@ -33,15 +41,20 @@ bool ProgressBox::Step(long long done, long long total) {
         dialog_->setAutoClose(false);
         dialog_->setAutoReset(false);
         dialog_->setMinimumDuration(0);
+        if (goesOn_) {
+            dialog_->setCancelButton(nullptr);
+            dialog_->setLabelText(QString::fromUtf8(texts::GoesOnToTheEnd));
+        }
         dialog_->show();
     } else if (updated_.isValid() && updated_.elapsed() < kUpdateEveryMs) {
         return true;
     }
     updated_.start();
     dialog_->setValue(total > 0 ? static_cast<int>(std::min(done, total) * 1000 / total) : 0);
+    if (goesOn_ && !dialog_->isVisible()) dialog_->show();
     QCoreApplication::processEvents();
     stopped_ = dialog_->wasCanceled();
-    return !stopped_;
+    return !stopped_ || goesOn_;
 }
 
 void ProgressBox::KeepAnsweringWhileStopping() {

@@ -19,6 +19,7 @@ public:
     ~ProgressBox() override;
 
     bool Step(long long done, long long total) override;
+    void GoesOnToTheEnd() override;
 
     // How long the work runs before the box appears, and how often it is
     // brought up to date after that.
@@ -34,4 +35,5 @@ private:
     QElapsedTimer updated_;
     std::unique_ptr<QProgressDialog> dialog_;
     bool stopped_ = false;
+    bool goesOn_ = false;
 };

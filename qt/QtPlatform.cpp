@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
@@ -17,6 +18,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPrintDialog>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTimer>
@@ -191,6 +193,22 @@ bool QtPlatform::AskYesNo(const AnsiString& text, const AnsiString& title, Defau
     QMessageBox box(QMessageBox::NoIcon, FromAnsi(title), FromAnsi(text), QMessageBox::Yes | QMessageBox::No, window_);
     box.setDefaultButton(answer == DefaultAnswer::Yes ? QMessageBox::Yes : QMessageBox::No);
     return execMessageBox(box) == QMessageBox::Yes;
+}
+
+int QtPlatform::AskChoice(const AnsiString& text, const AnsiString& title, const std::vector<AnsiString>& answers,
+                          int onReturn) {
+    showFormState();
+    QMessageBox box(QMessageBox::NoIcon, FromAnsi(title), FromAnsi(text), QMessageBox::NoButton, window_);
+    std::vector<QPushButton*> buttons;
+    for (const AnsiString& answer : answers) buttons.push_back(box.addButton(FromAnsi(answer), QMessageBox::ActionRole));
+    if (onReturn >= 0 && static_cast<size_t>(onReturn) < buttons.size()) {
+        box.setDefaultButton(buttons[static_cast<size_t>(onReturn)]);
+        box.setEscapeButton(buttons[static_cast<size_t>(onReturn)]);
+    }
+    execMessageBox(box);
+    for (size_t i = 0; i < buttons.size(); ++i)
+        if (box.clickedButton() == buttons[i]) return static_cast<int>(i);
+    return onReturn;
 }
 
 std::optional<PathString> QtPlatform::RunOpenDialog(const PathString& initialDir, const std::string& filter) {

@@ -56,6 +56,8 @@ public:
 
     void ShowMessage(const AnsiString& text) override;
     bool AskYesNo(const AnsiString& text, const AnsiString& title, DefaultAnswer answer) override;
+    int AskChoice(const AnsiString& text, const AnsiString& title, const std::vector<AnsiString>& answers,
+                  int onReturn) override;
     std::optional<PathString> RunOpenDialog(const PathString& initialDir, const std::string& filter) override;
     bool RunPrinterSetupDialog(const PathString& suggestedOutputFile) override;
     Printer& CurrentPrinter() override;

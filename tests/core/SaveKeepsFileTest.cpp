@@ -261,7 +261,10 @@ TEST_F(SaveKeepsFileTest, AttributeTheNewFileCannotMatchSendsTheBytesIntoTheFile
             ScopedWriterCalls scoped(calls);
             SaveOver(target);
         }
-        EXPECT_EQ(calls.failed, std::vector<std::string>{c.refused});
+        // The copy of the old bytes may be refused the same call: it then
+        // stays its owner's alone.
+        ASSERT_FALSE(calls.failed.empty()) << c.refused;
+        for (const std::string& failed : calls.failed) EXPECT_EQ(failed, c.refused);
         EXPECT_EQ(Hex(Attribute(target, checked.c_str())), Hex(c.after)) << c.refused;
         EXPECT_EQ(StatOf(target).st_ino, inode) << c.refused;
         EXPECT_EQ(StatOf(target).st_mode & 07777, 0644u) << c.refused;

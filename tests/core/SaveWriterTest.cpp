@@ -292,6 +292,11 @@ Outcome ExpectedOutcome(bool inPlace, const std::string& call, int error) {
     }
     // The new bytes are flushed into the file before it is closed.
     if (call == "close") return Outcome::NotDurable;
+    // What the copy of the old bytes cannot be given of the file's access
+    // leaves it its owner's alone.
+    if (call == "owner" || call == "get attribute" || call == "set attribute" || call == "remove attribute" ||
+        call == "mode")
+        return Outcome::Saved;
     return Outcome::Failed;
 }
 

@@ -82,6 +82,7 @@ class FakePlatform : public Platform {
             platform_.progressSteps.push_back(std::to_string(done) + "/" + std::to_string(total));
             return !stopped_;
         }
+        void GoesOnToTheEnd() override { ++platform_.progressGoesOnToTheEnd; }
 
     private:
         FakePlatform& platform_;
@@ -99,6 +100,10 @@ public:
     // (the question's default, Return, when the script has run out).
     std::vector<AnsiString> questions;
     std::deque<bool> yesNoAnswers;
+    // Questions with buttons of their own, asked as "title|text|answer|answer...",
+    // and the scripted answers (the one Return gives when the script has run out).
+    std::vector<AnsiString> choices;
+    std::deque<int> choiceAnswers;
     // Open dialog: each call takes the next scripted answer (nothing = cancel).
     std::deque<std::optional<PathString>> openDialogAnswers;
     PathString lastOpenDialogDir;
@@ -118,6 +123,8 @@ public:
     std::vector<AnsiString> progressCaptions;
     std::vector<std::string> progressSteps;
     long stopAtStep = -1;
+    // How often work told its box that it can no longer be stopped.
+    int progressGoesOnToTheEnd = 0;
 
     std::optional<AnsiString> clipboard;
     // The clipboard's text in UTF-8 where the code page cannot hold it
@@ -150,6 +157,16 @@ public:
         if (yesNoAnswers.empty()) return answerOnReturn == DefaultAnswer::Yes;
         bool answer = yesNoAnswers.front();
         yesNoAnswers.pop_front();
+        return answer;
+    }
+    int AskChoice(const AnsiString& text, const AnsiString& title, const std::vector<AnsiString>& answers,
+                  int onReturn) override {
+        AnsiString asked = title + "|" + text;
+        for (const AnsiString& answer : answers) asked += "|" + answer;
+        choices.push_back(asked);
+        if (choiceAnswers.empty()) return onReturn;
+        const int answer = choiceAnswers.front();
+        choiceAnswers.pop_front();
         return answer;
     }
     std::optional<PathString> RunOpenDialog(const PathString& initialDir, const std::string& filter) override {
