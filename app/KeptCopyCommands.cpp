@@ -19,8 +19,7 @@ void TForm1::OfferKeptCopies(const PathString& path) {
     // Newest first: a later cut save left the bytes the file had last.
     for (const PathString& copy : FindKeptCopies(path)) {
         const AnsiString question = Ansi(texts::KeptCopyQuestion) +
-                                    Utf8ToAnsi(ReadableFileName(ExtractFileName(copy))) +
-                                    Ansi(texts::KeptCopyChoices);
+                                    Utf8ToAnsi(ReadableFileName(ExtractFileName(copy))) + Ansi(texts::KeptCopyChoices);
         const std::vector<AnsiString> answers{Ansi(texts::PutBackAnswer), Ansi(texts::KeepAnswer),
                                               Ansi(texts::DeleteAnswer)};
         switch (platform().AskChoice(question, Ansi(texts::KeptCopyCaption), answers, Keep)) {

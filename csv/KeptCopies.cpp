@@ -141,8 +141,7 @@ PutBackResult PutBackKeptCopy(const PathString& copyPath, const PathString& path
         progress.Step(done, total);
         return true;
     });
-    const bool flushed =
-        written && FlushWaiting(calls, file, false, [&] { progress.Step(total, total); }) == 0;
+    const bool flushed = written && FlushWaiting(calls, file, false, [&] { progress.Step(total, total); }) == 0;
     if (!flushed) return fail(PutBackResult::Damaged, file);
     calls.Close(file);
     calls.Close(copy);
@@ -165,7 +164,8 @@ void GiveCopyTheFilesAccess(WriterCalls& calls, int file, int copy) {
     // them (root, or a group the user is in); an unprivileged save keeps
     // its own.
     if (made.st_uid != st.st_uid || made.st_gid != st.st_gid) {
-        if (calls.ChangeOwner(copy, st.st_uid, st.st_gid) != 0) (void)calls.ChangeOwner(copy, static_cast<uid_t>(-1), st.st_gid);
+        if (calls.ChangeOwner(copy, st.st_uid, st.st_gid) != 0)
+            (void)calls.ChangeOwner(copy, static_cast<uid_t>(-1), st.st_gid);
         if (fstat(copy, &made) != 0) return;
     }
     const bool sameGroup = made.st_gid == st.st_gid;

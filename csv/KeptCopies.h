@@ -29,10 +29,10 @@ std::vector<PathString> FindKeptCopies(const PathString& path);
 
 // How putting a copy's bytes back went.
 enum class PutBackResult {
-    Done,      // the file holds the copy's bytes, on disk; the copy is gone
-    Stopped,   // stopped before the file was touched: nothing changed
-    Failed,    // the file is as it was; the copy stays
-    Damaged,   // the file was written only in part; the copy stays
+    Done,     // the file holds the copy's bytes, on disk; the copy is gone
+    Stopped,  // stopped before the file was touched: nothing changed
+    Failed,   // the file is as it was; the copy stays
+    Damaged,  // the file was written only in part; the copy stays
 };
 
 // Writes the bytes of `copy` into the file at `path` itself, so that the

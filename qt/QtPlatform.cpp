@@ -200,7 +200,8 @@ int QtPlatform::AskChoice(const AnsiString& text, const AnsiString& title, const
     showFormState();
     QMessageBox box(QMessageBox::NoIcon, FromAnsi(title), FromAnsi(text), QMessageBox::NoButton, window_);
     std::vector<QPushButton*> buttons;
-    for (const AnsiString& answer : answers) buttons.push_back(box.addButton(FromAnsi(answer), QMessageBox::ActionRole));
+    for (const AnsiString& answer : answers)
+        buttons.push_back(box.addButton(FromAnsi(answer), QMessageBox::ActionRole));
     if (onReturn >= 0 && static_cast<size_t>(onReturn) < buttons.size()) {
         box.setDefaultButton(buttons[static_cast<size_t>(onReturn)]);
         box.setEscapeButton(buttons[static_cast<size_t>(onReturn)]);
