@@ -12,6 +12,7 @@
 #include "app/Form1.h"
 #include "base/FilePaths.h"
 #include "base/UserTexts.h"
+#include "csv/KeptCopies.h"
 #include "csv/SafeFileWriter.h"
 #include "csv/WriterCalls.h"
 
@@ -133,9 +134,24 @@ TEST_P(SaveKillTest, KilledAtAnyStepLeavesTheOldFileOrTheNewOneWhole) {
                 const std::string now = ReadBytes(target);
                 EXPECT_TRUE(now == expectedNew || (overwrite && now == oldBytes) || oldBytesKept)
                     << where << ": " << now.size();
-                if (now != expectedNew && now != oldBytes) ++killedHalfWritten;
                 if (linked) {
                     EXPECT_EQ(ReadBytes(dir / "second.csv"), now) << where;
+                }
+                if (now != expectedNew && now != oldBytes) {
+                    ++killedHalfWritten;
+                    // The next open finds the copy, and puts the old bytes
+                    // back into the file under both its names.
+                    FakePlatform platform;
+                    TForm1 form{platform};
+                    form.FormCreate();
+                    platform.choiceAnswers = {0};
+                    form.LoadAsCurrentFile(target);
+                    EXPECT_EQ(platform.choices.size(), 1u) << where;
+                    EXPECT_EQ(ReadBytes(target), oldBytes) << where;
+                    if (linked) {
+                        EXPECT_EQ(ReadBytes(dir / "second.csv"), oldBytes) << where;
+                    }
+                    EXPECT_TRUE(FindKeptCopies(target).empty()) << where;
                 }
             } else {
                 EXPECT_FALSE(overwrite) << where << ": the file is gone";

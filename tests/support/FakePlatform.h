@@ -104,6 +104,8 @@ public:
     // and the scripted answers (the one Return gives when the script has run out).
     std::vector<AnsiString> choices;
     std::deque<int> choiceAnswers;
+    // How many messages had been shown when the last of them was asked.
+    size_t messagesBeforeLastChoice = 0;
     // Open dialog: each call takes the next scripted answer (nothing = cancel).
     std::deque<std::optional<PathString>> openDialogAnswers;
     PathString lastOpenDialogDir;
@@ -164,6 +166,7 @@ public:
         AnsiString asked = title + "|" + text;
         for (const AnsiString& answer : answers) asked += "|" + answer;
         choices.push_back(asked);
+        messagesBeforeLastChoice = messages.size();
         if (choiceAnswers.empty()) return onReturn;
         const int answer = choiceAnswers.front();
         choiceAnswers.pop_front();

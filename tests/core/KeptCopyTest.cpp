@@ -1,0 +1,316 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "FakePlatform.h"
+#include "FileFixtures.h"
+#include "HookedWriterCalls.h"
+#include "app/Form1.h"
+#include "base/Encoding.h"
+#include "base/FilePaths.h"
+#include "base/UserTexts.h"
+#include "csv/KeptCopies.h"
+#include "csv/SafeFileWriter.h"
+
+// A save that writes into the file itself (the file has a second name)
+// first copies the file's old bytes beside it. When such a save is cut off,
+// the copy is whole, those who may read the file may read it, and the next
+// open of the file finds it and offers the old bytes back.
+
+namespace {
+
+const std::string kOld = "old,bytes\r\nand,a,second,line\r\n";
+const std::string kCut = "new,by";  // what a cut write in place leaves
+
+struct stat StatOf(const std::string& path) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0) throw std::runtime_error("cannot stat " + path);
+    return st;
+}
+
+// An access list as the kernel stores it: version 2, then tag, permissions
+// and id for each entry.
+std::string Acl(std::initializer_list<std::array<uint32_t, 3>> entries) {
+    std::string bytes;
+    const auto put = [&](const void* p, size_t n) { bytes.append(static_cast<const char*>(p), n); };
+    const uint32_t version = 2;
+    put(&version, 4);
+    for (const auto& [tag, perm, id] : entries) {
+        const uint16_t t = static_cast<uint16_t>(tag), p = static_cast<uint16_t>(perm);
+        put(&t, 2);
+        put(&p, 2);
+        put(&id, 4);
+    }
+    return bytes;
+}
+constexpr uint32_t UserObj = 0x01, User = 0x02, GroupObj = 0x04, Mask = 0x10, Other = 0x20, NoId = 0xFFFFFFFF;
+
+std::string Attribute(const std::string& path, const char* name) {
+    char value[4096];
+    const ssize_t n = getxattr(path.c_str(), name, value, sizeof value);
+    return n < 0 ? "(none)" : std::string(value, static_cast<size_t>(n));
+}
+
+// Fails every write once the copy of the old bytes has its name: the write
+// into the file, and the putting back of its old bytes after it.
+class WriteInPlaceFails : public HookedWriterCalls {
+protected:
+    bool Allow(const std::string& call) override {
+        if (call == "rename new") copyNamed_ = true;
+        if (copyNamed_ && call == "pwrite") {
+            errno = EIO;
+            return false;
+        }
+        return true;
+    }
+
+private:
+    bool copyNamed_ = false;
+};
+
+TEST(KeptCopyNameTest, CarriesTheFileNameAndTellsFilesApart) {
+    const std::string longJapanese = [] {
+        std::string name;
+        while (name.size() < 240) name += "売上";  // three bytes a character
+        return name + ".csv";
+    }();
+    const struct {
+        const char* what;
+        std::string file;
+        std::string other;  // a file whose copies are not this file's
+        long nameMax;
+    } cases[] = {
+        {"short", "t.csv", "t.csv.bak", 255},
+        {"a name that looks like a copy's tail", "a-1-b.old", "b.old", 255},
+        {"a name cut to fit", longJapanese, longJapanese + "x", 255},
+        {"names that differ only past the cut", std::string(300, 'a') + "1", std::string(300, 'a') + "2", 255},
+        {"a small limit", "ledger.csv", "ledger.csv2", 40},
+    };
+    for (const auto& c : cases) {
+        const std::string copy = KeptCopyName(c.file, 4242, 7, c.nameMax);
+        EXPECT_EQ(copy.rfind(UnfinishedSavePrefix, 0), 0u) << c.what;
+        EXPECT_EQ(copy.substr(copy.size() - 4), ".old") << c.what;
+        EXPECT_LE(copy.size(), static_cast<size_t>(c.nameMax)) << c.what;
+        EXPECT_TRUE(IsKeptCopyOf(copy, c.file, c.nameMax)) << c.what;
+        EXPECT_FALSE(IsKeptCopyOf(copy, c.other, c.nameMax)) << c.what;
+        EXPECT_FALSE(IsKeptCopyOf(KeptCopyName(c.other, 4242, 7, c.nameMax), c.file, c.nameMax)) << c.what;
+        // A name cut inside a character would not read as a name.
+        if (c.file == longJapanese) {
+            EXPECT_EQ(Utf8ToAnsi(copy).find('?'), std::string::npos) << copy;
+        }
+    }
+    // The new bytes of a save, and a copy still being made, are no copy.
+    EXPECT_FALSE(IsKeptCopyOf(std::string(UnfinishedSavePrefix) + "4242-7.tmp", "t.csv", 255));
+    EXPECT_FALSE(IsKeptCopyOf(std::string(UnfinishedSavePrefix) + "x-7-t.csv.old", "t.csv", 255));
+}
+
+class KeptCopyTest : public ::testing::Test {
+protected:
+    FakePlatform platform;
+    TForm1 form{platform};
+    TempDir dir;
+    const std::string target = dir / "t.csv";
+    const std::string second = dir / "second.csv";
+
+    void SetUp() override {
+        form.FormCreate();
+        PutNewBytesLine(form);
+        WriteBytes(target, kOld);
+        ASSERT_EQ(chmod(target.c_str(), 0640), 0);
+        ASSERT_EQ(link(target.c_str(), second.c_str()), 0);
+    }
+
+    // A save into the file itself that fails half way and cannot put the
+    // old bytes back: the copy stays. Its path.
+    std::string DamagedSave() {
+        MakeCurrentFile(form, target);
+        WriteInPlaceFails calls;
+        {
+            ScopedWriterCalls scoped(calls);
+            form.Save1Click();
+        }
+        const std::vector<PathString> copies = FindKeptCopies(target);
+        return copies.size() == 1 ? copies[0] : "";
+    }
+
+    // The copy a save cut off after its first write into the file leaves.
+    std::string CutSave() {
+        const std::string copy = dir / KeptCopyName("t.csv", 99999, 1, 255);
+        WriteBytes(copy, kOld);
+        WriteBytes(target, kCut);
+        return copy;
+    }
+
+    void SetOrSkip(const std::string& path, const char* name, const std::string& value) {
+        if (setxattr(path.c_str(), name, value.data(), value.size(), 0) != 0)
+            GTEST_SKIP() << "this file system keeps no " << name << ": " << std::strerror(errno);
+    }
+};
+
+TEST_F(KeptCopyTest, ADamagedSaveLeavesAWholeCopyThatOnlyTheFilesReadersMayRead) {
+    const std::string copy = DamagedSave();
+    ASSERT_FALSE(copy.empty()) << "the copy is named for the file and found beside it";
+    EXPECT_EQ(ReadBytes(copy), kOld);
+    EXPECT_EQ(StatOf(copy).st_mode & 07777, 0640u);
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_NE(platform.messages[0].find(Utf8ToAnsi(copy)), std::string::npos) << "the message names the copy";
+}
+
+TEST_F(KeptCopyTest, TheCopyTakesTheFilesAccessListNotTheFolders) {
+    // The file's own list: a colleague may read it.
+    const std::string fileList =
+        Acl({{UserObj, 6, NoId}, {User, 4, NobodyId}, {GroupObj, 0, NoId}, {Mask, 4, NoId}, {Other, 0, NoId}});
+    SetOrSkip(target, "system.posix_acl_access", fileList);
+    if (IsSkipped()) return;
+    std::string copy = DamagedSave();
+    ASSERT_FALSE(copy.empty());
+    EXPECT_EQ(Hex(Attribute(copy, "system.posix_acl_access")), Hex(fileList));
+    ASSERT_EQ(unlink(copy.c_str()), 0);
+
+    // A folder whose list gives a colleague everything, over a file that has
+    // no list: the copy gives nobody more than the file does.
+    ASSERT_EQ(removexattr(target.c_str(), "system.posix_acl_access"), 0);
+    ASSERT_EQ(chmod(target.c_str(), 0600), 0);
+    WriteBytes(target, kOld);
+    SetOrSkip(dir.path(), "system.posix_acl_default",
+              Acl({{UserObj, 7, NoId}, {User, 7, NobodyId}, {GroupObj, 5, NoId}, {Mask, 7, NoId}, {Other, 5, NoId}}));
+    if (IsSkipped()) return;
+    copy = DamagedSave();
+    ASSERT_FALSE(copy.empty());
+    EXPECT_EQ(Attribute(copy, "system.posix_acl_access"), "(none)");
+    EXPECT_EQ(StatOf(copy).st_mode & 07777, 0600u);
+}
+
+// Each answer to the question an open asks about a copy beside the file.
+struct AnswerCase {
+    const char* name;
+    int answer;  // -1: Return
+    std::string fileAfter;
+    bool copyStays;
+};
+
+class KeptCopyAnswerTest : public KeptCopyTest, public ::testing::WithParamInterface<AnswerCase> {};
+
+TEST_P(KeptCopyAnswerTest, TheOpenAsksFirstAndTheAnswerIsDone) {
+    const AnswerCase& c = GetParam();
+    const std::string copy = CutSave();
+    const ino_t inode = StatOf(target).st_ino;
+    // The file has the mark while the box says it has none: the load then
+    // has a message of its own, which must come after the question.
+    WriteBytes(target, "\xEF\xBB\xBF" + kCut);
+    form.CheckBox3.Checked = true;
+    if (c.answer >= 0) platform.choiceAnswers = {c.answer};
+
+    form.LoadAsCurrentFile(target);
+
+    ASSERT_EQ(platform.choices.size(), 1u);
+    EXPECT_EQ(platform.messagesBeforeLastChoice, 0u) << "asked before anything else";
+    EXPECT_NE(platform.choices[0].find(Utf8ToAnsi(ExtractFileName(copy))), std::string::npos);
+    const std::string expected = c.fileAfter.empty() ? "\xEF\xBB\xBF" + kCut : c.fileAfter;
+    EXPECT_EQ(ReadBytes(target), expected);
+    // Put back into the file itself: its other name, its mode and its
+    // inode are the file's as before.
+    EXPECT_EQ(ReadBytes(second), expected);
+    EXPECT_EQ(StatOf(target).st_ino, inode);
+    EXPECT_EQ(StatOf(target).st_mode & 07777, 0640u);
+    EXPECT_EQ(PathExists(copy), c.copyStays);
+    EXPECT_EQ(form.FileName, target);
+    EXPECT_EQ(form.StringGrid1.Cell(0, 0), c.fileAfter.empty() ? "new" : "old");
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, KeptCopyAnswerTest,
+                         ::testing::Values(AnswerCase{"PutBack", 0, kOld, false}, AnswerCase{"Keep", 1, "", true},
+                                           AnswerCase{"Delete", 2, "", false}, AnswerCase{"Return", -1, "", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(KeptCopyTest, APutBackStoppedOrRefusedChangesNothing) {
+    const std::string copy = CutSave();
+    // The file has no mark, as the box says: the load itself says nothing.
+    form.CheckBox3.Checked = true;
+    platform.choiceAnswers = {0};
+    platform.stopAtStep = 0;
+    form.LoadAsCurrentFile(target);
+    EXPECT_EQ(ReadBytes(target), kCut);
+    EXPECT_TRUE(PathExists(copy));
+    EXPECT_TRUE(platform.messages.empty());
+
+    // The file cannot be opened for writing.
+    struct OpenFails : HookedWriterCalls {
+        bool Allow(const std::string& call) override {
+            if (call != "open") return true;
+            errno = EACCES;
+            return false;
+        }
+    } calls;
+    platform.stopAtStep = -1;
+    platform.choiceAnswers = {0};
+    {
+        ScopedWriterCalls scoped(calls);
+        form.LoadAsCurrentFile(target);
+    }
+    EXPECT_EQ(ReadBytes(target), kCut);
+    EXPECT_TRUE(PathExists(copy));
+    ASSERT_FALSE(platform.messages.empty());
+    EXPECT_EQ(platform.messages[0], Ansi(texts::PutBackFailed));
+}
+
+// A grid of a few megabytes, saved into a file with a second name: the copy
+// of the old bytes and the write into the file step the save's box, and a
+// stop before the file is first written leaves it and its names as they
+// were; after that, the save goes on to its end.
+TEST_F(KeptCopyTest, AWriteInPlaceStepsAndStopsOnlyBeforeTheFileIsTouched) {
+    const std::string cell(100 * 1024, 'x');
+    for (int r = 0; r < 30; ++r) form.StringGrid1.SetCell(0, r, cell);
+    form.DataCols = 1;
+    form.DataRows = 30;
+    const std::string big(3 * 1024 * 1024, 'o');
+    WriteBytes(target, big);
+
+    // The same save by renaming, as a measure of the steps that write bytes.
+    TempDir other;
+    WriteBytes(other / "t.csv", big);
+    MakeCurrentFile(form, other / "t.csv");
+    form.Save1Click();
+    const size_t renameSteps = platform.progressSteps.size();
+    platform.progressSteps.clear();
+
+    MakeCurrentFile(form, target);
+    form.Save1Click();
+    const size_t steps = platform.progressSteps.size();
+    EXPECT_GE(steps, renameSteps + 6) << "the copy and the write in place go a megabyte a step";
+    EXPECT_EQ(platform.progressGoesOnToTheEnd, 1);
+    const std::string saved = ReadBytes(target);
+
+    size_t stoppedUntouched = 0;
+    for (size_t stopAt = 0; stopAt < steps; ++stopAt) {
+        WriteBytes(target, big);
+        MakeCurrentFile(form, target);
+        platform.messages.clear();
+        platform.progressSteps.clear();
+        platform.progressGoesOnToTheEnd = 0;
+        platform.stopAtStep = static_cast<long>(stopAt);
+        form.Save1Click();
+        const std::string where = "stopped at step " + std::to_string(stopAt);
+        if (platform.progressGoesOnToTheEnd == 0) {
+            ++stoppedUntouched;
+            EXPECT_EQ(ReadBytes(target), big) << where;
+            EXPECT_TRUE(platform.messages.empty()) << where;
+        } else {
+            EXPECT_EQ(ReadBytes(target), saved) << where;
+            EXPECT_EQ(platform.messages, std::vector<std::string>{Ansi(texts::Saved)}) << where;
+        }
+        EXPECT_EQ(ReadBytes(second), ReadBytes(target)) << where;
+        EXPECT_EQ(ListDir(dir.path()), (std::vector<std::string>{"second.csv", "t.csv"})) << where;
+    }
+    EXPECT_GT(stoppedUntouched, renameSteps) << "the copy can be stopped as well";
+    EXPECT_LT(stoppedUntouched, steps) << "a stop after the first write is not taken";
+}
+
+}  // namespace
