@@ -368,6 +368,47 @@ TEST(UnreachableFileTest, ClosedFolderIsSaidSoAndTheFileIsNotCalledDeleted) {
     EXPECT_EQ(ListDir(folder), std::vector<std::string>{"t.csv"});
 }
 
+// Replaced after the load by a file the user may write but not read, and
+// the user agrees to save over it: the save is asked about once, says that
+// it cannot write the file, and leaves it as the other program made it.
+TEST(UnreachableFileTest, ReplacedByAFileThatCannotBeReadIsAskedOnceAndRefused) {
+    TempDir dir;
+    const std::string file = dir / "t.csv";
+    WriteBytes(file, kLoaded);
+    const bool root = geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);
+        ASSERT_EQ(chown(file.c_str(), NobodyId, NobodyId), 0);
+    }
+    const std::string writeOnly = "written by another program\r\n";
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (root && !BecomeNobody()) _exit(3);
+        FakePlatform platform;
+        TForm1 form{platform};
+        form.FormCreate();
+        PutNewBytesLine(form);
+        MakeCurrentFile(form, file);
+        // The other program's file takes the name, open to writing alone.
+        const std::string other = dir / "other.tmp";
+        WriteBytes(other, writeOnly);
+        if (chmod(other.c_str(), 0200) != 0 || rename(other.c_str(), file.c_str()) != 0) _exit(4);
+        platform.yesNoAnswers = {true};
+        form.Save1Click();
+        const bool askedOnce = platform.questions.size() == 2;  // changed, then the usual question
+        const bool refused = platform.messages.size() == 1 && platform.messages[0] != Ansi(texts::Saved);
+        _exit(askedOnce && refused ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "not asked once and refused with a message";
+    ASSERT_EQ(chmod(file.c_str(), 0600), 0);
+    EXPECT_EQ(ReadBytes(file), writeOnly);
+    EXPECT_EQ(ListDir(dir.path()), std::vector<std::string>{"t.csv"});
+}
+
 // ---- a new file that was not made ----
 
 // A failed new save names nothing, so that a link planted later at the
