@@ -1,5 +1,3 @@
-#include <unistd.h>
-
 #include <memory>
 #include <vector>
 
@@ -31,12 +29,14 @@ void TForm1::OfferKeptCopies(const PathString& path) {
                 }
                 if (result == PutBackResult::Failed) ShowMessage(Ansi(texts::PutBackFailed));
                 if (result == PutBackResult::Damaged) ShowMessage(Ansi(texts::PutBackDamaged));
+                // A shared folder lets only the copy's owner delete it.
+                if (result == PutBackResult::Done && PathExists(copy)) ShowMessage(Ansi(texts::CopyNotDeleted));
                 // Once the file holds the old bytes again, older copies
                 // are asked about as well: they hold still older bytes.
                 break;
             }
             case Delete:
-                if (unlink(copy.c_str()) != 0) ShowMessage(Ansi(texts::CopyNotDeleted));
+                if (!DeleteKeptCopy(copy)) ShowMessage(Ansi(texts::CopyNotDeleted));
                 break;
             default:
                 break;

@@ -156,6 +156,8 @@ PutBackResult PutBackKeptCopy(const PathString& copyPath, const PathString& path
     return PutBackResult::Done;
 }
 
+bool DeleteKeptCopy(const PathString& copy) { return ActiveWriterCalls().Unlink(AT_FDCWD, copy.c_str()) == 0; }
+
 void GiveCopyTheFilesAccess(WriterCalls& calls, int file, int copy) {
     struct stat st;
     struct stat made;

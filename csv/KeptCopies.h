@@ -41,6 +41,10 @@ enum class PutBackResult {
 // `progress` each; a stop is taken until the file is first written.
 PutBackResult PutBackKeptCopy(const PathString& copy, const PathString& path, Progress& progress);
 
+// Deletes the copy; false when the system refuses (a shared folder lets
+// only the copy's owner delete it).
+bool DeleteKeptCopy(const PathString& copy);
+
 // Gives the copy (open as `copy`) of the file open as `file` the file's
 // owner and group where the system allows it, and the file's permissions
 // and access list, never more than the file gives anybody: where the copy

@@ -261,6 +261,30 @@ TEST_F(KeptCopyTest, APutBackStoppedOrRefusedChangesNothing) {
     EXPECT_EQ(platform.messages[0], Ansi(texts::PutBackFailed));
 }
 
+// A shared folder lets only the copy's owner delete it: the old bytes go
+// back all the same, and the user is told that the copy stays.
+TEST_F(KeptCopyTest, ACopyThatCannotBeDeletedIsSaidToStay) {
+    const std::string copy = CutSave();
+    form.CheckBox3.Checked = true;
+    struct UnlinkRefused : HookedWriterCalls {
+        bool Allow(const std::string& call) override {
+            if (call != "unlink") return true;
+            errno = EPERM;
+            return false;
+        }
+    } calls;
+    ScopedWriterCalls scoped(calls);
+    for (const int answer : {0, 2}) {
+        platform.messages.clear();
+        platform.choiceAnswers = {answer};
+        form.LoadAsCurrentFile(target);
+        // Put back first, and the delete after it leaves the file so.
+        EXPECT_EQ(ReadBytes(target), kOld) << answer;
+        EXPECT_TRUE(PathExists(copy)) << answer;
+        EXPECT_EQ(platform.messages, std::vector<std::string>{Ansi(texts::CopyNotDeleted)}) << answer;
+    }
+}
+
 // A grid of a few megabytes, saved into a file with a second name: the copy
 // of the old bytes and the write into the file step the save's box, and a
 // stop before the file is first written leaves it and its names as they
