@@ -23,7 +23,7 @@ bool WriteAllAt(WriterCalls& calls, int fd, const char* data, size_t size, off_t
     return true;
 }
 
-bool CopyContent(WriterCalls& calls, int from, int to, const char*& step,
+bool CopyContent(WriterCalls& calls, int from, int to, SaveStep& step,
                  const std::function<bool(off_t copied)>& copied) {
     std::vector<char> buffer(StepBytes);
     off_t at = 0;
@@ -31,22 +31,22 @@ bool CopyContent(WriterCalls& calls, int from, int to, const char*& step,
         const ssize_t n = calls.PRead(from, buffer.data(), buffer.size(), at);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
-            step = "read";
+            step = SaveStep::Read;
             return false;
         }
         if (n == 0) break;
         if (!WriteAllAt(calls, to, buffer.data(), static_cast<size_t>(n), at)) {
-            step = "write in place";
+            step = SaveStep::WriteInPlace;
             return false;
         }
         at += n;
         if (copied && !copied(at)) {
-            step = "stopped";
+            step = SaveStep::Stopped;
             return false;
         }
     }
     if (calls.Truncate(to, at) != 0) {
-        step = "truncate";
+        step = SaveStep::Truncate;
         return false;
     }
     return true;

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+#include "csv/SaveStep.h"
+
 class WriterCalls;
 
 // Writes all of `size` bytes at `offset`, however many calls it takes.
@@ -12,9 +14,9 @@ bool WriteAllAt(WriterCalls& calls, int fd, const char* data, size_t size, off_t
 // Makes the file open as `to` hold the bytes of the file open as `from`,
 // both read and written from the start, a megabyte at a time. After each
 // piece `copied` hears how many bytes are across; its false stops the copy
-// there (and `step` is then "stopped"). On failure `step` names the call
+// there (and `step` is then Stopped). On failure `step` names the call
 // that failed.
-bool CopyContent(WriterCalls& calls, int from, int to, const char*& step,
+bool CopyContent(WriterCalls& calls, int from, int to, SaveStep& step,
                  const std::function<bool(off_t copied)>& copied = {});
 
 // Puts the file's bytes on disk (with `dataOnly`, its bytes alone, not the

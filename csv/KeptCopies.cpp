@@ -136,7 +136,7 @@ PutBackResult PutBackKeptCopy(const PathString& copyPath, const PathString& path
     if (!progress.Step(0, total)) return fail(PutBackResult::Stopped, file);
     // Once the file is written, the rest of it must follow.
     progress.GoesOnToTheEnd();
-    const char* step = "write in place";
+    SaveStep step = SaveStep::WriteInPlace;
     const bool written = CopyContent(calls, copy, file, step, [&](off_t done) {
         progress.Step(done, total);
         return true;
@@ -171,7 +171,7 @@ void GiveCopyTheFilesAccess(WriterCalls& calls, int file, int copy) {
         if (fstat(copy, &made) != 0) return;
     }
     const bool sameGroup = made.st_gid == st.st_gid;
-    std::vector<char> list(64 * 1024);
+    std::vector<char> list(size_t{64} * 1024);
     const ssize_t size = calls.GetAttribute(file, AccessList, list.data(), list.size());
     // An access list that cannot be read may still be there.
     if (size < 0 && errno != ENODATA && errno != ENOTSUP) return;

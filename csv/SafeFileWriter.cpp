@@ -102,8 +102,8 @@ void SafeFileWriter::Discard() {
     }
 }
 
-WriteResult SafeFileWriter::Fail(const char* step, WriteResult result) {
-    if (failure_.step.empty()) failure_ = {step, errno};
+WriteResult SafeFileWriter::Fail(SaveStep step, WriteResult result) {
+    if (failure_.step == SaveStep::None) failure_ = {step, errno};
     return result;
 }
 
@@ -126,7 +126,7 @@ WriteResult SafeFileWriter::Open(const PathString& path, Target kind) {
 WriteResult SafeFileWriter::OpenTemp(const PathString& path, Target kind) {
     if (path.empty()) {
         errno = ENOENT;
-        return Fail("look up", WriteResult::CannotOpen);
+        return Fail(SaveStep::LookUp, WriteResult::CannotOpen);
     }
     struct stat existing;
     if (kind == Target::New) {
@@ -135,34 +135,34 @@ WriteResult SafeFileWriter::OpenTemp(const PathString& path, Target kind) {
         target_ = path;
         if (lstat(path.c_str(), &existing) == 0) {
             errno = EEXIST;
-            return Fail("look up", WriteResult::NameTaken);
+            return Fail(SaveStep::LookUp, WriteResult::NameTaken);
         }
-        if (errno != ENOENT) return Fail("look up", WriteResult::CannotOpen);
+        if (errno != ENOENT) return Fail(SaveStep::LookUp, WriteResult::CannotOpen);
         targetExisted_ = false;
     } else {
         if (!ResolveSymbolicLinks(path, target_)) {
             errno = ELOOP;
-            return Fail("follow links", WriteResult::CannotOpen);
+            return Fail(SaveStep::FollowLinks, WriteResult::CannotOpen);
         }
         targetExisted_ = stat(target_.c_str(), &existing) == 0;
         if (targetExisted_) {
             // Only a file is replaced, and only one we could have written to.
             if (!S_ISREG(existing.st_mode)) {
                 errno = S_ISDIR(existing.st_mode) ? EISDIR : 0;
-                return Fail("not a file", WriteResult::CannotOpen);
+                return Fail(SaveStep::NotAFile, WriteResult::CannotOpen);
             }
-            if (access(target_.c_str(), W_OK) != 0) return Fail("access", WriteResult::CannotOpen);
+            if (access(target_.c_str(), W_OK) != 0) return Fail(SaveStep::Access, WriteResult::CannotOpen);
             // Held from here on, so that what the file has can be given to
             // the new one.
             oldFd_ = open(target_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
         } else if (errno != ENOENT) {
-            return Fail("look up", WriteResult::CannotOpen);
+            return Fail(SaveStep::LookUp, WriteResult::CannotOpen);
         }
     }
     PathString folder = ExtractFilePath(target_);
     if (folder.empty()) folder = "./";
     dirFd_ = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd_ < 0) return Fail("open folder", WriteResult::CannotOpen);
+    if (dirFd_ < 0) return Fail(SaveStep::OpenFolder, WriteResult::CannotOpen);
     WriterCalls& calls = ActiveWriterCalls();
     for (int attempt = 0; attempt < 100; ++attempt) {
         const PathString candidate = UnfinishedName(".tmp");
@@ -178,10 +178,10 @@ WriteResult SafeFileWriter::OpenTemp(const PathString& path, Target kind) {
         // A folder the user may not write can still hold a file the user
         // may write.
         if ((errno == EACCES || errno == EPERM || errno == EROFS) && targetExisted_)
-            return OpenInPlace() ? WriteResult::Done : Fail("open", WriteResult::CannotOpen);
-        return Fail("create", WriteResult::CannotOpen);
+            return OpenInPlace() ? WriteResult::Done : Fail(SaveStep::Open, WriteResult::CannotOpen);
+        return Fail(SaveStep::Create, WriteResult::CannotOpen);
     }
-    return Fail("create", WriteResult::CannotOpen);
+    return Fail(SaveStep::Create, WriteResult::CannotOpen);
 }
 
 bool SafeFileWriter::OpenInPlace() {
@@ -208,7 +208,7 @@ bool SafeFileWriter::Write(std::string_view bytes) {
         if (n <= 0) {
             if (n == 0) errno = EIO;
             failed_ = true;
-            Fail("write");
+            Fail(SaveStep::Write);
             return false;
         }
         p += n;
@@ -237,7 +237,7 @@ void SafeFileWriter::FlushWhile(const std::function<void()>& waiting) {
     if (error != 0) {
         failed_ = true;
         errno = error;
-        Fail("flush file");
+        Fail(SaveStep::FlushFile);
     }
 }
 
@@ -287,7 +287,7 @@ WriteResult SafeFileWriter::Commit(Progress* progress) {
     } else if (!TargetAsExpected()) {
         result = WriteResult::Changed;
     } else if (!targetExisted_) {
-        result = GiveNewFilePermissions(ActiveWriterCalls(), dirFd_, fd_) ? Replace() : Fail("mode");
+        result = GiveNewFilePermissions(ActiveWriterCalls(), dirFd_, fd_) ? Replace() : Fail(SaveStep::Mode);
     } else {
         result = CarryOver() ? Replace() : CommitInPlaceWithCopy();
     }
@@ -314,7 +314,7 @@ bool SafeFileWriter::CarryOver() {
 
 WriteResult SafeFileWriter::Replace() {
     WriterCalls& calls = ActiveWriterCalls();
-    if (!Flushed(calls, fd_)) return Fail("flush file");
+    if (!Flushed(calls, fd_)) return Fail(SaveStep::FlushFile);
     // The last look before the file takes the name: a change made after it
     // is lost, but only one made within the next few system calls.
     if (targetExisted_ && !StillExpected(IdentityAt(target_))) return WriteResult::Changed;
@@ -328,7 +328,7 @@ WriteResult SafeFileWriter::Replace() {
     fd_ = -1;
     if (calls.Close(fd) != 0) {
         release();
-        return Fail("close");
+        return Fail(SaveStep::Close);
     }
     // The target is named by its path: a folder moved away meanwhile fails
     // the save rather than writing into the folder's new place. A new file
@@ -337,28 +337,28 @@ WriteResult SafeFileWriter::Replace() {
         const int error = errno;
         release();
         errno = error;
-        if (errno == EEXIST && !targetExisted_) return Fail("rename", WriteResult::NameTaken);
+        if (errno == EEXIST && !targetExisted_) return Fail(SaveStep::Rename, WriteResult::NameTaken);
         // A shared folder may refuse to let another user's file be replaced,
         // while the file itself may be written.
         if (targetExisted_ && (errno == EPERM || errno == EACCES)) {
             fd_ = calls.OpenAt(dirFd_, tempName_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC, 0);
-            if (fd_ < 0) return Fail("open");
+            if (fd_ < 0) return Fail(SaveStep::Open);
             return CommitInPlaceWithCopy();
         }
-        return Fail("rename");
+        return Fail(SaveStep::Rename);
     }
     tempName_.clear();
     written_ = held >= 0 ? IdentityOf(held) : IdentityAt(target_);
     release();
     // The rename lasts through a power cut only once its folder is flushed.
-    if (!Flushed(calls, dirFd_)) return Fail("flush folder", WriteResult::NotDurable);
+    if (!Flushed(calls, dirFd_)) return Fail(SaveStep::FlushFolder, WriteResult::NotDurable);
     return WriteResult::Done;
 }
 
 WriteResult SafeFileWriter::CommitInPlace() {
     WriterCalls& calls = ActiveWriterCalls();
     std::string old;
-    if (!ReadAll(calls, fd_, old)) return Fail("read");
+    if (!ReadAll(calls, fd_, old)) return Fail(SaveStep::Read);
     if (checking_) {
         const FileIdentity now = IdentityAt(target_);
         if (!StillExpected(now)) return WriteResult::Changed;
@@ -366,22 +366,22 @@ WriteResult SafeFileWriter::CommitInPlace() {
         // the one written, not the one held.
         if (IdentityOf(fd_) != now) {
             const int fd = calls.OpenAt(AT_FDCWD, target_.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0);
-            if (fd < 0) return Fail("open");
+            if (fd < 0) return Fail(SaveStep::Open);
             calls.Close(fd_);
             fd_ = fd;
             if (!StillExpected(IdentityOf(fd_))) return WriteResult::Changed;
-            if (!ReadAll(calls, fd_, old)) return Fail("read");
+            if (!ReadAll(calls, fd_, old)) return Fail(SaveStep::Read);
         }
     }
     const auto put = [&](const std::string& bytes) {
-        const char* step = "write in place";
+        SaveStep step = SaveStep::WriteInPlace;
         bool done = WriteAllAt(calls, fd_, bytes.data(), bytes.size(), 0);
         if (done) {
-            step = "truncate";
+            step = SaveStep::Truncate;
             done = calls.Truncate(fd_, static_cast<off_t>(bytes.size())) == 0;
         }
         if (done) {
-            step = "flush file";
+            step = SaveStep::FlushFile;
             done = Flushed(calls, fd_);
         }
         if (!done) Fail(step);
@@ -402,11 +402,11 @@ WriteResult SafeFileWriter::CommitInPlace() {
 WriteResult SafeFileWriter::CommitInPlaceWithCopy() {
     WriterCalls& calls = ActiveWriterCalls();
     const int target = calls.OpenAt(AT_FDCWD, target_.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0);
-    if (target < 0) return Fail("open");
+    if (target < 0) return Fail(SaveStep::Open);
     struct stat st;
     if (fstat(target, &st) != 0 || !S_ISREG(st.st_mode)) {
         calls.Close(target);
-        return Fail("open");
+        return Fail(SaveStep::Open);
     }
     const long long half = std::max<long long>({static_cast<long long>(st.st_size), bytesWritten_, 1});
     const long long total = 2 * half;
@@ -420,7 +420,7 @@ WriteResult SafeFileWriter::CommitInPlaceWithCopy() {
     // The copy is made under a name that says it is not finished (".tmp",
     // like the new bytes), and takes its ".old" name only once all of it is
     // on disk: a save killed while it is made leaves no partial ".old".
-    const char* step = "create";
+    SaveStep step = SaveStep::Create;
     PathString copyName;
     int copy = -1;
     for (int attempt = 0; attempt < 100 && copy < 0 && !stopped; ++attempt) {
@@ -433,7 +433,7 @@ WriteResult SafeFileWriter::CommitInPlaceWithCopy() {
         const int error = FlushWaiting(calls, copy, false, [&] { stopped = !Step(half, total) || stopped; });
         if (error != 0) {
             errno = error;
-            step = "flush file";
+            step = SaveStep::FlushFile;
             copied = false;
         }
     }
@@ -450,13 +450,13 @@ WriteResult SafeFileWriter::CommitInPlaceWithCopy() {
             if (renamed != 0 && errno != EEXIST) break;
         }
         if (renamed != 0) {
-            step = "name the copy";
+            step = SaveStep::NameTheCopy;
             copied = false;
         }
     }
     // The copy's name must be on disk before the target is touched.
     if (copied && !Flushed(calls, dirFd_)) {
-        step = "flush folder";
+        step = SaveStep::FlushFolder;
         copied = false;
     }
     const auto dropCopy = [&] {
@@ -497,14 +497,14 @@ WriteResult SafeFileWriter::CommitInPlaceWithCopy() {
         const int error = FlushWaiting(calls, target, false, waiting);
         if (error == 0) return true;
         errno = error;
-        step = "flush file";
+        step = SaveStep::FlushFile;
         return false;
     };
     if (put(fd_, writing)) {
         written_ = IdentityOf(target);
         calls.Close(copy);
         const bool closed = calls.Close(target) == 0;
-        if (!closed) Fail("close");
+        if (!closed) Fail(SaveStep::Close);
         calls.Unlink(dirFd_, copyName.c_str());
         (void)Flushed(calls, dirFd_);
         return closed ? WriteResult::Done : WriteResult::NotDurable;

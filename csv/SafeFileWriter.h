@@ -9,6 +9,7 @@
 #include "base/FileIdentity.h"
 #include "base/Platform.h"
 #include "base/Texts.h"
+#include "csv/SaveStep.h"
 
 // How a save went, as far as the file on disk is concerned.
 enum class WriteResult {
@@ -24,8 +25,8 @@ enum class WriteResult {
 
 // The first step of a save that failed, and the system's error for it.
 struct WriteFailure {
-    std::string step;  // "" when nothing failed
-    int error = 0;     // errno, 0 when the step failed without one
+    SaveStep step = SaveStep::None;
+    int error = 0;  // errno, 0 when the step failed without one
 };
 
 // Replaces a file's content as a whole, and keeps the file: its owner,
@@ -106,7 +107,7 @@ private:
     WriteResult CommitInPlaceWithCopy();
     // A step of the commit's progress; false once the user asked to stop.
     bool Step(long long done, long long total);
-    WriteResult Fail(const char* step, WriteResult result = WriteResult::Failed);
+    WriteResult Fail(SaveStep step, WriteResult result = WriteResult::Failed);
     void HandOverToTheDisk();
     void Discard();
 

@@ -30,7 +30,7 @@ const char* Outcome(WriteResult result, bool newFile) {
 }  // namespace
 
 AnsiString FailureCause(const WriteFailure& failure) {
-    if (failure.step == "not a file" && failure.error != EISDIR) return Ansi(texts::NotAFile);
+    if (failure.step == SaveStep::NotAFile && failure.error != EISDIR) return Ansi(texts::NotAFile);
     switch (failure.error) {
         // Where the open-file limit or the disk's room stops the save, the
         // program's own words say so.
@@ -42,7 +42,7 @@ AnsiString FailureCause(const WriteFailure& failure) {
         case EACCES:
             return Ansi(texts::NotAllowed);
         case EPERM:
-            return Ansi(failure.step == "rename" ? texts::OthersFile : texts::NotAllowed);
+            return Ansi(failure.step == SaveStep::Rename ? texts::OthersFile : texts::NotAllowed);
         case EROFS:
             return Ansi(texts::ReadOnly);
         case ENOENT:
@@ -82,6 +82,6 @@ AnsiString SaveFailureMessage(WriteResult result, const WriteFailure& failure, b
 }
 
 std::string FailureLogLine(const PathString& path, const WriteFailure& failure) {
-    return "kelvoran: saving " + path + " failed at " + (failure.step.empty() ? "?" : failure.step) + ": " +
+    return "kelvoran: saving " + path + " failed at " + SaveStepName(failure.step) + ": " +
            std::strerror(failure.error) + " (errno " + std::to_string(failure.error) + ")";
 }
