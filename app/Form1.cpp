@@ -7,6 +7,7 @@
 TForm1::TForm1(Platform& platform) : platform_(platform) {
     // Captions and texts as the window stores them; FormCreate changes the
     // two button captions before the window is first shown.
+    Caption = texts::ApplicationTitle;
     Button3.Caption = Ansi(texts::HeaderButton);
     Button4.Caption = texts::ClearButton;
     Memo2.Lines = {"Memo2"};

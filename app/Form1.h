@@ -12,7 +12,6 @@
 #include "base/Platform.h"
 #include "base/StringGrid.h"
 #include "base/Texts.h"
-#include "base/UserTexts.h"
 
 // What LoadCsv answers: a file that is there and was refused must not stay
 // the current file.
@@ -71,11 +70,11 @@ public:
     std::function<void(TMessage&)> OldListWndProc;
 
     // ---- controls ----
-    TStringGrid StringGrid1{160, 210};              // the stored design size; FormCreate sets 20 x 30
-    std::string Caption = texts::ApplicationTitle;  // window caption, UTF-8 since it shows a path
-    TCheckBox CheckBox1;                            // "sch作成", hidden
-    TCheckBox CheckBox2{true};                      // "utf8"
-    TCheckBox CheckBox3;                            // "BOMなし"
+    TStringGrid StringGrid1{160, 210};  // the stored design size; FormCreate sets 20 x 30
+    std::string Caption;                // window caption, UTF-8 since it shows a path
+    TCheckBox CheckBox1;                // "sch作成", hidden
+    TCheckBox CheckBox2{true};          // "utf8"
+    TCheckBox CheckBox3;                // "BOMなし"
     TButton Button3;
     TButton Button4;
     TMemo Memo2;

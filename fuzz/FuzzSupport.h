@@ -20,6 +20,7 @@
 #include "FileFixtures.h"
 #include "FormState.h"
 #include "app/Form1.h"
+#include "base/UserTexts.h"
 
 const std::string& TempFolder();
 

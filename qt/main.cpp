@@ -7,6 +7,7 @@
 #include "app/Form1.h"
 #include "base/FileSizeLimit.h"
 #include "base/ReturnedMemory.h"
+#include "base/UserTexts.h"
 #include "csv/SaveSignals.h"
 #include "qt/Application.h"
 #include "qt/EndingSignalWatch.h"

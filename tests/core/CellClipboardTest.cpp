@@ -9,6 +9,7 @@
 #include "GridTestSupport.h"
 #include "base/Encoding.h"
 #include "base/Platform.h"
+#include "base/UserTexts.h"
 #include "edit/ClipboardText.h"
 #include "edit/PastedUtf8.h"
 
