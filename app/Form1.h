@@ -33,8 +33,9 @@ struct TMessage {
 };
 
 // The one main form: the editor state and every handler of the window. The
-// handlers are defined beside the logic they belong to (csv/, edit/,
-// print/); the window only calls them and shows the state afterwards.
+// handlers live in app/, one file for each kind of command; each gathers the
+// state and calls the layer that does the work (csv/, edit/, print/). The
+// window only calls them and shows the state afterwards.
 class TForm1 {
 public:
     explicit TForm1(Platform& platform);

@@ -4,7 +4,6 @@
 #include <QProgressDialog>
 #include <algorithm>
 
-#include "app/Form1.h"
 #include "base/UserTexts.h"
 
 ProgressBox::ProgressBox(const QString& text, QWidget* parent) : text_(text), parent_(parent) { started_.start(); }

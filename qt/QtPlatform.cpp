@@ -200,6 +200,7 @@ int QtPlatform::AskChoice(const AnsiString& text, const AnsiString& title, const
     showFormState();
     QMessageBox box(QMessageBox::NoIcon, FromAnsi(title), FromAnsi(text), QMessageBox::NoButton, window_);
     std::vector<QPushButton*> buttons;
+    buttons.reserve(answers.size());
     for (const AnsiString& answer : answers)
         buttons.push_back(box.addButton(FromAnsi(answer), QMessageBox::ActionRole));
     if (onReturn >= 0 && static_cast<size_t>(onReturn) < buttons.size()) {

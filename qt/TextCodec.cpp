@@ -47,7 +47,8 @@ std::optional<QByteArray> ToUtf8(const AnsiString& text, Progress& progress) {
     QByteArray utf8(static_cast<qsizetype>(bytes), Qt::Uninitialized);
     char* out = utf8.data();
     for (size_t k = 0; k < pieces.size(); ++k) {
-        if (!progress.Step(static_cast<long long>(text.size() + std::min(text.size(), k * StepBytes)), steps))
+        const size_t copied = std::min(text.size(), k * StepBytes);
+        if (!progress.Step(static_cast<long long>(text.size()) + static_cast<long long>(copied), steps))
             return std::nullopt;
         out = std::copy(pieces[k].begin(), pieces[k].end(), out);
         // Given back as soon as it is copied, so that the text is never
