@@ -32,6 +32,7 @@
 #include "qt/GridView.h"
 #include "qt/Panel.h"
 #include "qt/PastedText.h"
+#include "qt/StoredMenus.h"
 #include "qt/StoredPlaces.h"
 #include "qt/TextCodec.h"
 #include "qt/X11Clipboard.h"
@@ -52,13 +53,6 @@ W* Place(W* widget, const char* name) {
     widget->setVisible(place.shown);
     return widget;
 }
-
-struct MenuItem {
-    const char* name;
-    const char* caption;  // "-" is a separator line
-    bool shown;
-    MainWindow::Handler handler;
-};
 
 }  // namespace
 
@@ -303,8 +297,8 @@ void MainWindow::preparePrintBuffer() {
 }
 
 void MainWindow::buildMenus() {
-    auto addItems = [this](QMenu* menu, std::initializer_list<MenuItem> items) {
-        for (const MenuItem& item : items) {
+    const auto addItems = [this](QMenu* menu, const auto& items) {
+        for (const StoredMenuItem& item : items) {
             QAction* action =
                 std::string_view(item.caption) == "-" ? menu->addSeparator() : menu->addAction(U(item.caption));
             action->setObjectName(QString::fromLatin1(item.name));
@@ -323,49 +317,16 @@ void MainWindow::buildMenus() {
 
     QMenu* file = menuBar()->addMenu(U(texts::FileMenu));
     file->setObjectName(QStringLiteral("File1"));
-    addItems(file, {
-                       {"Open1", texts::OpenSchemaItem, false, &TForm1::Open1Click},
-                       {"OPENUTF81", texts::OpenItem, true, &TForm1::OPENUTF81Click},
-                       {"Save1", texts::SaveOverButton, true, &TForm1::Save1Click},
-                       {"newsave1", texts::SaveNewButton, true, &TForm1::newsave1Click},
-                       {"Exit1", texts::ExitItem, true, &TForm1::Exit1Click},
-                   });
+    addItems(file, StoredFileMenu);
     QMenu* print = menuBar()->addMenu(U(texts::PrintMenu));
     print->setObjectName(QStringLiteral("INSATU"));
-    addItems(print, {
-                        {"PrintSetup1", texts::PageSetupItem, false, &TForm1::PrintSetup1Click},
-                        {"Print1", texts::PrintItem, true, &TForm1::Print1Click},
-                    });
+    addItems(print, StoredPrintMenu);
 
     popup_ = new QMenu(this);
     popup_->setObjectName(QStringLiteral("PopupMenu1"));
     // Separators show as stored, even at the top or two in a row.
     popup_->setSeparatorsCollapsible(false);
-    addItems(popup_, {
-                         {"Undo1", texts::UndoItem, false, nullptr},
-                         {"Redo1", texts::RedoItem, false, nullptr},
-                         {"N3", "-", true, nullptr},
-                         {"Cut1", texts::CutItem, true, &TForm1::Cut1Click},
-                         {"Copy1", texts::CopyItem, true, &TForm1::Copy1Click},
-                         {"Paste1", texts::PasteItem, true, &TForm1::Paste1Click},
-                         {"N2", "-", true, nullptr},
-                         {"Find1", texts::FindItem, false, nullptr},
-                         {"Replace1", texts::ReplaceItem, false, nullptr},
-                         {"GoTo1", texts::GoToItem, false, nullptr},
-                         {"N1", "-", true, nullptr},
-                         {"gyousonyu1", texts::InsertRowItem, true, &TForm1::gyousonyu1Click},
-                         {"retusonyu1", texts::InsertColumnItem, true, &TForm1::retusonyu1Click},
-                         {"N4", "-", true, nullptr},
-                         {"gyoukiritori1", texts::CutRowItem, true, &TForm1::gyoukiritori1Click},
-                         {"gyoukopi1", texts::CopyRowItem, true, &TForm1::gyoukopi1Click},
-                         {"gyouharituke1", texts::PasteRowItem, true, &TForm1::gyouharituke1Click},
-                         {"N5", "-", true, nullptr},
-                         {"retukiritori1", texts::CutColumnItem, true, &TForm1::retukiritori1Click},
-                         {"retukopi1", texts::CopyColumnItem, true, &TForm1::retukopi1Click},
-                         {"retuharituke1", texts::PasteColumnItem, true, &TForm1::retuharituke1Click},
-                         {"N6", "-", true, nullptr},
-                         {"returenban1", texts::NumberColumnItem, true, &TForm1::returenban1Click},
-                     });
+    addItems(popup_, StoredPopupMenu);
     // The stored Ctrl+Z of the hidden undo item; it has no handler.
     actions_.value(QStringLiteral("Undo1"))->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
 }

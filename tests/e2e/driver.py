@@ -16,6 +16,8 @@ import unittest
 
 from Xlib import X, display as xdisplay, protocol
 
+import texts
+
 KELVORAN = os.environ.get("KELVORAN_BINARY", "")
 FIXTURES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures")
 
@@ -39,6 +41,25 @@ def _stored_places():
 
 
 PANEL_CONTROLS = _stored_places()
+
+
+# The shown items of a stored menu (StoredFileMenu, StoredPrintMenu,
+# StoredPopupMenu), in order, as their texts: the arrow keys skip the
+# separators and the hidden items. Read from the table the window builds its
+# menus by.
+def stored_menu(name):
+    header = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "qt", "StoredMenus.h")
+    with open(header, encoding="utf-8") as table:
+        text = table.read()
+    block = re.search(r"StoredMenuItem %s\[\] = \{(.*?)\n\};" % name, text, re.S)
+    if not block:
+        raise RuntimeError("no menu %s in %s" % (name, header))
+    entry = re.compile(r'\{"\w+",\s*(texts::(\w+)|"-"),\s*(true|false),')
+    return [getattr(texts, m.group(2)) for m in entry.finditer(block.group(1))
+            if m.group(2) and m.group(3) == "true"]
+
+
+FILE_MENU_ITEMS = stored_menu("StoredFileMenu")
 
 
 def panel_point(name):
@@ -417,8 +438,9 @@ class Kelvoran:
             self.key("Down")
         self.key("Return")
 
-    def file_menu(self, item):
-        self.menu(20, item)
+    def file_menu(self, caption):
+        """Chooses the item of the file menu with this text."""
+        self.menu(20, FILE_MENU_ITEMS.index(caption) + 1)
 
     # ---- clipboard ----
     def clipboard(self):

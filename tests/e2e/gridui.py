@@ -16,10 +16,8 @@ GRID_TOP = driver.MENU_BAR_HEIGHT + 57
 GRID_FRAME = 1
 ROW_HEIGHT = 24
 
-# The shown items of the grid's menu, in order: the arrow keys skip the
-# separators and the hidden items.
-CONTEXT_ITEMS = [texts.CutItem, texts.CopyItem, texts.PasteItem, texts.InsertRowItem, texts.InsertColumnItem, texts.CutRowItem, texts.CopyRowItem,
-                 texts.PasteRowItem, texts.CutColumnItem, texts.CopyColumnItem, texts.PasteColumnItem, texts.NumberColumnItem]
+# The shown items of the grid's menu, in order, from the window's own table.
+CONTEXT_ITEMS = driver.stored_menu("StoredPopupMenu")
 
 
 

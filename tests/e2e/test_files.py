@@ -87,7 +87,7 @@ class FilesTest(driver.E2ETest):
         self.box(app, "kelvoran", NO_BOM, last=True)
         self.assertEqual(app.caption(), "Open-" + source)
 
-        app.file_menu(2)  # 上書保存
+        app.file_menu(texts.SaveOverButton)
         self.box(app, texts.OverwriteCaption, OVERWRITE)
         # "BOMなし" is ticked by the load, so no Shift-JIS notice comes first.
         self.box(app, "kelvoran", SAVED, last=True)
@@ -137,7 +137,7 @@ class FilesTest(driver.E2ETest):
         self.assertEqual(self.read(self.new_file(app)), fixture("sjis.csv"))
 
     def open_from_dialog(self, app, path):
-        app.file_menu(1)  # 開く
+        app.file_menu(texts.OpenItem)
         dialog = app.wait_dialog()
         time.sleep(0.3)
         app.focus(dialog)
@@ -154,7 +154,7 @@ class FilesTest(driver.E2ETest):
                    ("XDG_STATE_HOME", ".local/state"))}
         app = self.start(env=dict(places, HOME=home))
         for _ in range(2):  # the second one starts from what the first left, if anything
-            app.file_menu(1)  # 開く
+            app.file_menu(texts.OpenItem)
             dialog = app.wait_dialog()
             time.sleep(0.3)
             app.focus(dialog)
@@ -193,7 +193,7 @@ class FilesTest(driver.E2ETest):
                 app = self.start(name, cwd=work)
                 self.wait_caption(app, "Open-" + source)
 
-                app.file_menu(2)  # 上書保存
+                app.file_menu(texts.SaveOverButton)
                 self.box(app, texts.OverwriteCaption, OVERWRITE)
                 self.box(app, "kelvoran", SAVED, last=True)
                 after = os.stat(source)

@@ -18,7 +18,7 @@ SAVE_FAILED = texts.NotChanged + "\n" + texts.TooBig
 
 class HostileFilesTest(driver.E2ETest):
     def quit(self, app):
-        app.file_menu(4)  # 開く, 上書保存, 新規保存, 終了
+        app.file_menu(texts.ExitItem)
         self.assertEqual(app.wait_exit(), 0)
 
     def test_named_pipe_on_the_command_line_is_refused_and_the_window_works(self):

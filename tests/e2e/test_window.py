@@ -16,7 +16,7 @@ class WindowTest(driver.E2ETest):
 
     def test_exit_from_the_menu_ends_the_program_without_a_question(self):
         app = self.start()
-        app.file_menu(4)  # 開く, 上書保存, 新規保存, 終了
+        app.file_menu(texts.ExitItem)
         self.assertEqual(app.wait_exit(), 0)
 
     def test_close_box_ends_the_program(self):
