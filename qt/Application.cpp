@@ -61,7 +61,10 @@ public:
     }
 };
 
-// The texts of Qt's print dialogs that its Japanese translation lacks.
+// The texts of Qt's dialogs that its Japanese translation lacks: those of
+// the print dialogs, and the types of the file list's rows that are not
+// files, which the translation holds only under the file dialog's older
+// name for them.
 class MissingJapaneseTexts : public QTranslator {
 public:
     using QTranslator::QTranslator;
@@ -76,6 +79,10 @@ public:
             {"QPrintPropertiesWidget", "Advanced", texts::PrintDialogAdvanced},
             {"QPrintPropertiesWidget", "There are conflicts in some options. Please fix them.",
              texts::PrintDialogConflict},
+            {"QAbstractFileIconProvider", "Folder", texts::FileTypeFolder},
+            {"QAbstractFileIconProvider", "Shortcut", texts::FileTypeLink},
+            {"QAbstractFileIconProvider", "Unknown", texts::FileTypeUnknown},
+            {"QAbstractFileIconProvider", "Drive", texts::FileTypeDrive},
         };
         for (const Text& text : kTexts)
             if (qstrcmp(context, text.context) == 0 && qstrcmp(sourceText, text.source) == 0)
