@@ -13,6 +13,7 @@
 #include "app/Form1.h"
 #include "base/UserTexts.h"
 #include "qt/Fonts.h"
+#include "qt/X11TextRequests.h"
 
 namespace {
 
@@ -121,6 +122,7 @@ void PrepareApplication(QApplication& app) {
     // A desktop's own file dialog (the print dialog's choice of an output
     // file) would speak the session's language; Qt's own speaks the above.
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    AnswerX11TextRequests(app);
 }
 
 CommandLine::CommandLine(int argc, char** argv)
