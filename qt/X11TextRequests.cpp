@@ -51,7 +51,7 @@ public:
         else
             return false;
         const QMimeData* mime = clipboard->mimeData(mode);
-        if (!mime || !mime->hasText()) return false;
+        if (!mime || !mime->hasFormat(QStringLiteral("text/plain"))) return false;
         // The program offers its text as UTF-8 bytes; a text set as
         // characters comes out as UTF-8 too.
         const QByteArray bytes = mime->data(QStringLiteral("text/plain"));
