@@ -120,6 +120,11 @@ inline constexpr const char* CannotStartPrint = "印刷を開始できません"
 inline constexpr const char* CannotEndPrint = "印刷を終了できません";
 inline constexpr const char* PrintDialogAdvanced = "詳細設定";
 inline constexpr const char* PrintDialogConflict = "一部のオプションが競合しています。修正してください。";
+// The type column of the file dialogs' lists, for what is not a file.
+inline constexpr const char* FileTypeFolder = "フォルダ";
+inline constexpr const char* FileTypeLink = "ショートカット";
+inline constexpr const char* FileTypeUnknown = "不明";
+inline constexpr const char* FileTypeDrive = "ドライブ";
 
 // The window's controls.
 inline constexpr const char* HeaderButton = "ヘッダ";

@@ -13,6 +13,7 @@
 #include "app/Form1.h"
 #include "base/UserTexts.h"
 #include "qt/Fonts.h"
+#include "qt/X11TextRequests.h"
 
 namespace {
 
@@ -61,7 +62,10 @@ public:
     }
 };
 
-// The texts of Qt's print dialogs that its Japanese translation lacks.
+// The texts of Qt's dialogs that its Japanese translation lacks: those of
+// the print dialogs, and the types of the file list's rows that are not
+// files, which the translation holds only under the file dialog's older
+// name for them.
 class MissingJapaneseTexts : public QTranslator {
 public:
     using QTranslator::QTranslator;
@@ -76,6 +80,10 @@ public:
             {"QPrintPropertiesWidget", "Advanced", texts::PrintDialogAdvanced},
             {"QPrintPropertiesWidget", "There are conflicts in some options. Please fix them.",
              texts::PrintDialogConflict},
+            {"QAbstractFileIconProvider", "Folder", texts::FileTypeFolder},
+            {"QAbstractFileIconProvider", "Shortcut", texts::FileTypeLink},
+            {"QAbstractFileIconProvider", "Unknown", texts::FileTypeUnknown},
+            {"QAbstractFileIconProvider", "Drive", texts::FileTypeDrive},
         };
         for (const Text& text : kTexts)
             if (qstrcmp(context, text.context) == 0 && qstrcmp(sourceText, text.source) == 0)
@@ -114,6 +122,7 @@ void PrepareApplication(QApplication& app) {
     // A desktop's own file dialog (the print dialog's choice of an output
     // file) would speak the session's language; Qt's own speaks the above.
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    AnswerX11TextRequests(app);
 }
 
 CommandLine::CommandLine(int argc, char** argv)

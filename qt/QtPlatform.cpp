@@ -52,6 +52,7 @@ QStringList NameFilters(const std::string& filter) {
 
 // The columns of Qt's file list.
 constexpr int kSizeColumn = 1;
+constexpr int kTypeColumn = 2;
 constexpr int kDateColumn = 3;
 
 // Qt's file list writes sizes and dates in the system's locale, not the
@@ -76,10 +77,10 @@ public:
 void ShowFileDetailsInJapanese(QFileDialog& dialog) {
     if (dynamic_cast<JapaneseFileDetails*>(dialog.proxyModel())) return;
     dialog.setProxyModel(new JapaneseFileDetails(&dialog));
-    // Qt's columns would cut a date in half: the size and the date are as
-    // wide as the rows in sight need.
+    // Qt's columns would cut a date or a type ("CSV ドキュメント") in half:
+    // the size, the type and the date are as wide as the rows in sight need.
     if (auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView")))
-        for (int column : {kSizeColumn, kDateColumn})
+        for (int column : {kSizeColumn, kTypeColumn, kDateColumn})
             view->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
 }
 

@@ -443,8 +443,11 @@ class Kelvoran:
         self.menu(20, FILE_MENU_ITEMS.index(caption) + 1)
 
     # ---- clipboard ----
-    def clipboard(self):
-        return self.server.run("xclip", "-selection", "clipboard", "-o", check=False).stdout
+    def clipboard(self, target=None):
+        """The clipboard's bytes as its owner hands them over, in the form
+        the target named asks for."""
+        command = ["xclip", "-selection", "clipboard", "-o"] + (["-t", target] if target else [])
+        return self.server.run(*command, check=False).stdout
 
     def set_clipboard(self, data: bytes, target=None):
         """Another program owns the clipboard with `data`: as a text, or

@@ -157,6 +157,9 @@ class ClipboardTest(gridui.GridTest):
         app.click_cell(1, 2)
         app.context(texts.CopyItem, at=(1, 2))
         self.assertEqual(app.wait_clipboard("大阪".encode()), "大阪".encode())
+        # Programs that ask for the old TEXT target read the same bytes,
+        # as the form the answer names.
+        self.assertEqual(app.clipboard("TEXT"), "大阪".encode())
 
         # The row copy joins the data columns with tabs, and no line end.
         app.context(texts.CopyRowItem, at=(5, 9))

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QGroupBox>
@@ -80,7 +81,8 @@ QStringList Details(QFileDialog* dialog, const QString& name) {
                 details.clear();
                 for (int c = 1; c < view->model()->columnCount(root); ++c)
                     details << view->model()->index(r, c, root).data().toString();
-                return !details.value(0).isEmpty() && !details.value(2).isEmpty();
+                // A folder has no size.
+                return !details.value(1).isEmpty() && !details.value(2).isEmpty();
             }
             return false;
         },
@@ -101,8 +103,8 @@ void WhenModal(QWidget* over, std::function<void(QWidget*)> answer) {
     timer->start(20);
 }
 
-// The file dialog's words, what it lists for each file, and the size or
-// date column if it is narrower than its texts.
+// The file dialog's words, what it lists for each file, and the columns
+// narrower than their texts.
 struct FileDialogSeen {
     QString className;
     QStringList words;
@@ -120,7 +122,7 @@ FileDialogSeen SeeFileDialog(QWidget* modal, const QStringList& names) {
     if (!view) return seen;
     const auto cut = [view] {
         QStringList columns;
-        for (int column : {1, 3})
+        for (int column = 0; column < view->model()->columnCount(view->rootIndex()); ++column)
             // The view's own measure of the column's texts.
             if (view->columnWidth(column) < static_cast<QAbstractItemView*>(view)->sizeHintForColumn(column))
                 columns << view->model()->headerData(column, Qt::Horizontal).toString();
@@ -150,8 +152,11 @@ class DialogLanguageTest : public QObject, public WindowFixture<> {
         {"b.csv", 25000, {QDate(2021, 12, 14), QTime(15, 16, 17)}, U("24.41 KiB"), QStringLiteral("2021/12/14 15:16")},
     };
 
+    // A folder beside them, whose row has a type and no size.
+    const QString folder = U("資料");
+
     FileDialogSeen seeFileDialog(QWidget* modal) {
-        QStringList names;
+        QStringList names{folder};
         for (const File& file : files) names << QString::fromLatin1(file.name);
         return SeeFileDialog(modal, names);
     }
@@ -165,6 +170,10 @@ class DialogLanguageTest : public QObject, public WindowFixture<> {
             QVERIFY2(!details.value(1).isEmpty(), qPrintable(details.join(" | ")));  // the type
             QCOMPARE(Untranslated(details), QString());
         }
+        const QStringList folderDetails = seen.details.value(folder);
+        QCOMPARE(folderDetails.value(0), QString());
+        QCOMPARE(folderDetails.value(1), U(texts::FileTypeFolder));
+        QCOMPARE(Untranslated(folderDetails), QString());
         QVERIFY(!seen.words.isEmpty());
         QCOMPARE(Untranslated(seen.words), QString());
         QCOMPARE(seen.cutColumns, QString());
@@ -194,6 +203,7 @@ private slots:
         // The condition itself: Qt reads the C locale from the environment.
         QCOMPARE(QLocale::system().language(), QLocale::C);
         QVERIFY(dir.isValid());
+        QVERIFY(QDir(dir.path()).mkdir(folder));
         for (const File& f : files) {
             WriteFile(path(f.name), QByteArray(f.size, 'x'));
             QFile file(path(f.name));
