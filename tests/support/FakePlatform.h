@@ -70,6 +70,11 @@ public:
     }
 };
 
+// Called for every message a fake platform shows while a progress box is
+// up: a second box behind the message, which the user would have to tell
+// apart. The core tests fail on it; nothing is called where it is null.
+inline void (*MessageOverAProgressBox)(const AnsiString& text) = nullptr;
+
 // The one stand-in for the outside world that every core test uses: it
 // records what the program shows and answers dialogs from a script.
 class FakePlatform : public Platform {
@@ -152,7 +157,10 @@ public:
 
     void ShowMessage(const AnsiString& text) override {
         messages.push_back(text);
-        if (openProgressBoxes > 0) messagesOverAProgressBox.push_back(text);
+        if (openProgressBoxes > 0) {
+            messagesOverAProgressBox.push_back(text);
+            if (MessageOverAProgressBox) MessageOverAProgressBox(text);
+        }
     }
     bool AskYesNo(const AnsiString& text, const AnsiString& title, DefaultAnswer answerOnReturn) override {
         questions.push_back(title + "|" + text);
