@@ -91,6 +91,8 @@ std::vector<PathString> FindKeptCopies(const PathString& path) {
     const long nameMax = NameMaxOf(folder);
     DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
     if (dir == nullptr) return {};
+    struct stat file;
+    const bool fileThere = stat(target.c_str(), &file) == 0;
     std::vector<std::pair<struct timespec, PathString>> found;
     while (const dirent* entry = readdir(dir)) {
         const PathString entryName = entry->d_name;
@@ -99,6 +101,10 @@ std::vector<PathString> FindKeptCopies(const PathString& path) {
         // Only a file of its own: a link or a folder of that name is not
         // something a save left.
         if (fstatat(dirfd(dir), entryName.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
+        // In a folder others may write, anybody could leave a file of that
+        // name: only a copy made by this user, by the file's owner or by
+        // root is offered for putting back.
+        if (st.st_uid != geteuid() && st.st_uid != 0 && !(fileThere && st.st_uid == file.st_uid)) continue;
         found.emplace_back(st.st_mtim, folder + entryName);
     }
     closedir(dir);

@@ -24,7 +24,8 @@ PathString KeptCopyName(const PathString& fileName, long pid, unsigned save, lon
 bool IsKeptCopyOf(const PathString& entry, const PathString& fileName, long nameMax);
 
 // The copies of the old bytes of the file at `path` (the file a link leads
-// to) that cut saves left beside it, as full paths, newest first.
+// to) that cut saves left beside it, as full paths, newest first: those made
+// by this user, by the file's owner or by root.
 std::vector<PathString> FindKeptCopies(const PathString& path);
 
 // How putting a copy's bytes back went.

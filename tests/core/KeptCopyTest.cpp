@@ -261,6 +261,28 @@ TEST_F(KeptCopyTest, APutBackStoppedOrRefusedChangesNothing) {
     EXPECT_EQ(platform.messages[0], Ansi(texts::PutBackFailed));
 }
 
+// Anybody who may write in the folder could leave a file with a copy's
+// name: one that neither this user, the file's owner nor root made is not
+// offered for putting back into the file.
+TEST_F(KeptCopyTest, ACopyLeftByAStrangerIsNotOffered) {
+    if (geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
+    const std::string copy = CutSave();
+    form.CheckBox3.Checked = true;
+    constexpr uid_t Stranger = 12345, Owner = 23456;
+    ASSERT_EQ(chown(copy.c_str(), Stranger, Stranger), 0);
+    const auto offered = [&] {
+        platform.choices.clear();
+        form.LoadAsCurrentFile(target);
+        return platform.choices.size();
+    };
+    EXPECT_EQ(offered(), 0u);
+    EXPECT_EQ(ReadBytes(target), kCut);
+    // The file's owner made it.
+    ASSERT_EQ(chown(target.c_str(), Owner, Owner), 0);
+    ASSERT_EQ(chown(copy.c_str(), Owner, Stranger), 0);
+    EXPECT_EQ(offered(), 1u);
+}
+
 // A shared folder lets only the copy's owner delete it: the old bytes go
 // back all the same, and the user is told that the copy stays.
 TEST_F(KeptCopyTest, ACopyThatCannotBeDeletedIsSaidToStay) {
