@@ -25,7 +25,7 @@ void TForm1::FormCreate() {
     ArgPath.clear();
     ExePathBuf.clear();
     ArgPathBuf.clear();
-    Button4.Caption = "clear " + std::to_string(GridCols) + "x" + std::to_string(GridRows);
+    Button4.Caption = std::string(texts::ClearButton) + " " + std::to_string(GridCols) + "x" + std::to_string(GridRows);
     Button3.Caption = Ansi(texts::HeaderReleaseButton);
     PopupMenu1.AutoPopup = true;
 

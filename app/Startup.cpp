@@ -21,7 +21,7 @@ void TForm1::FormShow() {
     SetCurrentDir(ExtractFileDir(ExePath));
     ExeDir = ExtractFilePath(ExePath);
     OpenDialogInitialDir = OpenDialogStartFolder(platform(), FileName, ExeDir);
-    OpenDialogFilter = "Csv files (*.csv)|*.CSV|Text files (*.txt)|*.TXT|All files (*.*)|*.*";
+    OpenDialogFilter = texts::OpenDialogFilter;
 
     // A path with spaces given without quotes arrives as several words and
     // is not guessed at.

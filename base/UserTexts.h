@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 
 // Every text the program shows a user: messages and questions, the
@@ -130,6 +131,8 @@ inline constexpr const char* FileTypeDrive = "ドライブ";
 inline constexpr const char* HeaderButton = "ヘッダ";
 inline constexpr const char* HeaderFixButton = "ヘッダ固定";
 inline constexpr const char* HeaderReleaseButton = "ヘッダ解除";
+// The clear button's text, which the first showing follows with the grid's
+// size ("clear 20x30").
 inline constexpr const char* ClearButton = "clear";
 inline constexpr const char* SaveOverButton = "上書保存";
 inline constexpr const char* SaveNewButton = "新規保存";
@@ -174,6 +177,12 @@ inline constexpr const char* CutColumnItem = "１列切り取り";
 inline constexpr const char* CopyColumnItem = "１列コピー";
 inline constexpr const char* PasteColumnItem = "１列貼り付け";
 inline constexpr const char* NumberColumnItem = "1列連番入力";
+
+// The open dialog's file types, as description|pattern pairs.
+inline constexpr const char* OpenDialogFilter = "Csv files (*.csv)|*.CSV|Text files (*.txt)|*.TXT|All files (*.*)|*.*";
+// The weekdays' names, from Sunday, that end a new file's name and the print
+// title.
+inline constexpr std::array<const char*, 7> WeekdayNames = {"日曜", "月曜", "火曜", "水曜", "木曜", "金曜", "土曜"};
 
 }  // namespace texts
 

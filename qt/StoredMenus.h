@@ -20,8 +20,8 @@ struct StoredMenuItem {
 inline constexpr StoredMenuItem StoredFileMenu[] = {
     {"Open1",     texts::OpenSchemaItem, false, &TForm1::Open1Click},
     {"OPENUTF81", texts::OpenItem,       true,  &TForm1::OPENUTF81Click},
-    {"Save1",     texts::SaveOverButton, true,  &TForm1::Save1Click},
-    {"newsave1",  texts::SaveNewButton,  true,  &TForm1::newsave1Click},
+    {"Save1",     texts::SaveOverItem,   true,  &TForm1::Save1Click},
+    {"newsave1",  texts::SaveNewItem,    true,  &TForm1::newsave1Click},
     {"Exit1",     texts::ExitItem,       true,  &TForm1::Exit1Click},
 };
 

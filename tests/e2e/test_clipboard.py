@@ -38,7 +38,7 @@ class ClipboardTest(gridui.GridTest):
         app.click_cell(3, 3)
         # The menu is opened over another cell; the paste goes to the target.
         app.context(texts.PasteItem, at=(6, 8))
-        app.file_menu(texts.SaveNewButton)
+        app.file_menu(texts.SaveNewItem)
         app.answer("kelvoran", text=texts.Saved)
 
         saved = app.saved_new_file()
@@ -118,7 +118,7 @@ class ClipboardTest(gridui.GridTest):
             app.key("Escape")
         app.wait_gone(box, timeout=15)
         app.focus(app.window)
-        app.file_menu(texts.SaveNewButton)
+        app.file_menu(texts.SaveNewItem)
         app.answer("kelvoran", text=texts.Saved)
 
         # Half a text is not pasted: not even the target cell is emptied.

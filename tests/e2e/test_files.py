@@ -87,7 +87,7 @@ class FilesTest(driver.E2ETest):
         self.box(app, "kelvoran", NO_BOM, last=True)
         self.assertEqual(app.caption(), "Open-" + source)
 
-        app.file_menu(texts.SaveOverButton)
+        app.file_menu(texts.SaveOverItem)
         self.box(app, texts.OverwriteCaption, OVERWRITE)
         # "BOMなし" is ticked by the load, so no Shift-JIS notice comes first.
         self.box(app, "kelvoran", SAVED, last=True)
@@ -193,7 +193,7 @@ class FilesTest(driver.E2ETest):
                 app = self.start(name, cwd=work)
                 self.wait_caption(app, "Open-" + source)
 
-                app.file_menu(texts.SaveOverButton)
+                app.file_menu(texts.SaveOverItem)
                 self.box(app, texts.OverwriteCaption, OVERWRITE)
                 self.box(app, "kelvoran", SAVED, last=True)
                 after = os.stat(source)

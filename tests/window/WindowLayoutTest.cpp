@@ -192,8 +192,8 @@ private slots:
         };
         check(bar[0]->menu(), {{texts::OpenSchemaItem, false},
                                {texts::OpenItem, true},
-                               {texts::SaveOverButton, true},
-                               {texts::SaveNewButton, true},
+                               {texts::SaveOverItem, true},
+                               {texts::SaveNewItem, true},
                                {texts::ExitItem, true}});
         check(bar[1]->menu(), {{texts::PageSetupItem, false}, {texts::PrintItem, true}});
     }
