@@ -88,8 +88,7 @@ LoadResult TForm1::LoadCsv(const PathString& path, FileEncoding encoding) {
         read = ReadCsvFile(path, StringGrid1.RowCount(), StringGrid1.ColCount(), table, &reading);
         if (read == CsvReadStatus::Read) {
             cellsEncoding = CellsEncoding(table, encoding);
-            cells = CellsFromTable(table, StringGrid1.ColCount(), StringGrid1.RowCount(), IsUtf8(cellsEncoding),
-                                   &converting);
+            cells = CellsFromTable(table, StringGrid1.ColCount(), StringGrid1.RowCount(), cellsEncoding, &converting);
             if (!cells || !converting.Step(1, 1)) read = CsvReadStatus::Stopped;
         }
     }

@@ -26,7 +26,9 @@ int TableCols(const CsvTable& table) {
 
 int TableRows(const CsvTable& table) { return static_cast<int>(table.rows.size()); }
 
-std::optional<TableCells> CellsFromTable(const CsvTable& table, int cols, int rows, bool utf8, Progress* progress) {
+std::optional<TableCells> CellsFromTable(const CsvTable& table, int cols, int rows, FileEncoding encoding,
+                                         Progress* progress) {
+    const bool utf8 = IsUtf8(encoding);
     long long total = 0;
     for (const auto& row : table.rows)
         for (const std::string& field : row) total += static_cast<long long>(field.size());

@@ -3,6 +3,7 @@
 #include <optional>
 #include <vector>
 
+#include "base/FileEncoding.h"
 #include "base/Platform.h"
 #include "base/StringGrid.h"
 #include "csv/CsvReader.h"
@@ -15,15 +16,16 @@ int TableRows(const CsvTable& table);
 
 // The grid's cells from the table, made before any goes into the grid:
 // `cols` by `rows` of them, empty where the table has no field; the fields
-// turned from UTF-8 into the code page when `utf8`, each keeping its own
-// text where the code page cannot hold it exactly, else taken as they are.
+// turned from the file's `encoding` into the code page, each keeping its
+// own text where the code page cannot hold it exactly (Shift-JIS fields
+// are the code page's already, and taken as they are).
 struct TableCells {
     int cols = 0, rows = 0;
     std::vector<CellText> cells;  // row by row
 };
 // Each megabyte of fields is a step of `progress`, when given: nothing when
 // the user stopped it.
-std::optional<TableCells> CellsFromTable(const CsvTable& table, int cols, int rows, bool utf8,
+std::optional<TableCells> CellsFromTable(const CsvTable& table, int cols, int rows, FileEncoding encoding,
                                          Progress* progress = nullptr);
 
 // Every cell of the grid from `cells`, moved in.
