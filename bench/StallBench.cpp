@@ -29,6 +29,7 @@
 
 #include "BenchData.h"
 #include "app/Form1.h"
+#include "base/ColumnWidth.h"
 #include "base/Encoding.h"
 #include "base/ReturnedMemory.h"
 #include "base/UserTexts.h"
@@ -117,8 +118,23 @@ AnsiString CellOf(size_t bytes) {
     return text;
 }
 
-void FillGrid(TForm1& form, int cols, int rows, size_t cellBytes) {
-    AnsiString text = CellOf(cellBytes);
+// A text of `bytes` bytes of Japanese alone in the code page.
+AnsiString JapaneseCellOf(size_t bytes) {
+    AnsiString text;
+    text.reserve(bytes);
+    const AnsiString piece = "\x93\xfa\x96\x7b\x8c\xea\x82\xcc\x95\xb6\x8e\x9a";  // 日本語の文字
+    while (text.size() + piece.size() <= bytes) text += piece;
+    text.append(bytes - text.size(), 'x');
+    return text;
+}
+
+// Every column as wide as a load makes it for its widest cell.
+void FitColumns(TForm1& form, int cols, size_t cellBytes) {
+    for (int c = 0; c < cols; ++c) form.StringGrid1.SetColWidth(c, FittedColumnWidth(std::string(cellBytes, ' ')));
+}
+
+void FillGrid(TForm1& form, int cols, int rows, size_t cellBytes, AnsiString (*cellOf)(size_t) = CellOf) {
+    AnsiString text = cellOf(cellBytes);
     for (int c = 0; c < cols; ++c)
         for (int r = 0; r < rows; ++r)
             form.StringGrid1.SetCell(c, r, c == cols - 1 && r == rows - 1 ? std::move(text) : text);
@@ -173,8 +189,11 @@ void OfferOnX11Clipboard(QProcess& owner, const QByteArray& utf8, const char* ta
 
 int main(int argc, char** argv) {
     // The cases named x11-... read another program's clipboard on the X
-    // server of DISPLAY; every other case runs offscreen.
-    const bool onX11 = argc > 1 && std::string(argv[1]).rfind("x11-", 0) == 0;
+    // server of DISPLAY; every other case runs offscreen, or on that server
+    // too when KELVORAN_STALL_ON_X11 is 1, to be timed with the real
+    // window's fonts and painting.
+    const bool onX11 =
+        (argc > 1 && std::string(argv[1]).rfind("x11-", 0) == 0) || qgetenv("KELVORAN_STALL_ON_X11") == "1";
     qputenv("QT_QPA_PLATFORM", onX11 ? "xcb" : "offscreen");
     // As the program's own start does.
     ReturnLargeBlocksToTheSystem();
@@ -219,6 +238,31 @@ int main(int argc, char** argv) {
                         window.syncFromForm();
                     },
                     [&, handler] { window.run(handler); }, 580 * scaled(60'000)};
+    };
+    // A grid of `cols` by `rows` long cells with the header released and
+    // cell (0, 1) current, as the row and column commands want it.
+    const auto releasedGridAt01 = [&](int cols, int rows, size_t cellBytes) {
+        FillGrid(form, cols, rows, cellBytes);
+        FitColumns(form, cols, cellBytes);
+        form.StringGrid1.SetFixedRows(0);
+        form.Button3.Caption = Ansi(texts::HeaderFixButton);
+        form.StringGrid1.SetCol(0);
+        form.StringGrid1.SetRow(1);
+        form.StringGrid1Click();
+        window.syncFromForm();
+    };
+    // A header of four long Japanese fields over one short row, fixed or
+    // released, cell (0, 1) current.
+    const auto longHeader = [&](bool fixed) {
+        FillGrid(form, 4, 2, 1);
+        for (int c = 0; c < 4; ++c) form.StringGrid1.SetCell(c, 0, JapaneseCellOf(scaled(4'000'000)));
+        FitColumns(form, 4, scaled(4'000'000));
+        form.StringGrid1.SetFixedRows(fixed ? 1 : 0);
+        form.Button3.Caption = Ansi(fixed ? texts::HeaderReleaseButton : texts::HeaderFixButton);
+        form.StringGrid1.SetCol(0);
+        form.StringGrid1.SetRow(1);
+        form.StringGrid1Click();
+        window.syncFromForm();
     };
     // A 2 x 2 grid with cell (1, 1) current, holding `text` when one is
     // given, and its editor open.
@@ -292,6 +336,9 @@ int main(int argc, char** argv) {
         {"print-16MB",
          {[&] { FillGrid(form, 20, 30, scaled(28'000)); }, [&] { window.run(&TForm1::Print1Click); },
           600 * scaled(28'000)}},
+        {"print-row-16MB",
+         {[&] { FillGrid(form, 4, 1, scaled(4'000'000), JapaneseCellOf); }, [&] { window.run(&TForm1::Print1Click); },
+          4 * scaled(4'000'000)}},
         {"paste-16MB",
          {[&] { OfferOnClipboard(BlockBytes(20, 30, scaled(28'000)), true); },
           [&] { window.run(&TForm1::Paste1Click); }, 600 * scaled(28'000)}},
@@ -350,6 +397,42 @@ int main(int argc, char** argv) {
               window.syncFromForm();
           },
           [&] { window.run(&TForm1::Button4Click); }, 600 * scaled(175'000)}},
+        {"clear-after-100KB-cells",
+         {[&] {
+              FillGrid(form, 20, 30, scaled(100'000));
+              form.StringGrid1.SetFixedRows(0);
+              form.Button3.Caption = Ansi(texts::HeaderFixButton);
+              window.syncFromForm();
+          },
+          [&] { window.run(&TForm1::Button4Click); }, 600 * scaled(100'000)}},
+        {"arrows-over-4MB-cells",
+         {[&] {
+              releasedGridAt01(4, 3, scaled(4'000'000));
+              window.grid()->setFocus();
+              for (int i = 0; i < 20; ++i) QApplication::processEvents();
+          },
+          [&] {
+              // Right across the row and Down, each key with its repaint.
+              for (const Qt::Key key : {Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Down}) {
+                  QTest::keyClick(window.grid(), key);
+                  QApplication::processEvents();
+              }
+          },
+          12 * scaled(4'000'000)}},
+        {"resize-over-1MB-cells",
+         {[&] { releasedGridAt01(6, 12, scaled(1'000'000)); },
+          [&] {
+              window.resize(window.width() + 300, window.height() + 200);
+              window.repaint();
+          },
+          72 * scaled(1'000'000)}},
+        {"header-release-4MB-fields",
+         {[&] { longHeader(true); }, [&] { window.run(&TForm1::Button3Click); }, 4 * scaled(4'000'000)}},
+        {"header-fix-4MB-fields",
+         {[&] { longHeader(false); }, [&] { window.run(&TForm1::Button3Click); }, 4 * scaled(4'000'000)}},
+        {"row-cut-1MB-cells",
+         {[&] { releasedGridAt01(20, 4, scaled(1'000'000)); }, [&] { window.run(&TForm1::gyoukiritori1Click); },
+          80 * scaled(1'000'000)}},
         {"save-35MB",
          {[&] {
               FillGrid(form, 20, 30, scaled(60'000));

@@ -21,19 +21,22 @@ std::optional<std::vector<AnsiString>> PrintListing(const TStringGrid& grid, int
                                                     const std::function<int(const AnsiString&)>& textWidth,
                                                     Progress* progress) {
     std::vector<AnsiString> lines;
-    auto add = [&](const AnsiString& line) {
-        for (AnsiString& piece : WrapPrintLine(line, width, textWidth)) lines.push_back(std::move(piece));
+    const auto add = [&](const AnsiString& line, const std::function<bool()>& goOn) {
+        return WrapPrintLine(line, width, textWidth, lines, goOn);
     };
 
     AnsiString line;  // one buffer for every row
     for (int r = 0; r < rows; ++r) {
-        if (progress && !progress->Step(r, rows)) return std::nullopt;
+        // A row of long cells is a step again every megabyte of its line, so
+        // that a stop is heard while it is wrapped.
+        const auto goOn = [&] { return !progress || progress->Step(r, rows); };
+        if (!goOn()) return std::nullopt;
         line.clear();
         for (int c = 0; c < cols - 1; ++c) AppendPaddedCell(line, grid.Cell(c, r), grid.ColWidth(c));
         line += grid.Cell(cols - 1, r);
-        add(line);
+        if (!add(line, goOn)) return std::nullopt;
     }
-    add("\n");
-    add(footer);
+    add("\n", nullptr);
+    add(footer, nullptr);
     return lines;
 }

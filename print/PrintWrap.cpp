@@ -106,47 +106,68 @@ std::size_t WidestFit(Characters& chars, std::size_t guessBytes, Fits fits) {
     return fit;
 }
 
-// Moves a break at byte `cut` of a line whose piece starts at `pos` to where
-// a word-wrapping control puts it: after the spaces when it falls on them
-// (they hang at the end of the upper line), else just after the last space
-// of the piece, if there is one.
-std::size_t BreakAtSpaces(const AnsiString& line, std::size_t pos, std::size_t cut) {
+// Where the piece ending at byte `cut`, the first byte that did not fit, of
+// a line whose piece starts at `pos` ends, and where the next piece starts,
+// as a word-wrapping control puts them. A break that falls on spaces ends
+// the piece there and skips them: they would hang past the edge. Else the
+// piece ends just after its last space, if it has one.
+struct Break {
+    std::size_t end;
+    std::size_t next;
+};
+
+Break BreakAtSpaces(const AnsiString& line, std::size_t pos, std::size_t cut) {
     if (line[cut] == ' ') {
-        while (cut < line.size() && line[cut] == ' ') ++cut;
-        return cut;
+        std::size_t next = cut;
+        while (next < line.size() && line[next] == ' ') ++next;
+        return {cut, next};
     }
     // A space byte is never the second byte of a Shift-JIS character.
     for (std::size_t after = cut; after > pos; --after)
-        if (line[after - 1] == ' ') return after;
-    return cut;
+        if (line[after - 1] == ' ') return {after, after};
+    return {cut, cut};
 }
 
 }  // namespace
 
-std::vector<AnsiString> WrapPrintLine(const AnsiString& line, int width,
-                                      const std::function<int(const AnsiString&)>& textWidth) {
+bool WrapPrintLine(const AnsiString& line, int width, const std::function<int(const AnsiString&)>& textWidth,
+                   std::vector<AnsiString>& pieces, const std::function<bool()>& goOn) {
     // An empty line stays one line, however narrow the control.
-    if (line.empty()) return {line};
+    if (line.empty()) {
+        pieces.push_back(line);
+        return true;
+    }
 
-    std::vector<AnsiString> pieces;
     AnsiString measured;         // one buffer for every measurement
     std::size_t guessBytes = 0;  // the bytes that fitted on the line before
+    std::size_t nextQuestion = PrintWrapStepBytes;
     Characters chars(line);
     for (std::size_t pos = 0; pos < line.size();) {
+        if (goOn && pos >= nextQuestion) {
+            if (!goOn()) return false;
+            nextQuestion = pos + PrintWrapStepBytes;
+        }
         chars.StartAt(pos);
         const std::size_t fit = WidestFit(chars, guessBytes, [&](std::size_t count) {
             measured.assign(line, pos, chars.End(count) - pos);
             return textWidth(measured) <= width;
         });
-        std::size_t cut = chars.End(std::max<std::size_t>(fit, 1));  // one character even when none fits
+        const std::size_t cut = chars.End(std::max<std::size_t>(fit, 1));  // one character even when none fits
         guessBytes = cut - pos;
         if (cut >= line.size()) {
             pieces.push_back(line.substr(pos));
             break;
         }
-        cut = BreakAtSpaces(line, pos, cut);
-        pieces.push_back(line.substr(pos, cut - pos));
-        pos = cut;
+        const Break at = BreakAtSpaces(line, pos, cut);
+        pieces.push_back(line.substr(pos, at.end - pos));
+        pos = at.next;
     }
+    return true;
+}
+
+std::vector<AnsiString> WrapPrintLine(const AnsiString& line, int width,
+                                      const std::function<int(const AnsiString&)>& textWidth) {
+    std::vector<AnsiString> pieces;
+    WrapPrintLine(line, width, textWidth, pieces, nullptr);
     return pieces;
 }
