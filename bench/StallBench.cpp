@@ -336,9 +336,21 @@ int main(int argc, char** argv) {
         {"print-16MB",
          {[&] { FillGrid(form, 20, 30, scaled(28'000)); }, [&] { window.run(&TForm1::Print1Click); },
           600 * scaled(28'000)}},
+        {"print-4KB-japanese-cells",
+         {[&] {
+              FillGrid(form, 20, 30, scaled(4'000), JapaneseCellOf);
+              FitColumns(form, 20, scaled(4'000));
+          },
+          [&] { window.run(&TForm1::Print1Click); }, 600 * scaled(4'000)}},
         {"print-row-16MB",
-         {[&] { FillGrid(form, 4, 1, scaled(4'000'000), JapaneseCellOf); }, [&] { window.run(&TForm1::Print1Click); },
-          4 * scaled(4'000'000)}},
+         {[&] {
+              // A header of short names over the row, each column as wide as
+              // a load makes it for its cell.
+              FillGrid(form, 4, 2, scaled(4'000'000), JapaneseCellOf);
+              for (int c = 0; c < 4; ++c) form.StringGrid1.SetCell(c, 0, "h");
+              FitColumns(form, 4, scaled(4'000'000));
+          },
+          [&] { window.run(&TForm1::Print1Click); }, 4 * scaled(4'000'000)}},
         {"paste-16MB",
          {[&] { OfferOnClipboard(BlockBytes(20, 30, scaled(28'000)), true); },
           [&] { window.run(&TForm1::Paste1Click); }, 600 * scaled(28'000)}},
