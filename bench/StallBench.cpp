@@ -241,7 +241,13 @@ int main(int argc, char** argv) {
     };
     // A grid of `cols` by `rows` long cells with the header released and
     // cell (0, 1) current, as the row and column commands want it.
+    // A window as large as a user makes it to see long cells.
+    const auto enlargeWindow = [&] {
+        window.resize(1240, 960);
+        for (int i = 0; i < 20; ++i) QApplication::processEvents();
+    };
     const auto releasedGridAt01 = [&](int cols, int rows, size_t cellBytes) {
+        enlargeWindow();
         FillGrid(form, cols, rows, cellBytes);
         FitColumns(form, cols, cellBytes);
         form.StringGrid1.SetFixedRows(0);
@@ -254,6 +260,7 @@ int main(int argc, char** argv) {
     // A header of four long Japanese fields over one short row, fixed or
     // released, cell (0, 1) current.
     const auto longHeader = [&](bool fixed) {
+        enlargeWindow();
         FillGrid(form, 4, 2, 1);
         for (int c = 0; c < 4; ++c) form.StringGrid1.SetCell(c, 0, JapaneseCellOf(scaled(4'000'000)));
         FitColumns(form, 4, scaled(4'000'000));
@@ -432,9 +439,13 @@ int main(int argc, char** argv) {
           },
           12 * scaled(4'000'000)}},
         {"resize-over-1MB-cells",
-         {[&] { releasedGridAt01(6, 12, scaled(1'000'000)); },
+         {[&] {
+              releasedGridAt01(6, 12, scaled(1'000'000));
+              window.resize(800, 500);
+              for (int i = 0; i < 20; ++i) QApplication::processEvents();
+          },
           [&] {
-              window.resize(window.width() + 300, window.height() + 200);
+              window.resize(1240, 960);
               window.repaint();
           },
           72 * scaled(1'000'000)}},
