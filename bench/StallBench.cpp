@@ -329,6 +329,29 @@ int main(int argc, char** argv) {
               WriteFileBytes(csv, bytes);
           },
           loadCsv, 600 * scaled(23'900)}},
+        {"load-16MB-shift-jis",
+         {[&] {
+              // The same grid in Shift-JIS, loaded with "utf8" ticked: the
+              // load checks every byte for UTF-8 and for the code page.
+              const std::string field = JapaneseCellOf(scaled(27'900));
+              std::string bytes;
+              for (int r = 0; r < 30; ++r) {
+                  for (int c = 0; c < 20; ++c) bytes += (c ? "," : "") + field;
+                  bytes += "\r\n";
+              }
+              WriteFileBytes(csv, bytes);
+          },
+          loadCsv, 600 * scaled(27'900)}},
+        {"load-long-shift-jis-header",
+         {[&] {
+              // A first line of four 4 MB fields of Japanese in Shift-JIS,
+              // each line checked whole for UTF-8 and for the code page.
+              std::string bytes;
+              for (int f = 0; f < 4; ++f) bytes += (f ? "," : "") + JapaneseCellOf(scaled(4 << 20) - 8);
+              bytes += "\r\n1,2,3,4\r\n";
+              WriteFileBytes(csv, bytes);
+          },
+          loadCsv, scaled(16 << 20)}},
         {"scroll-long-header",
          {[&] {
               FillGrid(form, 4, 2, 1);
