@@ -130,39 +130,60 @@ Break BreakAtSpaces(const AnsiString& line, std::size_t pos, std::size_t cut) {
 
 }  // namespace
 
-bool WrapPrintLine(const AnsiString& line, int width, const std::function<int(const AnsiString&)>& textWidth,
-                   std::vector<AnsiString>& pieces, const std::function<bool()>& goOn) {
-    // An empty line stays one line, however narrow the control.
-    if (line.empty()) {
-        pieces.push_back(line);
-        return true;
-    }
+PrintLineWrapper::PrintLineWrapper(int width, const std::function<int(const AnsiString&)>& textWidth,
+                                   std::vector<AnsiString>& pieces)
+    : width_(width), textWidth_(textWidth), pieces_(pieces) {}
 
-    AnsiString measured;         // one buffer for every measurement
-    std::size_t guessBytes = 0;  // the bytes that fitted on the line before
-    std::size_t nextQuestion = PrintWrapStepBytes;
-    Characters chars(line);
-    for (std::size_t pos = 0; pos < line.size();) {
+bool PrintLineWrapper::Add(AnsiString& text, bool last, const std::function<bool()>& goOn) {
+    started_ = started_ || !text.empty();
+    std::size_t pos = 0;
+    // The spaces after a break that reached the end of the text before.
+    if (skipping_) {
+        while (pos < text.size() && text[pos] == ' ') ++pos;
+        skipping_ = pos == text.size();
+    }
+    std::size_t nextQuestion = pos + PrintWrapStepBytes;
+    Characters chars(text);
+    while (pos < text.size()) {
         if (goOn && pos >= nextQuestion) {
             if (!goOn()) return false;
             nextQuestion = pos + PrintWrapStepBytes;
         }
         chars.StartAt(pos);
-        const std::size_t fit = WidestFit(chars, guessBytes, [&](std::size_t count) {
-            measured.assign(line, pos, chars.End(count) - pos);
-            return textWidth(measured) <= width;
+        const std::size_t fit = WidestFit(chars, guessBytes_, [&](std::size_t count) {
+            measured_.assign(text, pos, chars.End(count) - pos);
+            return textWidth_(measured_) <= width_;
         });
         const std::size_t cut = chars.End(std::max<std::size_t>(fit, 1));  // one character even when none fits
-        guessBytes = cut - pos;
-        if (cut >= line.size()) {
-            pieces.push_back(line.substr(pos));
+        if (cut >= text.size()) {
+            // The rest fits, or its last character may still take the next
+            // byte as its second: only the end of the line decides.
+            if (!last) break;
+            pieces_.push_back(text.substr(pos));
+            pos = text.size();
             break;
         }
-        const Break at = BreakAtSpaces(line, pos, cut);
-        pieces.push_back(line.substr(pos, at.end - pos));
+        guessBytes_ = cut - pos;
+        const Break at = BreakAtSpaces(text, pos, cut);
+        pieces_.push_back(text.substr(pos, at.end - pos));
         pos = at.next;
+        skipping_ = pos == text.size();
+    }
+    text.erase(0, pos);
+    // An empty line stays one line, however narrow the control.
+    if (last && !started_) pieces_.emplace_back();
+    if (last) {
+        // Ready for the next line.
+        guessBytes_ = 0;
+        skipping_ = started_ = false;
     }
     return true;
+}
+
+bool WrapPrintLine(const AnsiString& line, int width, const std::function<int(const AnsiString&)>& textWidth,
+                   std::vector<AnsiString>& pieces, const std::function<bool()>& goOn) {
+    AnsiString text = line;
+    return PrintLineWrapper(width, textWidth, pieces).Add(text, true, goOn);
 }
 
 std::vector<AnsiString> WrapPrintLine(const AnsiString& line, int width,

@@ -29,6 +29,27 @@ constexpr std::size_t PrintWrapStepBytes = std::size_t{1} << 20;
 bool WrapPrintLine(const AnsiString& line, int width, const std::function<int(const AnsiString&)>& textWidth,
                    std::vector<AnsiString>& pieces, const std::function<bool()>& goOn);
 
+// The same wrap for a line given a part at a time, so that a row of long
+// cells is wrapped without being put together first. Each Add appends the
+// pieces that `text`, the line's next part, decides, and leaves in `text`
+// what the next part continues (less than a piece); the line ends with the
+// `last` part. The pieces are those of the whole line.
+class PrintLineWrapper {
+public:
+    PrintLineWrapper(int width, const std::function<int(const AnsiString&)>& textWidth,
+                     std::vector<AnsiString>& pieces);
+    bool Add(AnsiString& text, bool last, const std::function<bool()>& goOn);
+
+private:
+    int width_;
+    std::function<int(const AnsiString&)> textWidth_;
+    std::vector<AnsiString>& pieces_;
+    AnsiString measured_;         // one buffer for every measurement
+    std::size_t guessBytes_ = 0;  // the bytes that fitted on the piece before
+    bool skipping_ = false;       // in the spaces after a break
+    bool started_ = false;        // the line has a byte
+};
+
 // The same, whole, as a list of its own.
 std::vector<AnsiString> WrapPrintLine(const AnsiString& line, int width,
                                       const std::function<int(const AnsiString&)>& textWidth);

@@ -235,9 +235,25 @@ TEST(WrapPrintLine, BreaksWherePlainWrapBreaks) {
     };
     for (const auto& [name, measure] : measures) {
         for (int width : {-5, 0, 1, 7, 8, 9, 16, 17, 40, 80, 100, 300, 747}) {
+            // One wrapper for every line, as a listing has.
+            std::vector<AnsiString> inParts;
+            PrintLineWrapper wrapper(width, measure, inParts);
             for (const AnsiString& line : lines) {
-                ASSERT_EQ(WrapPrintLine(line, width, measure), PlainWrap(line, width, measure))
+                const std::vector<AnsiString> whole = WrapPrintLine(line, width, measure);
+                ASSERT_EQ(whole, PlainWrap(line, width, measure))
                     << name << ", width " << width << ", line of " << line.size() << " bytes: " << line;
+                // Given in parts that end anywhere, inside a character too,
+                // the line wraps as it does whole.
+                inParts.clear();
+                AnsiString part;
+                for (std::size_t at = 0; at < line.size();) {
+                    const std::size_t n = std::min<std::size_t>(1 + pick(40), line.size() - at);
+                    part.append(line, at, n);
+                    at += n;
+                    wrapper.Add(part, false, nullptr);
+                }
+                wrapper.Add(part, true, nullptr);
+                ASSERT_EQ(inParts, whole) << name << ", width " << width << ", in parts: " << line;
             }
         }
     }
