@@ -3,7 +3,8 @@
 // a timer that fires as often as it can records the longest gap between two
 // of its ticks. Also the peak memory of the action (the process's peak,
 // set back to what is resident once the data is set up), and the resident
-// size before and after. Prints figures; nothing passes or fails on a time.
+// size before and after, and the longest step of its progress box. Prints
+// figures; nothing passes or fails on a time.
 //
 //   kelvoran_stall_bench CASE TENTHS      (TENTHS 10 for the full size, 1 for a tenth)
 
@@ -20,10 +21,12 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -40,12 +43,39 @@
 
 namespace {
 
+// The longest time between two steps of any progress box, from its start
+// to its end: how long a stop could wait to be heard, below the window's
+// own painting every 30 ms that the stall cannot see past.
+qint64 longestStepNs = 0;
+
+class TimedProgress : public Progress {
+public:
+    explicit TimedProgress(std::unique_ptr<Progress> box) : box_(std::move(box)) { since_.start(); }
+    ~TimedProgress() override { Note(); }
+    TimedProgress(const TimedProgress&) = delete;
+    TimedProgress& operator=(const TimedProgress&) = delete;
+    bool Step(long long done, long long total) override {
+        Note();
+        const bool goOn = box_->Step(done, total);
+        since_.start();  // the box's own painting is not the work's
+        return goOn;
+    }
+
+private:
+    void Note() { longestStepNs = std::max(longestStepNs, since_.nsecsElapsed()); }
+    std::unique_ptr<Progress> box_;
+    QElapsedTimer since_;
+};
+
 // Boxes would wait for a person: messages are dropped, questions answered
 // Yes, and the print dialog prints to a PDF in the bench's folder.
 class BenchPlatform : public QtPlatform {
 public:
     using QtPlatform::QtPlatform;
     QString pdf;
+    std::unique_ptr<Progress> BeginProgress(const AnsiString& text) override {
+        return std::make_unique<TimedProgress>(QtPlatform::BeginProgress(text));
+    }
     void ShowMessage(const AnsiString&) override {}
     bool AskYesNo(const AnsiString&, const AnsiString&, DefaultAnswer) override { return true; }
     bool RunPrinterSetupDialog(const PathString&) override {
@@ -565,11 +595,11 @@ int main(int argc, char** argv) {
     const long afterKb = ResidentKilobytes();
 
     std::printf(
-        "%-22s %6.1f MB data  stall %8.1f ms (from %6.0f)  took %8.1f ms  peak %7.1f MB%s (goal %7.1f)  resident "
-        "%6.1f -> %6.1f MB\n",
-        name.c_str(), c.dataBytes / 1048576.0, longest / 1e6, longestFrom / 1e6, tookMs, PeakKilobytes() / 1024.0,
-        ownPeak ? "" : " (with the set-up)", (2.0 * c.dataBytes / 1024 + emptyKb) / 1024.0, beforeKb / 1024.0,
-        afterKb / 1024.0);
+        "%-22s %6.1f MB data  stall %8.1f ms (from %6.0f)  step %6.1f ms  took %8.1f ms  peak %7.1f MB%s (goal "
+        "%7.1f)  resident %6.1f -> %6.1f MB\n",
+        name.c_str(), c.dataBytes / 1048576.0, longest / 1e6, longestFrom / 1e6, longestStepNs / 1e6, tookMs,
+        PeakKilobytes() / 1024.0, ownPeak ? "" : " (with the set-up)", (2.0 * c.dataBytes / 1024 + emptyKb) / 1024.0,
+        beforeKb / 1024.0, afterKb / 1024.0);
     QDir(folder).removeRecursively();
     xclip.kill();
     xclip.waitForFinished();
