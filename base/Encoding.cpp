@@ -466,26 +466,33 @@ size_t AppendAnsiToUtf8(std::string_view ansi, size_t from, size_t stop, std::st
     return next;
 }
 
-bool IsUtf8Text(std::string_view text) {
+size_t Utf8TextCheckedTo(std::string_view text, size_t from, size_t stop) {
     const auto* in = reinterpret_cast<const unsigned char*>(text.data());
-    for (size_t i = 0; i < text.size();) {
+    const size_t end = std::min(stop, text.size());
+    size_t i = from;
+    while (i < end) {
         if (in[i] < 0x80) {
             ++i;
             continue;
         }
         const size_t len = Utf8SequenceLength(text.data(), text.size(), i);
-        if (len == 0) return false;
+        if (len == 0) return std::string_view::npos;
         i += len;
     }
-    return true;
+    return i;
 }
+
+bool IsUtf8Text(std::string_view text) { return Utf8TextCheckedTo(text, 0, text.size()) != std::string_view::npos; }
 
 // Walks the text as AnsiToUtf8 does, through the same learnt tables, without
 // writing anything.
-bool IsAnsiText(std::string_view text) {
+size_t AnsiTextCheckedTo(std::string_view text, size_t from, size_t stop) {
+    constexpr size_t refused = std::string_view::npos;
     const auto* in = reinterpret_cast<const unsigned char*>(text.data());
     const size_t size = text.size();
-    for (size_t i = 0; i < size;) {
+    const size_t end = std::min(stop, size);
+    size_t i = from;
+    while (i < end) {
         const unsigned b = in[i];
         if (b < 0x80) {
             ++i;
@@ -495,19 +502,25 @@ bool IsAnsiText(std::string_view text) {
         if (v == 0) v = LearnCharOf(CharOfByte[b - 0x80], text.data() + i, 1);
         size_t used = 1;
         if (v == NeedsSecond) {
-            if (i + 1 >= size) return false;  // a lead byte at the very end
+            if (i + 1 >= size) return refused;  // a lead byte at the very end
             uint16_t& pair = CharOfPair[(b - 0x80) << 8 | in[i + 1]];
             v = pair;
             if (v == 0) v = LearnCharOf(pair, text.data() + i, 2);
             used = 2;
         }
-        if (v == RefusedByte) return false;
+        if (v == RefusedByte) return refused;
         if (v == UnusualByte) {
+            // Converted as AnsiToUtf8 converts it, as far as the stop.
             bool replaced = false;
-            AnsiToUtf8(AnsiString(text.substr(i)), &replaced);
-            return !replaced;
+            std::string converted;
+            const size_t next = AppendAnsiToUtf8(text, i, std::max(end, i + 1), converted, &replaced);
+            if (replaced) return refused;
+            i = next;
+            continue;
         }
         i += used;
     }
-    return true;
+    return i;
 }
+
+bool IsAnsiText(std::string_view text) { return AnsiTextCheckedTo(text, 0, text.size()) != std::string_view::npos; }

@@ -36,3 +36,9 @@ size_t AppendAnsiToUtf8(std::string_view text, size_t from, size_t stop, std::st
 // without a replacement. Both stop at the first byte that decides.
 bool IsUtf8Text(std::string_view text);
 bool IsAnsiText(std::string_view text);
+// The same from byte `from` (where a character starts) on, as far as the
+// first character that ends at or past `stop`, so that a long text can be
+// looked at a piece at a time: where the look ended, a character's start
+// or the text's end, or npos once a byte decided that the text is not.
+size_t Utf8TextCheckedTo(std::string_view text, size_t from, size_t stop);
+size_t AnsiTextCheckedTo(std::string_view text, size_t from, size_t stop);

@@ -3,7 +3,8 @@
 // a timer that fires as often as it can records the longest gap between two
 // of its ticks. Also the peak memory of the action (the process's peak,
 // set back to what is resident once the data is set up), and the resident
-// size before and after. Prints figures; nothing passes or fails on a time.
+// size before and after, and the longest step of its progress box. Prints
+// figures; nothing passes or fails on a time.
 //
 //   kelvoran_stall_bench CASE TENTHS      (TENTHS 10 for the full size, 1 for a tenth)
 
@@ -20,15 +21,18 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 
 #include "BenchData.h"
 #include "app/Form1.h"
+#include "base/ColumnWidth.h"
 #include "base/Encoding.h"
 #include "base/ReturnedMemory.h"
 #include "base/UserTexts.h"
@@ -39,12 +43,39 @@
 
 namespace {
 
+// The longest time between two steps of any progress box, from its start
+// to its end: how long a stop could wait to be heard, below the window's
+// own painting every 30 ms that the stall cannot see past.
+qint64 longestStepNs = 0;
+
+class TimedProgress : public Progress {
+public:
+    explicit TimedProgress(std::unique_ptr<Progress> box) : box_(std::move(box)) { since_.start(); }
+    ~TimedProgress() override { Note(); }
+    TimedProgress(const TimedProgress&) = delete;
+    TimedProgress& operator=(const TimedProgress&) = delete;
+    bool Step(long long done, long long total) override {
+        Note();
+        const bool goOn = box_->Step(done, total);
+        since_.start();  // the box's own painting is not the work's
+        return goOn;
+    }
+
+private:
+    void Note() { longestStepNs = std::max(longestStepNs, since_.nsecsElapsed()); }
+    std::unique_ptr<Progress> box_;
+    QElapsedTimer since_;
+};
+
 // Boxes would wait for a person: messages are dropped, questions answered
 // Yes, and the print dialog prints to a PDF in the bench's folder.
 class BenchPlatform : public QtPlatform {
 public:
     using QtPlatform::QtPlatform;
     QString pdf;
+    std::unique_ptr<Progress> BeginProgress(const AnsiString& text) override {
+        return std::make_unique<TimedProgress>(QtPlatform::BeginProgress(text));
+    }
     void ShowMessage(const AnsiString&) override {}
     bool AskYesNo(const AnsiString&, const AnsiString&, DefaultAnswer) override { return true; }
     bool RunPrinterSetupDialog(const PathString&) override {
@@ -117,8 +148,23 @@ AnsiString CellOf(size_t bytes) {
     return text;
 }
 
-void FillGrid(TForm1& form, int cols, int rows, size_t cellBytes) {
-    AnsiString text = CellOf(cellBytes);
+// A text of `bytes` bytes of Japanese alone in the code page.
+AnsiString JapaneseCellOf(size_t bytes) {
+    AnsiString text;
+    text.reserve(bytes);
+    const AnsiString piece = "\x93\xfa\x96\x7b\x8c\xea\x82\xcc\x95\xb6\x8e\x9a";  // 日本語の文字
+    while (text.size() + piece.size() <= bytes) text += piece;
+    text.append(bytes - text.size(), 'x');
+    return text;
+}
+
+// Every column as wide as a load makes it for its widest cell.
+void FitColumns(TForm1& form, int cols, size_t cellBytes) {
+    for (int c = 0; c < cols; ++c) form.StringGrid1.SetColWidth(c, FittedColumnWidth(std::string(cellBytes, ' ')));
+}
+
+void FillGrid(TForm1& form, int cols, int rows, size_t cellBytes, AnsiString (*cellOf)(size_t) = CellOf) {
+    AnsiString text = cellOf(cellBytes);
     for (int c = 0; c < cols; ++c)
         for (int r = 0; r < rows; ++r)
             form.StringGrid1.SetCell(c, r, c == cols - 1 && r == rows - 1 ? std::move(text) : text);
@@ -173,8 +219,11 @@ void OfferOnX11Clipboard(QProcess& owner, const QByteArray& utf8, const char* ta
 
 int main(int argc, char** argv) {
     // The cases named x11-... read another program's clipboard on the X
-    // server of DISPLAY; every other case runs offscreen.
-    const bool onX11 = argc > 1 && std::string(argv[1]).rfind("x11-", 0) == 0;
+    // server of DISPLAY; every other case runs offscreen, or on that server
+    // too when KELVORAN_STALL_ON_X11 is 1, to be timed with the real
+    // window's fonts and painting.
+    const bool onX11 =
+        (argc > 1 && std::string(argv[1]).rfind("x11-", 0) == 0) || qgetenv("KELVORAN_STALL_ON_X11") == "1";
     qputenv("QT_QPA_PLATFORM", onX11 ? "xcb" : "offscreen");
     // As the program's own start does.
     ReturnLargeBlocksToTheSystem();
@@ -219,6 +268,38 @@ int main(int argc, char** argv) {
                         window.syncFromForm();
                     },
                     [&, handler] { window.run(handler); }, 580 * scaled(60'000)};
+    };
+    // A grid of `cols` by `rows` long cells with the header released and
+    // cell (0, 1) current, as the row and column commands want it.
+    // A window as large as a user makes it to see long cells.
+    const auto enlargeWindow = [&] {
+        window.resize(1240, 960);
+        for (int i = 0; i < 20; ++i) QApplication::processEvents();
+    };
+    const auto releasedGridAt01 = [&](int cols, int rows, size_t cellBytes) {
+        enlargeWindow();
+        FillGrid(form, cols, rows, cellBytes);
+        FitColumns(form, cols, cellBytes);
+        form.StringGrid1.SetFixedRows(0);
+        form.Button3.Caption = Ansi(texts::HeaderFixButton);
+        form.StringGrid1.SetCol(0);
+        form.StringGrid1.SetRow(1);
+        form.StringGrid1Click();
+        window.syncFromForm();
+    };
+    // A header of four long Japanese fields over one short row, fixed or
+    // released, cell (0, 1) current.
+    const auto longHeader = [&](bool fixed) {
+        enlargeWindow();
+        FillGrid(form, 4, 2, 1);
+        for (int c = 0; c < 4; ++c) form.StringGrid1.SetCell(c, 0, JapaneseCellOf(scaled(4'000'000)));
+        FitColumns(form, 4, scaled(4'000'000));
+        form.StringGrid1.SetFixedRows(fixed ? 1 : 0);
+        form.Button3.Caption = Ansi(fixed ? texts::HeaderReleaseButton : texts::HeaderFixButton);
+        form.StringGrid1.SetCol(0);
+        form.StringGrid1.SetRow(1);
+        form.StringGrid1Click();
+        window.syncFromForm();
     };
     // A 2 x 2 grid with cell (1, 1) current, holding `text` when one is
     // given, and its editor open.
@@ -278,6 +359,29 @@ int main(int argc, char** argv) {
               WriteFileBytes(csv, bytes);
           },
           loadCsv, 600 * scaled(23'900)}},
+        {"load-16MB-shift-jis",
+         {[&] {
+              // The same grid in Shift-JIS, loaded with "utf8" ticked: the
+              // load checks every byte for UTF-8 and for the code page.
+              const std::string field = JapaneseCellOf(scaled(27'900));
+              std::string bytes;
+              for (int r = 0; r < 30; ++r) {
+                  for (int c = 0; c < 20; ++c) bytes += (c ? "," : "") + field;
+                  bytes += "\r\n";
+              }
+              WriteFileBytes(csv, bytes);
+          },
+          loadCsv, 600 * scaled(27'900)}},
+        {"load-long-shift-jis-header",
+         {[&] {
+              // A first line of four 4 MB fields of Japanese in Shift-JIS,
+              // each line checked whole for UTF-8 and for the code page.
+              std::string bytes;
+              for (int f = 0; f < 4; ++f) bytes += (f ? "," : "") + JapaneseCellOf(scaled(4 << 20) - 8);
+              bytes += "\r\n1,2,3,4\r\n";
+              WriteFileBytes(csv, bytes);
+          },
+          loadCsv, scaled(16 << 20)}},
         {"scroll-long-header",
          {[&] {
               FillGrid(form, 4, 2, 1);
@@ -292,6 +396,21 @@ int main(int argc, char** argv) {
         {"print-16MB",
          {[&] { FillGrid(form, 20, 30, scaled(28'000)); }, [&] { window.run(&TForm1::Print1Click); },
           600 * scaled(28'000)}},
+        {"print-4KB-japanese-cells",
+         {[&] {
+              FillGrid(form, 20, 30, scaled(4'000), JapaneseCellOf);
+              FitColumns(form, 20, scaled(4'000));
+          },
+          [&] { window.run(&TForm1::Print1Click); }, 600 * scaled(4'000)}},
+        {"print-row-16MB",
+         {[&] {
+              // A header of short names over the row, each column as wide as
+              // a load makes it for its cell.
+              FillGrid(form, 4, 2, scaled(4'000'000), JapaneseCellOf);
+              for (int c = 0; c < 4; ++c) form.StringGrid1.SetCell(c, 0, "h");
+              FitColumns(form, 4, scaled(4'000'000));
+          },
+          [&] { window.run(&TForm1::Print1Click); }, 4 * scaled(4'000'000)}},
         {"paste-16MB",
          {[&] { OfferOnClipboard(BlockBytes(20, 30, scaled(28'000)), true); },
           [&] { window.run(&TForm1::Paste1Click); }, 600 * scaled(28'000)}},
@@ -350,6 +469,46 @@ int main(int argc, char** argv) {
               window.syncFromForm();
           },
           [&] { window.run(&TForm1::Button4Click); }, 600 * scaled(175'000)}},
+        {"clear-after-100KB-cells",
+         {[&] {
+              FillGrid(form, 20, 30, scaled(100'000));
+              form.StringGrid1.SetFixedRows(0);
+              form.Button3.Caption = Ansi(texts::HeaderFixButton);
+              window.syncFromForm();
+          },
+          [&] { window.run(&TForm1::Button4Click); }, 600 * scaled(100'000)}},
+        {"arrows-over-4MB-cells",
+         {[&] {
+              releasedGridAt01(4, 3, scaled(4'000'000));
+              window.grid()->setFocus();
+              for (int i = 0; i < 20; ++i) QApplication::processEvents();
+          },
+          [&] {
+              // Right across the row and Down, each key with its repaint.
+              for (const Qt::Key key : {Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Down}) {
+                  QTest::keyClick(window.grid(), key);
+                  QApplication::processEvents();
+              }
+          },
+          12 * scaled(4'000'000)}},
+        {"resize-over-1MB-cells",
+         {[&] {
+              releasedGridAt01(6, 12, scaled(1'000'000));
+              window.resize(800, 500);
+              for (int i = 0; i < 20; ++i) QApplication::processEvents();
+          },
+          [&] {
+              window.resize(1240, 960);
+              window.repaint();
+          },
+          72 * scaled(1'000'000)}},
+        {"header-release-4MB-fields",
+         {[&] { longHeader(true); }, [&] { window.run(&TForm1::Button3Click); }, 4 * scaled(4'000'000)}},
+        {"header-fix-4MB-fields",
+         {[&] { longHeader(false); }, [&] { window.run(&TForm1::Button3Click); }, 4 * scaled(4'000'000)}},
+        {"row-cut-1MB-cells",
+         {[&] { releasedGridAt01(20, 4, scaled(1'000'000)); }, [&] { window.run(&TForm1::gyoukiritori1Click); },
+          80 * scaled(1'000'000)}},
         {"save-35MB",
          {[&] {
               FillGrid(form, 20, 30, scaled(60'000));
@@ -436,11 +595,11 @@ int main(int argc, char** argv) {
     const long afterKb = ResidentKilobytes();
 
     std::printf(
-        "%-22s %6.1f MB data  stall %8.1f ms (from %6.0f)  took %8.1f ms  peak %7.1f MB%s (goal %7.1f)  resident "
-        "%6.1f -> %6.1f MB\n",
-        name.c_str(), c.dataBytes / 1048576.0, longest / 1e6, longestFrom / 1e6, tookMs, PeakKilobytes() / 1024.0,
-        ownPeak ? "" : " (with the set-up)", (2.0 * c.dataBytes / 1024 + emptyKb) / 1024.0, beforeKb / 1024.0,
-        afterKb / 1024.0);
+        "%-22s %6.1f MB data  stall %8.1f ms (from %6.0f)  step %6.1f ms  took %8.1f ms  peak %7.1f MB%s (goal "
+        "%7.1f)  resident %6.1f -> %6.1f MB\n",
+        name.c_str(), c.dataBytes / 1048576.0, longest / 1e6, longestFrom / 1e6, longestStepNs / 1e6, tookMs,
+        PeakKilobytes() / 1024.0, ownPeak ? "" : " (with the set-up)", (2.0 * c.dataBytes / 1024 + emptyKb) / 1024.0,
+        beforeKb / 1024.0, afterKb / 1024.0);
     QDir(folder).removeRecursively();
     xclip.kill();
     xclip.waitForFinished();

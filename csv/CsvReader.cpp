@@ -114,6 +114,26 @@ bool RemoveLineEnd(std::string& line) {
     return nul != std::string::npos;
 }
 
+// Whether a line may still be text of each encoding, looked at a megabyte
+// at a time, each piece after the first a step of `progress`: a line of
+// many megabytes is not one long wait. False once the user stopped it.
+bool CheckEncodings(const std::string& line, bool& maybeUtf8, bool& maybeAnsi, Progress* progress, long long done,
+                    long long total) {
+    constexpr auto decided = std::string_view::npos;
+    for (std::size_t utf8 = 0, ansi = 0; (maybeUtf8 && utf8 < line.size()) || (maybeAnsi && ansi < line.size());) {
+        if ((utf8 > 0 || ansi > 0) && progress && !progress->Step(done, total)) return false;
+        if (maybeUtf8 && utf8 < line.size()) {
+            utf8 = Utf8TextCheckedTo(line, utf8, utf8 + StepBytes);
+            maybeUtf8 = utf8 != decided;
+        }
+        if (maybeAnsi && ansi < line.size()) {
+            ansi = AnsiTextCheckedTo(line, ansi, ansi + StepBytes);
+            maybeAnsi = ansi != decided;
+        }
+    }
+    return true;
+}
+
 bool StartsWithBom(const std::string& line) { return line.compare(0, 3, "\xEF\xBB\xBF") == 0; }
 
 // Whether a line's text ends inside a quoted field: one that begins with a
@@ -197,10 +217,8 @@ CsvReadStatus ReadCsvFile(const PathString& path, int maxRows, int maxFields, Cs
         // A file with the mark is UTF-8 whatever its bytes.
         maybeAnsi = maybeAnsi && !read.bom;
         // Once neither can be told from the other, neither is looked at.
-        if (maybeAnsi || maybeUtf8) {
-            maybeUtf8 = maybeUtf8 && IsUtf8Text(line);
-            maybeAnsi = maybeAnsi && IsAnsiText(line);
-        }
+        if (!CheckEncodings(line, maybeUtf8, maybeAnsi, progress, static_cast<long long>(reader.Used()), mostBytes))
+            return CsvReadStatus::Stopped;
         if (RemoveLineEnd(line)) read.whole = false;
         if (EndsInsideQuotes(std::string_view(line).substr(start))) read.whole = false;
         bool moreFields = false;

@@ -1,18 +1,54 @@
 #include "print/PrintListing.h"
 
+#include <algorithm>
+#include <cstddef>
+
 #include "print/PrintWrap.h"
 
 namespace {
 
-// Appends the text and spacer of one column that is not the last: the cell
-// is padded to its column's width at 6 pixels a byte, and always gets one
-// space.
-void AppendPaddedCell(AnsiString& line, const AnsiString& text, int colWidth) {
-    const int w = colWidth / 6;
-    const int n = static_cast<int>(text.size());
-    line += text;
-    line.append(1 + (n < w ? w - n : 0), ' ');
-}
+// How much of a row is put together before it is wrapped: a row of long
+// cells is never held whole beside its listing.
+constexpr std::size_t RowPartBytes = PrintWrapStepBytes;
+
+// The text of one row, handed to the wrap a part at a time: each cell but
+// the last is padded to its column's width at 6 pixels a byte, and always
+// gets one space.
+class RowText {
+public:
+    RowText(PrintLineWrapper& wrapper, const std::function<bool()>& goOn) : wrapper_(wrapper), goOn_(goOn) {}
+
+    bool Append(const AnsiString& text) {
+        for (std::size_t from = 0; from < text.size();) {
+            const std::size_t n = std::min(text.size() - from, RowPartBytes);
+            part_.append(text, from, n);
+            from += n;
+            if (!Flush()) return false;
+        }
+        return true;
+    }
+    bool AppendSpaces(std::size_t count) {
+        while (count > 0) {
+            const std::size_t n = std::min(count, RowPartBytes);
+            part_.append(n, ' ');
+            count -= n;
+            if (!Flush()) return false;
+        }
+        return true;
+    }
+    bool End() { return wrapper_.Add(part_, true, goOn_); }
+
+private:
+    // Wraps what has come once it makes a part, asking first whether to go on.
+    bool Flush() {
+        if (part_.size() < RowPartBytes) return true;
+        return goOn_() && wrapper_.Add(part_, false, goOn_);
+    }
+
+    PrintLineWrapper& wrapper_;
+    const std::function<bool()>& goOn_;
+    AnsiString part_;
+};
 
 }  // namespace
 
@@ -21,19 +57,22 @@ std::optional<std::vector<AnsiString>> PrintListing(const TStringGrid& grid, int
                                                     const std::function<int(const AnsiString&)>& textWidth,
                                                     Progress* progress) {
     std::vector<AnsiString> lines;
-    auto add = [&](const AnsiString& line) {
-        for (AnsiString& piece : WrapPrintLine(line, width, textWidth)) lines.push_back(std::move(piece));
-    };
-
-    AnsiString line;  // one buffer for every row
+    PrintLineWrapper wrapper(width, textWidth, lines);
     for (int r = 0; r < rows; ++r) {
-        if (progress && !progress->Step(r, rows)) return std::nullopt;
-        line.clear();
-        for (int c = 0; c < cols - 1; ++c) AppendPaddedCell(line, grid.Cell(c, r), grid.ColWidth(c));
-        line += grid.Cell(cols - 1, r);
-        add(line);
+        // A row of long cells is a step again every megabyte of its line, so
+        // that a stop is heard while it is wrapped.
+        const std::function<bool()> goOn = [&] { return !progress || progress->Step(r, rows); };
+        if (!goOn()) return std::nullopt;
+        RowText row(wrapper, goOn);
+        for (int c = 0; c < cols - 1; ++c) {
+            const AnsiString& text = grid.Cell(c, r);
+            const std::size_t w = static_cast<std::size_t>(std::max(grid.ColWidth(c) / 6, 0));
+            if (!row.Append(text) || !row.AppendSpaces(1 + (text.size() < w ? w - text.size() : 0)))
+                return std::nullopt;
+        }
+        if (!row.Append(grid.Cell(cols - 1, r)) || !row.End()) return std::nullopt;
     }
-    add("\n");
-    add(footer);
+    WrapPrintLine("\n", width, textWidth, lines, nullptr);
+    WrapPrintLine(footer, width, textWidth, lines, nullptr);
     return lines;
 }

@@ -12,7 +12,8 @@
 // one line per row, each cell but the last padded to its column's width at
 // 6 pixels a byte, then an empty line and `footer`; every line wrapped to
 // `width` pixels as measured by `textWidth`. Each row is a step of
-// `progress`; nothing when the user stopped it.
+// `progress`, again after every megabyte of its line; nothing when the user
+// stopped it.
 std::optional<std::vector<AnsiString>> PrintListing(const TStringGrid& grid, int cols, int rows,
                                                     const AnsiString& footer, int width,
                                                     const std::function<int(const AnsiString&)>& textWidth,

@@ -106,47 +106,89 @@ std::size_t WidestFit(Characters& chars, std::size_t guessBytes, Fits fits) {
     return fit;
 }
 
-// Moves a break at byte `cut` of a line whose piece starts at `pos` to where
-// a word-wrapping control puts it: after the spaces when it falls on them
-// (they hang at the end of the upper line), else just after the last space
-// of the piece, if there is one.
-std::size_t BreakAtSpaces(const AnsiString& line, std::size_t pos, std::size_t cut) {
+// Where the piece ending at byte `cut`, the first byte that did not fit, of
+// a line whose piece starts at `pos` ends, and where the next piece starts,
+// as a word-wrapping control puts them. A break that falls on spaces ends
+// the piece there and skips them: they would hang past the edge. Else the
+// piece ends just after its last space, if it has one.
+struct Break {
+    std::size_t end;
+    std::size_t next;
+};
+
+Break BreakAtSpaces(const AnsiString& line, std::size_t pos, std::size_t cut) {
     if (line[cut] == ' ') {
-        while (cut < line.size() && line[cut] == ' ') ++cut;
-        return cut;
+        std::size_t next = cut;
+        while (next < line.size() && line[next] == ' ') ++next;
+        return {cut, next};
     }
     // A space byte is never the second byte of a Shift-JIS character.
     for (std::size_t after = cut; after > pos; --after)
-        if (line[after - 1] == ' ') return after;
-    return cut;
+        if (line[after - 1] == ' ') return {after, after};
+    return {cut, cut};
 }
 
 }  // namespace
 
-std::vector<AnsiString> WrapPrintLine(const AnsiString& line, int width,
-                                      const std::function<int(const AnsiString&)>& textWidth) {
-    // An empty line stays one line, however narrow the control.
-    if (line.empty()) return {line};
+PrintLineWrapper::PrintLineWrapper(int width, const std::function<int(const AnsiString&)>& textWidth,
+                                   std::vector<AnsiString>& pieces)
+    : width_(width), textWidth_(textWidth), pieces_(pieces) {}
 
-    std::vector<AnsiString> pieces;
-    AnsiString measured;         // one buffer for every measurement
-    std::size_t guessBytes = 0;  // the bytes that fitted on the line before
-    Characters chars(line);
-    for (std::size_t pos = 0; pos < line.size();) {
+bool PrintLineWrapper::Add(AnsiString& text, bool last, const std::function<bool()>& goOn) {
+    started_ = started_ || !text.empty();
+    std::size_t pos = 0;
+    // The spaces after a break that reached the end of the text before.
+    if (skipping_) {
+        while (pos < text.size() && text[pos] == ' ') ++pos;
+        skipping_ = pos == text.size();
+    }
+    std::size_t nextQuestion = pos + PrintWrapStepBytes;
+    Characters chars(text);
+    while (pos < text.size()) {
+        if (goOn && pos >= nextQuestion) {
+            if (!goOn()) return false;
+            nextQuestion = pos + PrintWrapStepBytes;
+        }
         chars.StartAt(pos);
-        const std::size_t fit = WidestFit(chars, guessBytes, [&](std::size_t count) {
-            measured.assign(line, pos, chars.End(count) - pos);
-            return textWidth(measured) <= width;
+        const std::size_t fit = WidestFit(chars, guessBytes_, [&](std::size_t count) {
+            measured_.assign(text, pos, chars.End(count) - pos);
+            return textWidth_(measured_) <= width_;
         });
-        std::size_t cut = chars.End(std::max<std::size_t>(fit, 1));  // one character even when none fits
-        guessBytes = cut - pos;
-        if (cut >= line.size()) {
-            pieces.push_back(line.substr(pos));
+        const std::size_t cut = chars.End(std::max<std::size_t>(fit, 1));  // one character even when none fits
+        if (cut >= text.size()) {
+            // The rest fits, or its last character may still take the next
+            // byte as its second: only the end of the line decides.
+            if (!last) break;
+            pieces_.push_back(text.substr(pos));
+            pos = text.size();
             break;
         }
-        cut = BreakAtSpaces(line, pos, cut);
-        pieces.push_back(line.substr(pos, cut - pos));
-        pos = cut;
+        guessBytes_ = cut - pos;
+        const Break at = BreakAtSpaces(text, pos, cut);
+        pieces_.push_back(text.substr(pos, at.end - pos));
+        pos = at.next;
+        skipping_ = pos == text.size();
     }
+    text.erase(0, pos);
+    // An empty line stays one line, however narrow the control.
+    if (last && !started_) pieces_.emplace_back();
+    if (last) {
+        // Ready for the next line.
+        guessBytes_ = 0;
+        skipping_ = started_ = false;
+    }
+    return true;
+}
+
+bool WrapPrintLine(const AnsiString& line, int width, const std::function<int(const AnsiString&)>& textWidth,
+                   std::vector<AnsiString>& pieces, const std::function<bool()>& goOn) {
+    AnsiString text = line;
+    return PrintLineWrapper(width, textWidth, pieces).Add(text, true, goOn);
+}
+
+std::vector<AnsiString> WrapPrintLine(const AnsiString& line, int width,
+                                      const std::function<int(const AnsiString&)>& textWidth) {
+    std::vector<AnsiString> pieces;
+    WrapPrintLine(line, width, textWidth, pieces, nullptr);
     return pieces;
 }

@@ -65,18 +65,20 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
     const CellText& cell = form_.StringGrid1.CellAt(index.column(), gridRow(index.row()));
     // The editor gets the whole text.
-    return role == Qt::DisplayRole ? ShownText(cell, form_.StringGrid1.ColWidth(index.column())) : EditedText(cell);
+    return role == Qt::DisplayRole ? ShownText(cell, shownWidthOf(index.column())) : EditedText(cell);
 }
 
 QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole || fixedRows_ == 0) return {};
     // The header is one line high: a line break in its row would stack the
     // lines on top of each other, so it shows as a space.
-    QString shown = ShownText(form_.StringGrid1.CellAt(section, 0), form_.StringGrid1.ColWidth(section));
+    QString shown = ShownText(form_.StringGrid1.CellAt(section, 0), shownWidthOf(section));
     for (QChar& ch : shown)
         if (ch == QLatin1Char('\r') || ch == QLatin1Char('\n')) ch = QLatin1Char(' ');
     return shown;
 }
+
+int GridModel::shownWidthOf(int col) const { return std::min(form_.StringGrid1.ColWidth(col), shownWidth_); }
 
 Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
     if (!index.isValid()) return Qt::NoItemFlags;

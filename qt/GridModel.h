@@ -52,8 +52,18 @@ public:
     // Brings the views up to date after a handler changed the grid.
     void refresh();
 
+    // The widest the view shows of any cell, in pixels (its viewport's
+    // width): a cell is given to it no longer than that, so that a grid of
+    // columns as wide as a long cell makes them converts no more than what
+    // the screen can show.
+    void setShownWidth(int pixels) { shownWidth_ = pixels; }
+
 private:
+    // How many pixels of a column's cells are shown at most.
+    int shownWidthOf(int col) const;
+
     TForm1& form_;
+    int shownWidth_ = kWidestShownColumn;
     int fixedRows_;
     unsigned long revision_;
 };

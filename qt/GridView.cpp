@@ -130,17 +130,36 @@ void CellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
         textOption.setWrapMode(QTextOption::ManualWrap);
         textOption.setTextDirection(opt.direction);
         textOption.setAlignment(QStyle::visualAlignment(opt.direction, opt.displayAlignment));
-        layout.emplace(opt.text, opt.font);
-        layout->setTextOption(textOption);
-        // Kept from the layout for the drawing, which would shape the text
-        // all over again.
-        layout->setCacheEnabled(true);
-        layout->beginLayout();
-        for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
-            line.setLineWidth(textRect.width());
-            line.setPosition(QPointF(0, 0));
+        const auto layOut = [&](const QString& text) {
+            layout.emplace(text, opt.font);
+            layout->setTextOption(textOption);
+            // Kept from the layout for the drawing, which would shape the
+            // text all over again.
+            layout->setCacheEnabled(true);
+            layout->beginLayout();
+            for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+                line.setLineWidth(textRect.width());
+                line.setPosition(QPointF(0, 0));
+            }
+            layout->endLayout();
+        };
+        // Shaping costs the whole text laid out, and the text was cut only
+        // at a character a pixel: it is laid out first as far as characters
+        // half as wide as the font's average fill what shows of the room,
+        // and whole only when that falls short (narrower characters, drawn
+        // from another font).
+        int right = opt.rect.right();
+        if (auto* area = qobject_cast<const QAbstractScrollArea*>(widget))
+            right = qMin(right, area->viewport()->width());
+        const int shown = right - textRect.left() + 1;
+        const qsizetype guess = qMax(shown, 0) / qMax(opt.fontMetrics.averageCharWidth() / 2, 1) + 2;
+        bool cut = opt.text.size() > guess && !opt.text.contains(QChar::LineSeparator);
+        if (cut) {
+            const qsizetype end = opt.text.at(guess - 1).isHighSurrogate() ? guess - 1 : guess;
+            layOut(opt.text.left(end));
+            cut = layout->lineCount() == 1 && layout->lineAt(0).naturalTextWidth() >= shown;
         }
-        layout->endLayout();
+        if (!cut) layOut(opt.text);
         // Text of several lines is placed line by line by the style.
         if (layout->lineCount() != 1) {
             style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
@@ -241,6 +260,7 @@ GridView::GridView(QWidget* parent) : QTableView(parent) {
 
 void GridView::setGridModel(GridModel* model) {
     setModel(model);
+    model->setShownWidth(viewport()->width());
     horizontalHeader()->setVisible(model->fixedRows() > 0);
     // A reset (the header fixed or released) drops the current cell and the
     // open editor; when the editor had the keyboard, the view makes its
@@ -296,6 +316,11 @@ void GridView::keyPressEvent(QKeyEvent* event) {
         }
     }
     QTableView::keyPressEvent(event);
+}
+
+void GridView::resizeEvent(QResizeEvent* event) {
+    QTableView::resizeEvent(event);
+    if (auto* grid = qobject_cast<GridModel*>(model())) grid->setShownWidth(viewport()->width());
 }
 
 void GridView::openEditor(const QModelIndex& index) {

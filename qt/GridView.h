@@ -76,6 +76,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // The viewport's: the model learns how much of a cell can show.
+    void resizeEvent(QResizeEvent* event) override;
     // A letter typed on a cell without an editor must not jump to another
     // cell that starts with it, whose editor would take the next key.
     void keyboardSearch(const QString&) override {}

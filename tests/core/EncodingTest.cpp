@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "FileFixtures.h"
@@ -152,6 +153,16 @@ bool WellFormedUtf8(const std::string& s) {
     return true;
 }
 
+// A check made a few bytes at a time, as a load makes it a megabyte at a
+// time.
+bool CheckedInPieces(size_t (*check)(std::string_view, size_t, size_t), std::string_view text, size_t piece) {
+    for (size_t at = 0; at < text.size();) {
+        at = check(text, at, at + piece);
+        if (at == std::string_view::npos) return false;
+    }
+    return true;
+}
+
 // The conversions as iconv has them, and the checks of a whole text: UTF-8
 // when it is well-formed, ANSI when iconv takes it without a replacement.
 // The ANSI check comes first, so that it also meets bytes not learnt yet.
@@ -164,6 +175,11 @@ void ExpectSameAsIconv(const std::string& utf8, const AnsiString& ansi) {
     ASSERT_EQ(replaced, expectedReplaced) << "from UTF-8 " << Hex(utf8);
     expected = ReferenceToUtf8(ansi, expectedReplaced);
     ASSERT_EQ(IsAnsiText(ansi), !expectedReplaced) << Hex(ansi);
+    // Pieces that end inside a character decide the same.
+    for (const size_t piece : {1, 2, 3}) {
+        ASSERT_EQ(CheckedInPieces(Utf8TextCheckedTo, utf8, piece), WellFormedUtf8(utf8)) << Hex(utf8);
+        ASSERT_EQ(CheckedInPieces(AnsiTextCheckedTo, ansi, piece), !expectedReplaced) << Hex(ansi);
+    }
     replaced = !expectedReplaced;
     ASSERT_EQ(Hex(AnsiToUtf8(ansi, &replaced)), Hex(expected)) << "from code page " << Hex(ansi);
     ASSERT_EQ(replaced, expectedReplaced) << "from code page " << Hex(ansi);

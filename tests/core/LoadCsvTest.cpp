@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -383,6 +384,36 @@ TEST_F(LoadCsvTest, StoppedLoadChangesNothing) {
         EXPECT_EQ(platform.progressCaptions, std::vector<AnsiString>{Ansi(texts::Loading)});
         EXPECT_EQ(static_cast<long>(platform.progressSteps.size()), stopAt + 1);
     }
+}
+
+// A line of megabytes of Shift-JIS, read while "utf8" is ticked, is looked
+// at for each encoding a megabyte at a time once it is read, not in one
+// long wait; 中止 there changes nothing.
+TEST_F(LoadCsvTest, LongLineIsLookedAtForItsEncodingInSteps) {
+    const std::string path = dir / "sjis.csv";
+    std::string line;
+    while (line.size() < (3 << 20)) line += Ansi("日本語");
+    WriteBytes(path, line + "\r\n");
+    FillWithEarlierWork(form);
+    const FormState before = Snapshot(form, platform);
+
+    TForm1 counting(platform);
+    counting.FormCreate();
+    counting.LoadAsCurrentFile(path);
+    ASSERT_EQ(counting.StringGrid1.Cell(0, 0), line);
+    // Once the whole line is read: a step before each further megabyte of
+    // the look, then the one before the next line and the one at the end.
+    const std::vector<std::string> steps = platform.progressSteps;
+    const std::string read = std::to_string(line.size() + 2) + "/" + std::to_string(2 * (line.size() + 2));
+    const auto first = std::find(steps.begin(), steps.end(), read);
+    ASSERT_NE(first, steps.end());
+    EXPECT_GE(std::count(first, steps.end(), read), 4);
+
+    platform.progressSteps.clear();
+    platform.stopAtStep = static_cast<long>(first - steps.begin()) + 1;
+    form.LoadAsCurrentFile(path);
+    EXPECT_TRUE(Snapshot(form, platform) == before);
+    EXPECT_EQ(static_cast<long>(platform.progressSteps.size()), platform.stopAtStep + 1);
 }
 
 }  // namespace

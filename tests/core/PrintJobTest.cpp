@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <string>
 #include <vector>
 
 #include "FakePlatform.h"
 #include "FileFixtures.h"
 #include "app/Form1.h"
+#include "base/ColumnWidth.h"
 #include "base/UserTexts.h"
 
 namespace {
@@ -309,6 +312,77 @@ INSTANTIATE_TEST_SUITE_P(Steps, PrintStopTest,
                                            StopCase{"AtTheFirstPage", 12, {"Title", "BeginDoc", "AbortDoc"}},
                                            StopCase{"AtTheLastPage", 14, {"Title", "BeginDoc", "NewPage", "AbortDoc"}}),
                          [](const ::testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
+
+// A header of short names over a row of four long cells, every column as
+// wide as a load makes it for its cell: the header's padding alone is
+// megabytes of spaces.
+class LongRowPrintTest : public PrintJobTest {
+protected:
+    static constexpr std::size_t kCellBytes = 3 << 20;
+
+    void SetUp() override {
+        PrintJobTest::SetUp();
+        AnsiString cell;
+        while (cell.size() < kCellBytes) cell += Ansi("日本語の文字");
+        for (int c = 0; c < 4; ++c) {
+            form.StringGrid1.SetCell(c, 0, std::string(1, static_cast<char>('a' + c)));
+            form.StringGrid1.SetCell(c, 1, cell);
+            form.StringGrid1.SetColWidth(c, FittedColumnWidth(cell));
+        }
+        form.DataCols = 4;
+        form.DataRows = 2;
+    }
+};
+
+TEST_F(LongRowPrintTest, EveryLineHandedToThePrinterFitsThePageLine) {
+    form.Print1Click();
+
+    const int pageLine = platform.printer.pageWidth - 20;
+    std::size_t texts = 0, bytes = 0;
+    for (const FakePrinter::Call& c : platform.printer.calls) {
+        if (c.what != "TextOut") continue;
+        ++texts;
+        bytes += c.text.size();
+        ASSERT_LE(platform.PrintBufferTextWidth(c.text), pageLine) << "a line of " << c.text.size() << " bytes";
+    }
+    // The four cells are all printed, the header's padding is not.
+    EXPECT_GE(bytes, 4 * kCellBytes);
+    EXPECT_LT(bytes, 4 * kCellBytes + texts);
+    EXPECT_EQ(Kinds().back(), "EndDoc");
+    EXPECT_EQ(form.Memo3.Lines.size(), texts);
+}
+
+TEST_F(LongRowPrintTest, StopWhileTheLongRowIsLaidOutOrPrintedPrintsNothing) {
+    // The long row is a step of its own again and again while it is laid
+    // out: a stop is heard in it, not only once it is done.
+    form.Print1Click();
+    const std::vector<std::string> steps = platform.progressSteps;
+    const auto rowSteps = std::count(steps.begin(), steps.end(), "1/2");
+    EXPECT_GE(rowSteps, 8);
+
+    for (const long stopAt : {3L, static_cast<long>(steps.size()) - 2}) {
+        platform.printer.calls.clear();
+        platform.progressSteps.clear();
+        form.Memo3.Lines = note;
+        platform.stopAtStep = stopAt;
+
+        form.Print1Click();
+
+        EXPECT_EQ(static_cast<long>(platform.progressSteps.size()), stopAt + 1);
+        // Stopped in the layout, the printer is never called; stopped at a
+        // page, the job is abandoned, which leaves no file.
+        const std::vector<std::string> kinds = Kinds();
+        if (stopAt == 3) {
+            EXPECT_TRUE(kinds.empty());
+        } else {
+            ASSERT_GE(kinds.size(), 3u);
+            EXPECT_EQ(kinds[1], "BeginDoc");
+            EXPECT_EQ(kinds.back(), "AbortDoc");
+            EXPECT_EQ(std::count(kinds.begin(), kinds.end(), "EndDoc"), 0);
+        }
+        EXPECT_EQ(form.Memo3.Lines, note);
+    }
+}
 
 TEST_F(PrintJobTest, UnstoppedJobReportsEveryRowAndPage) {
     FillRows(12);

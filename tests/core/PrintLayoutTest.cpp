@@ -132,10 +132,11 @@ TEST_F(PrintLayoutTest, LineWiderThanThePageWrapsWhereItWouldRunOffThePage) {
     form.BuildPrintText(Ansi(Header));
 
     ASSERT_EQ(form.Memo3.Lines.size(), 6u);
-    // The spaces at the break hang on the upper line.
-    EXPECT_EQ(form.Memo3.Lines[0], "abc" + S(48));
+    // The spaces at the break fill the upper line; the one past its edge
+    // is left out.
+    EXPECT_EQ(form.Memo3.Lines[0], "abc" + S(47));
     EXPECT_EQ(form.Memo3.Lines[1], "tail");
-    EXPECT_EQ(form.Memo3.Lines[2], "short" + S(46));
+    EXPECT_EQ(form.Memo3.Lines[2], "short" + S(45));
     EXPECT_EQ(form.Memo3.Lines[3], "x");
     EXPECT_EQ(form.Memo3.Lines[4], "\n");
     // The title is exactly 50 bytes: it fits and stays whole.

@@ -30,9 +30,13 @@ TEST_P(WrapPrintLineTest, Splits) {
     const WrapCase& c = GetParam();
     const std::vector<AnsiString> pieces = WrapPrintLine(c.line, c.width, EightPerByte);
     EXPECT_EQ(pieces, c.expected);
-    AnsiString joined;
+    // Only spaces at a break may be left out.
+    AnsiString joined, withoutSpaces;
     for (const AnsiString& p : pieces) joined += p;
-    EXPECT_EQ(joined, c.line) << "no byte may be lost or added";
+    for (char ch : c.line)
+        if (ch != ' ') withoutSpaces += ch;
+    std::erase(joined, ' ');
+    EXPECT_EQ(joined, withoutSpaces) << "no other byte may be lost or added";
 }
 
 // Width 80 holds 10 single-byte characters.
@@ -47,9 +51,14 @@ INSTANTIATE_TEST_SUITE_P(
                  80,
                  {std::string(10, 'x'), std::string(10, 'x'), std::string(5, 'x')}},
         WrapCase{"BreaksAfterTheLastSpaceThatFits", "abc defghij klm", 80, {"abc ", "defghij ", "klm"}},
-        WrapCase{"SpacesAtTheBreakHangOnTheUpperLine", "abcdefghij   klm", 80, {"abcdefghij   ", "klm"}},
-        WrapCase{"TrailingSpacesAloneMakeNoNewLine", "abcdefghij      ", 80, {"abcdefghij      "}},
-        WrapCase{"SpacesOnlyLineStaysOne", std::string(30, ' '), 80, {std::string(30, ' ')}},
+        WrapCase{"SpacesPastTheEdgeAtTheBreakAreLeftOut", "abcdefghij   klm", 80, {"abcdefghij", "klm"}},
+        WrapCase{"SpacesThatFitStayBeforeTheBreak", "abcdefg     klm", 80, {"abcdefg   ", "klm"}},
+        WrapCase{"TrailingSpacesAloneMakeNoNewLine", "abcdefghij      ", 80, {"abcdefghij"}},
+        WrapCase{"SpacesOnlyLineStaysOne", std::string(30, ' '), 80, {std::string(10, ' ')}},
+        WrapCase{"LongRunOfSpacesBetweenWordsIsOneBreak",
+                 "ab" + std::string(100, ' ') + "cd",
+                 80,
+                 {"ab" + std::string(8, ' '), "cd"}},
         WrapCase{"LeadingSpacesThenALongWord", "   abcdefghijklmn", 80, {"   ", "abcdefghij", "klmn"}},
         // Width 40 holds 5 bytes; the fifth byte would be the first half of "い".
         WrapCase{"DoubleByteCharacterIsNeverSplit", Ansi("aaあいう"), 40, {Ansi("aaあ"), Ansi("いう")}},
@@ -98,6 +107,26 @@ TEST(WrapPrintLine, LongLineNeedsFewMeasurementsOfLittleText) {
     EXPECT_LE(longest, 2 * 95 + 2);
 }
 
+TEST(WrapPrintLine, EveryPieceOfALineOfMegabytesFitsAndTheWrapStopsPartWay) {
+    // Two long words and the padding of an empty column in a column as
+    // wide as a long cell makes it, as a listing line lays them out.
+    const AnsiString word(3 << 20, 'x');
+    const AnsiString line = word + std::string(3 << 20, ' ') + word;
+    std::vector<AnsiString> pieces;
+    int questions = 0;
+    ASSERT_TRUE(WrapPrintLine(line, 800, EightPerByte, pieces, [&] { return ++questions > 0; }));
+    ASSERT_FALSE(pieces.empty());
+    for (const AnsiString& piece : pieces) ASSERT_LE(EightPerByte(piece), 800);
+    EXPECT_EQ(pieces.size(), 2 * (((3u << 20) + 99) / 100));  // 100 bytes a piece
+    EXPECT_GE(questions, 5);                                  // about one a megabyte of the 9 MB line
+
+    std::vector<AnsiString> stopped;
+    int asked = 0;
+    EXPECT_FALSE(WrapPrintLine(line, 800, EightPerByte, stopped, [&] { return ++asked < 2; }));
+    EXPECT_EQ(asked, 2);
+    EXPECT_LT(stopped.size(), pieces.size() / 2);
+}
+
 // ---- the wrap against a plain one ----
 
 // The same wrap done the plain way: characters are added one at a time
@@ -125,14 +154,15 @@ std::vector<AnsiString> PlainWrap(const AnsiString& line, int width,
             break;
         }
         std::size_t cut = fitEnd == pos ? end : fitEnd;  // one character even when none fits
+        std::size_t next = cut;
         if (cut < line.size() && line[cut] == ' ') {
-            while (cut < line.size() && line[cut] == ' ') ++cut;
+            while (next < line.size() && line[next] == ' ') ++next;
         } else if (cut < line.size()) {
             const std::size_t space = std::string_view(line).substr(pos, cut - pos).rfind(' ');
-            if (space != std::string_view::npos) cut = pos + space + 1;
+            if (space != std::string_view::npos) cut = next = pos + space + 1;
         }
         pieces.push_back(line.substr(pos, cut - pos));
-        pos = cut;
+        pos = next;
     } while (pos < line.size());
     return pieces;
 }
@@ -205,9 +235,25 @@ TEST(WrapPrintLine, BreaksWherePlainWrapBreaks) {
     };
     for (const auto& [name, measure] : measures) {
         for (int width : {-5, 0, 1, 7, 8, 9, 16, 17, 40, 80, 100, 300, 747}) {
+            // One wrapper for every line, as a listing has.
+            std::vector<AnsiString> inParts;
+            PrintLineWrapper wrapper(width, measure, inParts);
             for (const AnsiString& line : lines) {
-                ASSERT_EQ(WrapPrintLine(line, width, measure), PlainWrap(line, width, measure))
+                const std::vector<AnsiString> whole = WrapPrintLine(line, width, measure);
+                ASSERT_EQ(whole, PlainWrap(line, width, measure))
                     << name << ", width " << width << ", line of " << line.size() << " bytes: " << line;
+                // Given in parts that end anywhere, inside a character too,
+                // the line wraps as it does whole.
+                inParts.clear();
+                AnsiString part;
+                for (std::size_t at = 0; at < line.size();) {
+                    const std::size_t n = std::min<std::size_t>(1 + pick(40), line.size() - at);
+                    part.append(line, at, n);
+                    at += n;
+                    wrapper.Add(part, false, nullptr);
+                }
+                wrapper.Add(part, true, nullptr);
+                ASSERT_EQ(inParts, whole) << name << ", width " << width << ", in parts: " << line;
             }
         }
     }

@@ -70,6 +70,14 @@ private slots:
         row("short row", "りんご", 64, 5);
         row("selected", "大阪", 64, 24, true);
         row("selected, window inactive", "大阪", 64, 24, true, false);
+        // Longer than the room shows: laid out in part, where characters
+        // that take no room (combining marks, zero-width spaces) make the
+        // part too short to fill it.
+        const QString line = QString::fromUtf8("漢字かなabc交じり文").repeated(100);
+        QTest::newRow("long line in a wide column") << line << 400 << 24 << false << true;
+        QTest::newRow("marks that take no room")
+            << QStringLiteral("a") + QString(300, QChar(0x0301)) + line << 400 << 24 << false << true;
+        QTest::newRow("zero-width spaces") << QString(300, QChar(0x200B)) + line << 400 << 24 << false << true;
     }
 
     void cellDrawnAsTheStyleDrawsIt() {

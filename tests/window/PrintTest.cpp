@@ -24,6 +24,7 @@
 #include <tuple>
 
 #include "WindowTestSupport.h"
+#include "base/ColumnWidth.h"
 #include "base/Encoding.h"
 #include "base/TimeStamp.h"
 #include "base/UserTexts.h"
@@ -381,6 +382,48 @@ private slots:
         print(QStringLiteral("stopped.pdf"));
         QVERIFY(PdfInfo(pdf, QStringLiteral("Pages")).toInt() > 10);
         QCOMPARE(leftovers(), QStringList());
+    }
+
+    // A header of short names over a row of four long Japanese cells, each
+    // column as wide as a load makes it: the box shows while the row is
+    // laid out, and 中止 there leaves no PDF and nothing half-written.
+    void stoppedPrintOfALongRowLeavesNoPdf() {
+        AnsiString cellText;
+        while (cellText.size() < (3 << 20)) cellText += "\x93\xfa\x96\x7b\x8c\xea";
+        for (int c = 0; c < 4; ++c) {
+            form().StringGrid1.SetCell(c, 0, "h");
+            form().StringGrid1.SetCell(c, 1, cellText);
+            form().StringGrid1.SetColWidth(c, FittedColumnWidth(cellText));
+        }
+        form().DataCols = 4;
+        form().DataRows = 2;
+        window->syncFromForm();
+        const QString pdf = dir.filePath(QStringLiteral("long-row.pdf"));
+        QFile::remove(pdf);
+        bool boxSeen = false;
+        QTimer press;
+        connect(&press, &QTimer::timeout, this, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* box = qobject_cast<QProgressDialog*>(w);
+                if (!box || !box->isVisible()) continue;
+                boxSeen = true;
+                if (auto* stop = box->findChild<QPushButton*>()) stop->click();
+                press.stop();
+            }
+        });
+        press.start(10);
+        print(QStringLiteral("long-row.pdf"));
+        press.stop();
+        QVERIFY(boxSeen);
+        QVERIFY(!QFile::exists(pdf));
+        QCOMPARE(
+            QDir(dir.path()).entryList({QStringLiteral(".kelvoran-unfinished-print-*")}, QDir::Files | QDir::Hidden),
+            QStringList());
+        QCOMPARE(platform->messages, QStringList());
+        for (int c = 0; c < 4; ++c) {
+            form().StringGrid1.SetCell(c, 1, "");
+            form().StringGrid1.SetColWidth(c, TStringGrid::DefaultColWidth);
+        }
     }
 
     // Rows far wider than the page wrap into several buffer lines, and the
