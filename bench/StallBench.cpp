@@ -9,6 +9,7 @@
 //   kelvoran_stall_bench CASE TENTHS      (TENTHS 10 for the full size, 1 for a tenth)
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QClipboard>
@@ -512,6 +513,18 @@ int main(int argc, char** argv) {
         {"save-35MB",
          {[&] {
               FillGrid(form, 20, 30, scaled(60'000));
+              form.NameCurrentFile(csv);
+          },
+          [&] { window.run(&TForm1::Save1Click); }, 600 * scaled(60'000)}},
+        {"save-35MB-in-place",
+         {[&] {
+              // A file with a second name is written in place, after a copy
+              // of its old bytes: both a megabyte at a time under the box.
+              FillGrid(form, 20, 30, scaled(60'000));
+              const std::string second = (folder + QStringLiteral("/second.csv")).toStdString();
+              std::remove(second.c_str());
+              WriteFileBytes(csv, std::string(600 * scaled(60'000), 'o'));
+              if (link(csv.c_str(), second.c_str()) != 0) std::perror("link");
               form.NameCurrentFile(csv);
           },
           [&] { window.run(&TForm1::Save1Click); }, 600 * scaled(60'000)}},
