@@ -76,7 +76,7 @@ public:
             const char* source;
             const char* japanese;
         };
-        static constexpr Text kTexts[] = {
+        static const Text kTexts[] = {
             {"QPrintPropertiesWidget", "Advanced", texts::PrintDialogAdvanced},
             {"QPrintPropertiesWidget", "There are conflicts in some options. Please fix them.",
              texts::PrintDialogConflict},

@@ -17,7 +17,7 @@ struct StoredMenuItem {
 };
 
 // clang-format off
-inline constexpr StoredMenuItem StoredFileMenu[] = {
+inline const StoredMenuItem StoredFileMenu[] = {
     {"Open1",     texts::OpenSchemaItem, false, &TForm1::Open1Click},
     {"OPENUTF81", texts::OpenItem,       true,  &TForm1::OPENUTF81Click},
     {"Save1",     texts::SaveOverItem,   true,  &TForm1::Save1Click},
@@ -25,13 +25,13 @@ inline constexpr StoredMenuItem StoredFileMenu[] = {
     {"Exit1",     texts::ExitItem,       true,  &TForm1::Exit1Click},
 };
 
-inline constexpr StoredMenuItem StoredPrintMenu[] = {
+inline const StoredMenuItem StoredPrintMenu[] = {
     {"PrintSetup1", texts::PageSetupItem, false, &TForm1::PrintSetup1Click},
     {"Print1",      texts::PrintItem,     true,  &TForm1::Print1Click},
 };
 
 // The grid's context menu.
-inline constexpr StoredMenuItem StoredPopupMenu[] = {
+inline const StoredMenuItem StoredPopupMenu[] = {
     {"Undo1",         texts::UndoItem,         false, nullptr},
     {"Redo1",         texts::RedoItem,         false, nullptr},
     {"N3",            "-",                     true,  nullptr},
