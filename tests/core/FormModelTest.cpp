@@ -1,6 +1,8 @@
 // The whole form against a small model of it, driven by random sequences of
-// the window's commands: loads in both encodings, typing, the cell, row and
-// column clipboards, numbering, the header, the clear and both saves. After
+// the window's commands: loads in both encodings, refused and stopped loads,
+// typing, the cell, row and column clipboards (and a row or column pasted
+// after a load of each kind, perhaps with a save between), numbering, the
+// header, the clear and both saves. After
 // every command the grid, the extent, the target cell, the boxes, the file
 // name and what was shown must be what the model says; after every load and
 // save, so must every file in the test folders.
@@ -33,6 +35,7 @@
 #include <ctime>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -697,6 +700,9 @@ struct Walked {
     bool partialQuestion = false;
     bool changedQuestion = false;
     bool save = false;  // a file written
+    bool refusedLoad = false;
+    bool stoppedLoad = false;
+    bool clipAcrossLoad = false;  // a row or column copied, a load, then pasted
     static inline long commands = 0;
     static inline long sequences = 0;
 
@@ -778,7 +784,7 @@ std::string ShownAll(const std::vector<std::string>& texts) {
 std::map<std::string, std::string> FilesOnDisk(const model::Form& m) {
     std::map<std::string, std::string> files;
     for (const std::string& name : ListDir(m.dir))
-        if (name != "exe") files[m.dir + name] = ReadBytes(m.dir + name);
+        if (name != "exe" && name != "refused") files[m.dir + name] = ReadBytes(m.dir + name);
     for (const std::string& name : ListDir(m.exeDir)) files[m.exeDir + name] = ReadBytes(m.exeDir + name);
     return files;
 }
@@ -1199,16 +1205,163 @@ struct SaveNew : Step {
     void show(std::ostream& os) const override { os << (sameSecond ? "" : "a second later: ") << kSaveNew; }
 };
 
+// A folder chosen in the open dialog: refused, with everything as it was.
+struct OpenRefused : Step {
+    static std::string PathOf(const model::Form& f) {
+        return f.dir + "refused/in-" + std::to_string(f.inputs) + ".csv";
+    }
+    void Change(model::Form& f) const override {
+        ++f.inputs;
+        f.Say(texts::CannotRead);
+    }
+    void Drive(const model::Form& before, Sut& sut) const override {
+        mkdir((before.dir + "refused").c_str(), 0700);
+        mkdir(PathOf(before).c_str(), 0700);
+        sut.platform.openDialogAnswers = {PathOf(before)};
+        sut.form.OPENUTF81Click();
+        sut.walked.refusedLoad = true;
+    }
+    void show(std::ostream& os) const override { os << "open a folder"; }
+};
+
+// A file opened as Open does, whose load the user stops with 中止 at one of
+// its steps: the file is there, the "utf8" box as the user set it, and
+// everything else as it was.
+struct OpenStopped : Open {
+    int where = *Any(0, 100);  // how far into the load's steps, in hundredths
+    void Change(model::Form& f) const override {
+        f.files[InputPath(f)] = bytes;
+        ++f.inputs;
+        f.utf8 = utf8Box;
+        f.filesTouched = true;
+    }
+    void Drive(const model::Form& before, Sut& sut) const override {
+        const std::string path = InputPath(before);
+        WriteBytes(path, bytes);
+        // The steps this file's load takes, counted on a form of its own.
+        FakePlatform counting;
+        TForm1 counted{counting};
+        counted.FormCreate();
+        counted.CheckBox2.Checked = utf8Box;
+        counted.LoadAsCurrentFile(path);
+        const auto steps = static_cast<long>(counting.progressSteps.size());
+        sut.form.CheckBox2.Checked = utf8Box;
+        sut.platform.openDialogAnswers = {path};
+        sut.platform.stopAtStep = static_cast<long>(sut.platform.progressSteps.size()) + steps * where / 100;
+        sut.form.OPENUTF81Click();
+        sut.platform.stopAtStep = -1;
+        sut.walked.stoppedLoad = true;
+    }
+    void show(std::ostream& os) const override {
+        Open::show(os);
+        os << ", stopped " << where << "% into its steps";
+    }
+};
+
+// "ヘッダ解除" when the header is fixed, so that the column commands after it
+// do their work.
+struct ReleaseHeader : Step {
+    void Change(model::Form& f) const override {
+        if (f.headerFixed) model::ToggleHeader(f);
+    }
+    void Drive(const model::Form& before, Sut& sut) const override {
+        if (before.headerFixed) sut.form.Button3Click();
+    }
+    void show(std::ostream& os) const override { os << "if the header is fixed, " << kHeader; }
+};
+
+// A row or a column copied (or cut, or numbered), a load of any kind (read,
+// Shift-JIS detected, partial, refused, stopped, the current file again),
+// perhaps a save, then the row or column pasted: what the clipboards keep
+// across a load. Run as one command, so that every run has many of them.
+struct AcrossALoad : Step {
+    std::vector<std::shared_ptr<const Step>> parts;
+    AcrossALoad() {
+        const bool column = *rc::gen::arbitrary<bool>();
+        if (column) {
+            parts.push_back(std::make_shared<const ReleaseHeader>());
+            switch (*Any(0, 3)) {
+                case 0:
+                    parts.push_back(std::make_shared<const ColumnCopy>());
+                    break;
+                case 1:
+                    parts.push_back(std::make_shared<const ColumnCut>());
+                    break;
+                default:
+                    parts.push_back(std::make_shared<const Numbering>());
+                    break;
+            }
+        } else if (*rc::gen::arbitrary<bool>()) {
+            parts.push_back(std::make_shared<const RowCopy>());
+        } else {
+            parts.push_back(std::make_shared<const RowCut>());
+        }
+        switch (*rc::gen::weightedElement<int>({{4, 0}, {2, 1}, {2, 2}, {1, 3}})) {
+            case 0:
+                parts.push_back(std::make_shared<const Open>());
+                break;
+            case 1:
+                parts.push_back(std::make_shared<const OpenRefused>());
+                break;
+            case 2:
+                parts.push_back(std::make_shared<const OpenStopped>());
+                break;
+            default:
+                parts.push_back(std::make_shared<const Reopen>());
+                break;
+        }
+        switch (*rc::gen::weightedElement<int>({{6, 0}, {1, 1}, {1, 2}})) {
+            case 1:
+                parts.push_back(std::make_shared<const SaveOver>());
+                break;
+            case 2:
+                parts.push_back(std::make_shared<const SaveNew>());
+                break;
+            default:
+                break;
+        }
+        if (column)
+            parts.push_back(std::make_shared<const ColumnPaste>());
+        else
+            parts.push_back(std::make_shared<const RowPaste>());
+    }
+    void checkPreconditions(const model::Form& f) const override {
+        model::Form m = f;
+        for (const auto& part : parts) {
+            part->checkPreconditions(m);
+            part->Change(m);
+        }
+    }
+    void Change(model::Form& f) const override {
+        for (const auto& part : parts) part->Change(f);
+    }
+    void Drive(const model::Form& before, Sut& sut) const override {
+        model::Form m = before;
+        for (const auto& part : parts) {
+            part->Drive(m, sut);
+            part->Change(m);
+        }
+        sut.walked.clipAcrossLoad = true;
+    }
+    void show(std::ostream& os) const override {
+        for (size_t i = 0; i < parts.size(); ++i) {
+            if (i) os << "; ";
+            parts[i]->show(os);
+        }
+    }
+};
+
 RC_GTEST_PROP(FormModelProperty, RandomCommandsKeepTheFormAsTheModelSays, ()) {
     Sut sut;
     const model::Form start = sut.Model();
     const std::string startDifferences = Differences(start, sut);
     RC_ASSERT(startDifferences.empty());
-    rc::state::check(start, sut,
-                     rc::state::gen::execOneOfWithArgs<Click, Type, CutCell, CopyCell, PasteCell, PasteBlock, RowInsert,
-                                                       RowCut, RowCopy, RowPaste, ColumnInsert, ColumnCut, ColumnCopy,
-                                                       ColumnPaste, Numbering, HeaderToggle, ClearGrid, SetBoxes, Open,
-                                                       Reopen, ChangeOnDisk, DeleteOnDisk, SaveOver, SaveNew>());
+    rc::state::check(
+        start, sut,
+        rc::state::gen::execOneOfWithArgs<Click, Type, CutCell, CopyCell, PasteCell, PasteBlock, RowInsert, RowCut,
+                                          RowCopy, RowPaste, ColumnInsert, ColumnCut, ColumnCopy, ColumnPaste,
+                                          Numbering, HeaderToggle, ClearGrid, SetBoxes, Open, Reopen, ChangeOnDisk,
+                                          DeleteOnDisk, SaveOver, SaveNew, OpenRefused, OpenStopped, AcrossALoad>());
     ++Walked::sequences;
     RC_CLASSIFY(sut.walked.shiftJisLoad, "a file asked for as UTF-8 read as Shift-JIS");
     RC_CLASSIFY(sut.walked.utf8Load, "a file asked for as Shift-JIS read as UTF-8");
@@ -1216,6 +1369,9 @@ RC_GTEST_PROP(FormModelProperty, RandomCommandsKeepTheFormAsTheModelSays, ()) {
     RC_CLASSIFY(sut.walked.partialQuestion, "the question before saving over a file loaded partly");
     RC_CLASSIFY(sut.walked.changedQuestion, "the question before saving over a file changed by another program");
     RC_CLASSIFY(sut.walked.save, "a file saved");
+    RC_CLASSIFY(sut.walked.refusedLoad, "a load refused");
+    RC_CLASSIFY(sut.walked.stoppedLoad, "a load stopped");
+    RC_CLASSIFY(sut.walked.clipAcrossLoad, "a row or column pasted after a load");
 }
 
 // ---------------------------------------------------------------------------

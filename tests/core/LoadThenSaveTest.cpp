@@ -80,6 +80,11 @@ const std::vector<FileCase> kFiles = {
     {"Ascii", "a,b\r\n", true, "a", true, {NoMark}, {}, {Overwrite}, true, {}},
     {"ValidInNeither", Neither, true, "?\\", true, {NoMark}, {}, {Overwrite}, true, {}},
     {"ShiftJisBytesAfterTheMarkAreUtf8", Bom + So + "\r\n", true, "?\\", true, {}, {}, {Overwrite}, true, {}},
+    // The mark's own bytes are valid Shift-JIS (EF BB, then half-width BF).
+    {"ShiftJisBytesAfterTheMarkWithTheBoxCleared", Bom + So + "\r\n", false, "?\\", true, {ReadAsUtf8}, {},
+     {Overwrite}, true, {}},
+    {"AsciiAfterTheMarkWithTheBoxCleared", Bom + "a,b\r\n", false, "a", true, {ReadAsUtf8}, {}, {Overwrite}, true,
+     {}},
     {"FortyLines", Lines(40), true, "r1", true, {NoMark, RowLimit}, {}, {PartlyLoaded}, false, {}},
     {"ThirtyLinesAreWhole", Lines(30), true, "r1", true, {NoMark, RowLimit}, {}, {Overwrite}, true, {}},
     {"TwentyFiveFields", Fields(25) + "\r\n", true, "1", true, {NoMark, ColLimit}, {}, {PartlyLoaded}, false, {}},

@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <ctime>
 #include <functional>
@@ -155,14 +157,91 @@ TEST_F(LostUpdateTest, FileMadeByAnotherProgramAfterTheNameWasChosenIsAskedAbout
     EXPECT_EQ(ReadBytes(later), "theirs\r\n");
 }
 
-// A load that was refused leaves the file current before it, and what the
-// editor knew of that file.
-TEST_F(LostUpdateTest, RefusedLoadKeepsWhatWasKnownOfTheCurrentFile) {
-    ASSERT_EQ(mkdir((dir / "folder.csv").c_str(), 0755), 0);
-    form.LoadAsCurrentFile(dir / "folder.csv");
+// A load that did not happen (refused before reading, refused for its size
+// after reading, stopped by 中止) leaves the file current before it, and
+// what the editor knew of that file: the next overwrite asks only the usual
+// question.
+struct NoLoadCase {
+    const char* name;
+    std::function<std::string(const TempDir& dir, FakePlatform& platform)> make;  // answers the path to load
+};
+
+void PrintTo(const NoLoadCase& c, std::ostream* os) { *os << c.name; }
+
+class LoadThatDidNotHappenTest : public LostUpdateTest, public ::testing::WithParamInterface<NoLoadCase> {};
+
+TEST_P(LoadThatDidNotHappenTest, KeepsWhatWasKnownOfTheCurrentFile) {
+    const std::string other = GetParam().make(dir, platform);
+    form.LoadAsCurrentFile(other);
+    platform.stopAtStep = -1;
     ASSERT_EQ(form.FileName, path);
+    ASSERT_EQ(form.StringGrid1.Cell(0, 0), "edited");
+    platform.messages.clear();
     form.Save1Click();
     EXPECT_EQ(platform.questions, std::vector<std::string>{Question(Overwrite)});
+    EXPECT_EQ(platform.messages, AnsiAll({Saved}));
+    EXPECT_EQ(ReadBytes(path), "edited,b\r\nc,d\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Loads, LoadThatDidNotHappenTest,
+                         ::testing::Values(NoLoadCase{"Folder",
+                                                      [](const TempDir& d, FakePlatform&) {
+                                                          EXPECT_EQ(mkdir((d / "folder.csv").c_str(), 0755), 0);
+                                                          return d / "folder.csv";
+                                                      }},
+                                           NoLoadCase{"TooLarge",
+                                                      [](const TempDir& d, FakePlatform&) {
+                                                          WriteBytes(d / "big.csv",
+                                                                     std::string((std::size_t{16} << 20) + 1, 'x'));
+                                                          return d / "big.csv";
+                                                      }},
+                                           NoLoadCase{"Stopped",
+                                                      [](const TempDir& d, FakePlatform& platform) {
+                                                          WriteBytes(d / "other.csv", "x,y\r\n");
+                                                          platform.stopAtStep =
+                                                              static_cast<long>(platform.progressSteps.size());
+                                                          return d / "other.csv";
+                                                      }},
+                                           NoLoadCase{"StoppedWhileTheCellsAreMade",
+                                                      [](const TempDir& d, FakePlatform& platform) {
+                                                          WriteBytes(d / "other.csv", "x,y\r\n");
+                                                          // At the last step of the load, the one that ends making its
+                                                          // cells.
+                                                          FakePlatform counting;
+                                                          TForm1 counted{counting};
+                                                          counted.FormCreate();
+                                                          counted.LoadAsCurrentFile(d / "other.csv");
+                                                          platform.stopAtStep =
+                                                              static_cast<long>(platform.progressSteps.size() +
+                                                                                counting.progressSteps.size()) -
+                                                              1;
+                                                          return d / "other.csv";
+                                                      }}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A save whose new bytes took the file's place but whose folder would not
+// confirm the rename: the file on disk is the program's own, and the next
+// overwrite asks nothing new.
+TEST_F(LostUpdateTest, SaveTheDiskWouldNotConfirmIsStillTheFileAsKnown) {
+    struct FolderFlushFails : HookedWriterCalls {
+        bool Allow(const std::string& call) override {
+            if (call != "flush folder") return true;
+            errno = EIO;
+            return false;
+        }
+    } calls;
+    {
+        ScopedWriterCalls scoped(calls);
+        form.Save1Click();
+    }
+    ASSERT_EQ(platform.messages, AnsiAll({Because(NotDurable, DiskError)}));
+    ASSERT_EQ(ReadBytes(path), "edited,b\r\nc,d\r\n");
+    platform.questions.clear();
+    platform.messages.clear();
+    form.StringGrid1.SetCell(1, 0, "again");
+    form.Save1Click();
+    EXPECT_EQ(platform.questions, std::vector<std::string>{Question(Overwrite)});
+    EXPECT_EQ(ReadBytes(path), "edited,again\r\nc,d\r\n");
 }
 
 // ---- a change made while the save is under way ----

@@ -167,6 +167,91 @@ INSTANTIATE_TEST_SUITE_P(
         AttributeCase{"UserAttribute", "user.kelvoran.origin", "ledger 2024"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The special bits a user or a script gave the file (a set-group-id for a
+// team's file, the sticky bit, set-user-id on a script's data) stay, beside
+// the usual ones.
+TEST_F(SaveKeepsFileTest, SpecialPermissionBitsStay) {
+    for (const mode_t mode : {mode_t{02664}, mode_t{01644}, mode_t{04755}, mode_t{06775}, mode_t{0640}}) {
+        WriteBytes(target, kOld);
+        ASSERT_EQ(chmod(target.c_str(), mode), 0);
+        // Some file systems and users cannot give a file these bits at all.
+        if ((StatOf(target).st_mode & 07777) != mode) continue;
+        const ino_t inode = StatOf(target).st_ino;
+        platform.messages.clear();
+        SaveOver(target);
+        EXPECT_EQ(StatOf(target).st_mode & 07777, mode) << std::oct << mode;
+        EXPECT_NE(StatOf(target).st_ino, inode) << "replaced whole, not written in place";
+    }
+}
+
+// A file system that keeps no extended attributes (ENOTSUP to the list: some
+// network and removable disks) has none to lose: the file is still replaced
+// whole, the safe way, not written in place.
+TEST_F(SaveKeepsFileTest, FileSystemWithoutAttributesIsStillReplacedWhole) {
+    struct NoAttributes : FailingCalls {
+        bool Allow(const std::string& call) override {
+            log.push_back(call);
+            if (call != "list attributes") return true;
+            errno = ENOTSUP;
+            return false;
+        }
+    } calls;
+    const ino_t inode = StatOf(target).st_ino;
+    {
+        ScopedWriterCalls scoped(calls);
+        SaveOver(target);
+    }
+    EXPECT_NE(StatOf(target).st_ino, inode);
+    EXPECT_EQ(StatOf(target).st_mode & 07777, 0644u);
+    EXPECT_EQ(std::count(calls.log.begin(), calls.log.end(), "pwrite"), 0) << "the file itself was written";
+    EXPECT_EQ(ListDir(dir.path()), std::vector<std::string>{"t.csv"});
+}
+
+// A write into the file itself that fails, and the writing back of its old
+// bytes that fails after it: the message says why the save failed (the
+// first failure, the full disk), not why the repair did.
+TEST_F(SaveKeepsFileTest, TwoFailuresAreToldByTheFirst) {
+    // Fails every pwrite from the one numbered `from` on, the first with a
+    // full disk and the rest with a disk error; with `closedFolder`, the
+    // folder takes no new file.
+    struct FullThenBroken : FailingCalls {
+        int from = 0;
+        int pwrites = 0;
+        bool closedFolder = false;
+        bool Allow(const std::string& call) override {
+            log.push_back(call);
+            if (call == "create" && closedFolder) {
+                errno = EACCES;
+                return false;
+            }
+            if (call != "pwrite" || pwrites++ < from) return true;
+            errno = pwrites - 1 == from ? ENOSPC : EIO;
+            return false;
+        }
+    };
+    ASSERT_EQ(link(target.c_str(), (dir / "second.csv").c_str()), 0);
+    for (const bool closedFolder : {false, true}) {
+        const std::string where = closedFolder ? "from memory" : "with a copy";
+        WriteBytes(target, kOld);
+        MakeCurrentFile(form, target);
+        platform.messages.clear();
+        FullThenBroken calls;
+        calls.closedFolder = closedFolder;
+        // With a copy, the first pwrite makes the copy of the old bytes.
+        calls.from = closedFolder ? 0 : 1;
+        {
+            ScopedWriterCalls scoped(calls);
+            form.Save1Click();
+        }
+        ASSERT_EQ(platform.messages.size(), 1u) << where;
+        const std::string& said = platform.messages[0];
+        EXPECT_EQ(said.rfind(Ansi(Damaged), 0), 0u) << where << ": " << said;
+        EXPECT_EQ(said.substr(said.rfind('\n') + 1), Ansi(texts::FilesMaxOrDiskFull)) << where << ": " << said;
+        for (const std::string& name : ListDir(dir.path()))
+            if (name.rfind(UnfinishedSavePrefix, 0) == 0) unlink((dir / name).c_str());
+    }
+}
+
 // A new file made in a folder with a default access list gets that list;
 // the saved file must not, since the file it replaces had none.
 TEST_F(SaveKeepsFileTest, AccessListInheritedFromTheFolderIsNotAdded) {

@@ -25,6 +25,7 @@
 #include "base/FilePaths.h"
 #include "base/UserTexts.h"
 #include "csv/SafeFileWriter.h"
+#include "csv/SaveFailure.h"
 #include "csv/WriterCalls.h"
 
 // The save as the file system sees it: which calls it makes in which order,
@@ -192,6 +193,26 @@ INSTANTIATE_TEST_SUITE_P(Errors, SaveErrorTest, ::testing::Values(
     ErrorCase{"AttributesCannotBeRead", "list attributes", EIO, Saved, true}),
     [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
+
+// The cause line for a step and its error, where the step changes it: a
+// folder that refuses the rename (a shared one, with the sticky bit) says
+// whose file stands in the way; everywhere else EPERM is a plain refusal.
+TEST(SaveFailureCauseTest, RenameRefusedNamesTheOtherUsersFile) {
+    const struct {
+        const char* step;
+        int error;
+        const char* cause;
+    } cases[] = {
+        {"rename", EPERM, texts::OthersFile}, {"rename", EACCES, texts::NotAllowed},
+        {"create", EPERM, texts::NotAllowed}, {"open", EPERM, texts::NotAllowed},
+        {"rename", ENOSPC, CannotOpen},       {"rename", EROFS, texts::ReadOnly},
+        {"not a file", 0, texts::NotAFile},   {"not a file", EISDIR, texts::IsAFolder},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FailureCause(WriteFailure{c.step, c.error}), Ansi(c.cause)) << c.step << ": " << c.error;
+    // Nothing to say when the system said nothing.
+    EXPECT_EQ(FailureCause(WriteFailure{"write", 0}), "");
+}
 
 // A new file that fails is not made and leaves no name behind, and the
 // message says so and why; one that was made but whose folder would not

@@ -126,6 +126,71 @@ class ClipboardTest(gridui.GridTest):
             self.assertEqual(f.read(), ("code,name,note\r\n1,\"red, green\",東京\r\n"
                                         "2,大阪,\"a,b\"\r\n3,,\r\n").encode())
 
+    def start_owner(self, app, script, *args):
+        """Another program, made the clipboard's owner by `script`."""
+        owner = subprocess.Popen([sys.executable, os.path.join(os.path.dirname(__file__), script)] + list(args),
+                                 env=app.server.env, stdout=subprocess.PIPE)
+        self.addCleanup(owner.stdout.close)
+        self.addCleanup(owner.wait)
+        self.addCleanup(owner.kill)
+        self.assertEqual(owner.stdout.readline(), b"owned\n")
+        return owner
+
+    def test_large_block_handed_over_in_one_property_is_pasted_whole(self):
+        # Megabytes in one property, read a megabyte at a time; each cell
+        # names its place, so a piece read from the wrong place shows.
+        app = self.start()
+        rows = []
+        for r in range(1, 30):
+            rows.append("\t".join("%d-%d-" % (c, r) + "東京abc" * 600 for c in range(1, 20)))
+        block = "\n".join(rows) + "\n"
+        source = os.path.join(self.folder(), "block.txt")
+        with open(source, "wb") as f:
+            f.write(block.encode())
+        self.start_owner(app, "onepropertyowner.py", source)
+        app.click_cell(1, 1)
+        app.context(texts.PasteItem, at=(1, 1))
+        end = time.time() + 60
+        while not app.no_dialog(1.0) and time.time() < end:
+            pass
+        app.focus(app.window)
+        app.press("Button6")
+        app.answer("kelvoran", text=texts.Saved)
+
+        with open(app.saved_new_file(), "rb") as f:
+            saved = f.read()
+        expected = ("\ufeff" + "," * 19 + "\r\n" + "".join("," + row.replace("\t", ",") + "\r\n" for row in rows)).encode()
+        self.assertEqual(len(saved), len(expected))
+        self.assertTrue(saved == expected)
+
+    def owner_stops_answering_the_open_editor(self, stop):
+        # Ctrl+V in the open editor waits for another program under the
+        # same box as the menu's paste: the window paints and 中止 is heard.
+        app = self.start()
+        app.click_cell(1, 2)
+        app.type("x")
+        self.start_owner(app, "stalledowner.py", "slowly" if stop else "1", "甲乙" * 20)
+        app.key("ctrl+v")
+        box = app.wait_dialog("kelvoran")
+        if stop:
+            app.focus(box)
+            app.key("Escape")
+        app.wait_gone(box, timeout=15)
+        app.focus(app.window)
+        app.type("y")
+        app.press("Button6")
+        app.answer("kelvoran", text=texts.Saved)
+
+        # Nothing of the half that came: the editor holds what was typed.
+        with open(app.saved_new_file(), "rb") as f:
+            self.assertEqual(f.read(), "\ufeff,\r\n,\r\n,xy\r\n".encode())
+
+    def test_owner_that_stops_answering_the_open_editor_pastes_nothing(self):
+        self.owner_stops_answering_the_open_editor(stop=False)
+
+    def test_paste_into_the_open_editor_stopped_while_the_owner_is_awaited_pastes_nothing(self):
+        self.owner_stops_answering_the_open_editor(stop=True)
+
     def test_owner_that_stops_answering_half_way_pastes_nothing(self):
         self.owner_stops_answering(stop=False)
 

@@ -46,6 +46,10 @@ public:
         dialogs << QStringLiteral("open");
         return std::nullopt;
     }
+    bool RunPrinterSetupDialog(const PathString&) override {
+        dialogs << QStringLiteral("printer setup");
+        return false;
+    }
 
 protected:
     int execMessageBox(QMessageBox& box) override {

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QListWidget>
 #include <QMimeData>
@@ -185,8 +186,10 @@ private slots:
         second.setUrls({QUrl::fromLocalFile(path("two.csv"))});
         DropResult whileLoading;
         QString lineWhileLoading;
+        QElapsedTimer refusedFor;
         platform->duringWork = [&] {
             whileLoading = DragAndDrop(target, second);
+            refusedFor.start();
             lineWhileLoading = list->item(0)->text();
         };
 
@@ -203,11 +206,41 @@ private slots:
         QCOMPARE(list->item(0)->text(), refusal);
         QTRY_COMPARE_WITH_TIMEOUT(list->item(0)->text(), QString::fromUtf8(texts::DropStripText),
                                   DropStrip::kRefusalShownAtLeastMs + 2000);
+        // Long enough to be read, however quick the work was.
+        QVERIFY2(refusedFor.elapsed() >= DropStrip::kRefusalShownAtLeastMs - 100,
+                 qPrintable(QString::number(refusedFor.elapsed())));
 
         QVERIFY(DragAndDrop(target, second).dropAccepted);
         QCOMPARE(window->form().FileName, path("two.csv").toStdString());
         QCOMPARE(window->form().StringGrid1.Cell(0, 0), "second");
         QCOMPARE(list->item(0)->text(), QString::fromUtf8(texts::DropStripText));
+    }
+
+    // A file manager proposes to move a file dragged within one disk: the
+    // strip takes a copy all the way, so that the file stays where it was.
+    void movedFileIsTakenAsACopy() {
+        QWidget* target = DropTargetAt(window, CentreIn(window, strip()));
+        QVERIFY(target);
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(path("one.csv"))});
+        const QPoint at = target->rect().center();
+        const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+        QDragEnterEvent enter(at, offered, &mime, Qt::LeftButton, Qt::NoModifier);
+        enter.setDropAction(Qt::MoveAction);
+        QApplication::sendEvent(target, &enter);
+        QVERIFY(enter.isAccepted());
+        QCOMPARE(enter.dropAction(), Qt::CopyAction);
+        QDragMoveEvent move(at, offered, &mime, Qt::LeftButton, Qt::NoModifier);
+        move.setDropAction(Qt::MoveAction);
+        QApplication::sendEvent(target, &move);
+        QVERIFY(move.isAccepted());
+        QCOMPARE(move.dropAction(), Qt::CopyAction);
+        QDropEvent drop(QPointF(at), offered, &mime, Qt::LeftButton, Qt::NoModifier);
+        drop.setDropAction(Qt::MoveAction);
+        QApplication::sendEvent(target, &drop);
+        QVERIFY(drop.isAccepted());
+        QCOMPARE(drop.dropAction(), Qt::CopyAction);
+        QCOMPARE(window->form().FileName, path("one.csv").toStdString());
     }
 
     void dropOnTheGridIsNotTaken() {

@@ -3,6 +3,7 @@
 // does, a text of lone CRs (an old Mac file's lines) is a block, and a block
 // dragged in from another program is copied, never moved.
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QDragEnterEvent>
@@ -127,6 +128,64 @@ private slots:
         QVERIFY(drop.isAccepted());
         QCOMPARE(drop.dropAction(), Qt::CopyAction);
         QVERIFY(cell(1, 2) != QStringLiteral("jo"));
+    }
+
+    // A text dropped on the open editor goes in where it is dropped, not at
+    // the text cursor, whether the cell stays short enough to edit (the
+    // editor stays open up to the limit itself) or becomes too long for it.
+    void dropGoesInAtTheDropPoint_data() {
+        QTest::addColumn<int>("dropped");  // characters
+        const int n = int(kLongestEditedCell);
+        QTest::newRow("short") << 5;
+        QTest::newRow("the cell exactly at the editor's limit") << n - 10;
+        QTest::newRow("one character over it") << n - 9;
+        QTest::newRow("far over it") << 2 * n;
+    }
+    void dropGoesInAtTheDropPoint() {
+        QFETCH(int, dropped);
+        const QString text = QStringLiteral("abcdefghij");
+        start(text);
+        QLineEdit* line = editor();
+        QVERIFY(line);
+        line->end(false);
+        // The point of the gap after "abc".
+        QPoint at;
+        for (int x = 0; x < line->width() && at.isNull(); ++x)
+            if (line->cursorPositionAt(QPoint(x, line->height() / 2)) == 3) at = QPoint(x, line->height() / 2);
+        QVERIFY(!at.isNull());
+        QMimeData mime;
+        const QString insert(dropped, QLatin1Char('w'));
+        mime.setText(insert);
+        QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(line, &enter);
+        QDragMoveEvent move(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(line, &move);
+        QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(line, &drop);
+        const QString expected = text.left(3) + insert + text.mid(3);
+        QTRY_COMPARE(cell(1, 2).size(), expected.size());
+        QCOMPARE(cell(1, 2), expected);
+        if (expected.size() <= kLongestEditedCell) {
+            // The same editor, its text cursor after the text dropped.
+            QCOMPARE(editor(), line);
+            QCOMPARE(line->text(), expected);
+            QCOMPARE(line->cursorPosition(), 3 + dropped);
+        } else {
+            QTRY_VERIFY(!grid()->isEditing());
+        }
+    }
+
+    // A screen reader sets the editor's whole text in one go: a text longer
+    // than a line edit holds by default reaches the cell whole.
+    void screenReadersLongTextReachesTheCellWhole() {
+        start(QStringLiteral("short"));
+        QLineEdit* line = editor();
+        QVERIFY(line);
+        const QString text(40000, QLatin1Char('s'));
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(line);
+        QVERIFY(iface);
+        iface->setText(QAccessible::Value, text);
+        QCOMPARE(cell(1, 2).size(), text.size());
     }
 };
 

@@ -495,6 +495,11 @@ private slots:
         QCOMPARE(grid()->columnWidth(0), 150);
         QCOMPARE(form().StringGrid1.ColWidth(0), 150);
         QCOMPARE(target(), current);
+        // The drag ends with the button: the pointer moved on afterwards
+        // leaves the width alone.
+        QTest::mouseMove(viewport(), QPoint(220, 10));
+        QCOMPARE(grid()->columnWidth(0), 150);
+        QCOMPARE(form().StringGrid1.ColWidth(0), 150);
 
         leftClick(1, 1);
         form().PopupMenu1.PopupComponent = GridComponent;

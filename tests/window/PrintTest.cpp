@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QPrintDialog>
 #include <QProcess>
@@ -21,6 +22,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <functional>
+#include <memory>
 #include <tuple>
 
 #include "WindowTestSupport.h"
@@ -61,6 +63,22 @@ public:
     void ShowMessage(const AnsiString& text) override {
         if (realDialog) return QtPlatform::ShowMessage(text);
         messages << FromAnsi(text);
+    }
+
+    // Run at every step of long work, each printed page's among them, before
+    // the real box sees it.
+    std::function<void()> atEveryStep;
+    std::unique_ptr<Progress> BeginProgress(const AnsiString& text) override {
+        struct Watched : Progress {
+            std::unique_ptr<Progress> box;
+            std::function<void()>& hook;
+            Watched(std::unique_ptr<Progress> b, std::function<void()>& h) : box(std::move(b)), hook(h) {}
+            bool Step(long long done, long long total) override {
+                if (hook) hook();
+                return box->Step(done, total);
+            }
+        };
+        return std::make_unique<Watched>(QtPlatform::BeginProgress(text), atEveryStep);
     }
 };
 
@@ -555,6 +573,53 @@ private slots:
 
     // A file that cannot be written ends the job with a message, and the
     // next print works.
+    // A PDF name that is a symbolic link (to a shared folder's file, say) is
+    // printed through: the link stays a link and the file it names gets the
+    // pages.
+    void pdfNamedByALinkIsWrittenWhereTheLinkPoints() {
+        open(QStringLiteral("short.csv"), "code\r\n1\r\n");
+        const QString real = dir.filePath(QStringLiteral("real.pdf"));
+        WriteFile(real, "the PDF printed before");
+        const QString link = dir.filePath(QStringLiteral("link.pdf"));
+        QVERIFY(QFile::link(QStringLiteral("real.pdf"), link));
+        print(QStringLiteral("link.pdf"));
+        QCOMPARE(platform->messages, QStringList());
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(QFileInfo(link).symLinkTarget(), real);
+        QFile printed(real);
+        QVERIFY(printed.open(QIODevice::ReadOnly));
+        QVERIFY(printed.readAll().startsWith("%PDF"));
+        QCOMPARE(
+            QDir(dir.path()).entryList({QStringLiteral(".kelvoran-unfinished-print-*")}, QDir::Files | QDir::Hidden),
+            QStringList());
+        QFile::remove(link);
+        QFile::remove(real);
+    }
+
+    // The finished pages cannot take their name (a folder was made there
+    // while they were printed): the user is told, and the unfinished file
+    // goes with the job.
+    void printWhoseNameIsTakenMeanwhileLeavesNoUnfinishedFile() {
+        open(QStringLiteral("short.csv"), "code\r\n1\r\n");
+        const QString pdf = dir.filePath(QStringLiteral("taken.pdf"));
+        const auto leftovers = [&] {
+            return QDir(dir.path())
+                .entryList({QStringLiteral(".kelvoran-unfinished-print-*")}, QDir::Files | QDir::Hidden);
+        };
+        bool taken = false;
+        platform->atEveryStep = [&] {
+            if (taken || leftovers().isEmpty()) return;
+            taken = QDir().mkdir(pdf);
+        };
+        print(QStringLiteral("taken.pdf"));
+        platform->atEveryStep = nullptr;
+        QVERIFY(taken);
+        QCOMPARE(platform->messages, QStringList{QString::fromUtf8(texts::CannotEndPrint)});
+        QCOMPARE(leftovers(), QStringList());
+        QVERIFY(QFileInfo(pdf).isDir());
+        QVERIFY(QDir().rmdir(pdf));
+    }
+
     void unwritableOutputIsReported() {
         open(QStringLiteral("short.csv"), "code\r\n1\r\n");
         const QString pdf = print(QStringLiteral("no such folder/short.pdf"));

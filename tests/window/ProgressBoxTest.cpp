@@ -49,6 +49,9 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(box.Step(++step, 1000) && window.findChild<QProgressDialog*>(), 10000);
         auto* dialog = window.findChild<QProgressDialog*>();
         QVERIFY(dialog->isVisible());
+        // The box keeps every click and key from the window while it shows.
+        QCOMPARE(QApplication::activeModalWidget(), dialog);
+        QVERIFY(QApplication::activeModalWidget() != nullptr);
 
         // Heard at the next step that brings the box up to date, and from
         // then on.

@@ -95,8 +95,10 @@ private slots:
                 return;
             }
             if (!calls.holding) return;
+            // Saying that the save is stopping, with nothing left to press.
             stoppingShown =
-                stoppingShown || (box && box->isVisible() && box->labelText() == QString::fromUtf8(texts::Stopping));
+                stoppingShown || (box && box->isVisible() && box->labelText() == QString::fromUtf8(texts::Stopping) &&
+                                  box->findChildren<QPushButton*>().isEmpty());
             // The user clicks 上書保存 again, as the window's system sees it.
             const QPoint at = saveButton->mapTo(window, saveButton->rect().center());
             QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, at);

@@ -213,8 +213,18 @@ private slots:
         form().DataRows = 2;
         window->syncFromForm();
         const QString shown = grid()->model()->data(indexOf(1, 1), Qt::DisplayRole).toString();
-        QCOMPARE(shown, character.repeated(qMin(grid()->viewport()->width(), kWidestShownColumn) + 1));
+        const QString expected = character.repeated(qMin(grid()->viewport()->width(), kWidestShownColumn) + 1);
+        QCOMPARE(shown, expected);
         QVERIFY(grid()->viewport()->width() < kWidestShownColumn);
+
+        // A column the form holds wider still (a long heading fitted, a drag
+        // far to the right) is given to the view only as wide as the window
+        // system can draw, and the form keeps its own width.
+        form().StringGrid1.SetColWidth(1, 5 * kWidestShownColumn);
+        window->syncFromForm();
+        QCOMPARE(grid()->columnWidth(1), kWidestShownColumn);
+        QCOMPARE(form().StringGrid1.ColWidth(1), 5 * kWidestShownColumn);
+        QCOMPARE(grid()->model()->data(indexOf(1, 1), Qt::DisplayRole).toString(), expected);
     }
 };
 
