@@ -199,19 +199,20 @@ INSTANTIATE_TEST_SUITE_P(Errors, SaveErrorTest, ::testing::Values(
 // whose file stands in the way; everywhere else EPERM is a plain refusal.
 TEST(SaveFailureCauseTest, RenameRefusedNamesTheOtherUsersFile) {
     const struct {
-        const char* step;
+        SaveStep step;
         int error;
         const char* cause;
     } cases[] = {
-        {"rename", EPERM, texts::OthersFile}, {"rename", EACCES, texts::NotAllowed},
-        {"create", EPERM, texts::NotAllowed}, {"open", EPERM, texts::NotAllowed},
-        {"rename", ENOSPC, CannotOpen},       {"rename", EROFS, texts::ReadOnly},
-        {"not a file", 0, texts::NotAFile},   {"not a file", EISDIR, texts::IsAFolder},
+        {SaveStep::Rename, EPERM, texts::OthersFile}, {SaveStep::Rename, EACCES, texts::NotAllowed},
+        {SaveStep::Create, EPERM, texts::NotAllowed}, {SaveStep::Open, EPERM, texts::NotAllowed},
+        {SaveStep::Rename, ENOSPC, CannotOpen},       {SaveStep::Rename, EROFS, texts::ReadOnly},
+        {SaveStep::NotAFile, 0, texts::NotAFile},     {SaveStep::NotAFile, EISDIR, texts::IsAFolder},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(FailureCause(WriteFailure{c.step, c.error}), Ansi(c.cause)) << c.step << ": " << c.error;
+        EXPECT_EQ(FailureCause(WriteFailure{c.step, c.error}), Ansi(c.cause))
+            << SaveStepName(c.step) << ": " << c.error;
     // Nothing to say when the system said nothing.
-    EXPECT_EQ(FailureCause(WriteFailure{"write", 0}), "");
+    EXPECT_EQ(FailureCause(WriteFailure{SaveStep::Write, 0}), "");
 }
 
 // A new file that fails is not made and leaves no name behind, and the
