@@ -22,6 +22,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
 import driver  # noqa: E402
+import texts  # noqa: E402
 
 PACKAGE = "kelvoran"
 PROGRAM = "/usr/bin/kelvoran"
@@ -288,7 +289,7 @@ class PackageTest(unittest.TestCase):
             app.kill()
 
     def open_typed(self, app, name):
-        app.file_menu(1)  # 開く
+        app.file_menu(texts.OpenItem)
         dialog = app.wait_dialog()
         time.sleep(0.3)
         app.focus(dialog)
