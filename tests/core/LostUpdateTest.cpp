@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <ctime>
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -409,6 +410,31 @@ INSTANTIATE_TEST_SUITE_P(Moments, ChangeDuringSaveTest,
                                            DuringCase{"WhileTheOldBytesAreCopied", During::CopyingOldBytes}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Saves "new,bytes" over `file` in a child, as nobody when the test runs as
+// root (permissions do not stop root), after `before` has changed what is
+// on disk; the child's exit status: 0 when `said` holds for what the save
+// showed and asked.
+int SaveAsNobody(const std::string& file, const std::function<bool()>& before,
+                 const std::function<bool(const FakePlatform&)>& said, const std::deque<bool>& yesNoAnswers = {}) {
+    const pid_t child = fork();
+    if (child < 0) return -1;
+    if (child == 0) {
+        if (geteuid() == 0 && !BecomeNobody()) _exit(3);
+        FakePlatform platform;
+        TForm1 form{platform};
+        form.FormCreate();
+        PutNewBytesLine(form);
+        MakeCurrentFile(form, file);
+        if (!before()) _exit(4);
+        platform.yesNoAnswers = yesNoAnswers;
+        form.Save1Click();
+        _exit(said(platform) ? 0 : 1);
+    }
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
 // A folder on the way to the file that may no longer be opened (its `x`
 // taken away): the file is not gone, and the message says what is wrong.
 TEST(UnreachableFileTest, ClosedFolderIsSaidSoAndTheFileIsNotCalledDeleted) {
@@ -425,24 +451,13 @@ TEST(UnreachableFileTest, ClosedFolderIsSaidSoAndTheFileIsNotCalledDeleted) {
         ASSERT_EQ(chown(folder.c_str(), Nobody, Nobody), 0);
         ASSERT_EQ(chown(file.c_str(), Nobody, Nobody), 0);
     }
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (root && !BecomeNobody()) _exit(3);
-        FakePlatform platform;
-        TForm1 form{platform};
-        form.FormCreate();
-        PutNewBytesLine(form);
-        MakeCurrentFile(form, file);
-        if (chmod(folder.c_str(), 0600) != 0) _exit(4);
-        form.Save1Click();
-        _exit(platform.messages == AnsiAll({texts::FolderClosed}) && platform.questions.empty() ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
+    const int status = SaveAsNobody(
+        file, [&] { return chmod(folder.c_str(), 0600) == 0; },
+        [](const FakePlatform& platform) {
+            return platform.messages == AnsiAll({texts::FolderClosed}) && platform.questions.empty();
+        });
     ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
-    ASSERT_TRUE(WIFEXITED(status)) << status;
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "not only ファイルのあるフォルダを開けないため保存できません was said";
+    EXPECT_EQ(status, 0) << "not only ファイルのあるフォルダを開けないため保存できません was said";
     EXPECT_EQ(ReadBytes(file), kLoaded);
     EXPECT_EQ(ListDir(folder), std::vector<std::string>{"t.csv"});
 }
@@ -460,29 +475,20 @@ TEST(UnreachableFileTest, ReplacedByAFileThatCannotBeReadIsAskedOnceAndRefused) 
         ASSERT_EQ(chown(file.c_str(), NobodyId, NobodyId), 0);
     }
     const std::string writeOnly = "written by another program\r\n";
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (root && !BecomeNobody()) _exit(3);
-        FakePlatform platform;
-        TForm1 form{platform};
-        form.FormCreate();
-        PutNewBytesLine(form);
-        MakeCurrentFile(form, file);
-        // The other program's file takes the name, open to writing alone.
-        const std::string other = dir / "other.tmp";
-        WriteBytes(other, writeOnly);
-        if (chmod(other.c_str(), 0200) != 0 || rename(other.c_str(), file.c_str()) != 0) _exit(4);
-        platform.yesNoAnswers = {true};
-        form.Save1Click();
-        const bool askedOnce = platform.questions.size() == 2;  // changed, then the usual question
-        const bool refused = platform.messages.size() == 1 && platform.messages[0] != Ansi(texts::Saved);
-        _exit(askedOnce && refused ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status)) << status;
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "not asked once and refused with a message";
+    const int status = SaveAsNobody(
+        file,
+        [&] {
+            // The other program's file takes the name, open to writing alone.
+            const std::string other = dir / "other.tmp";
+            WriteBytes(other, writeOnly);
+            return chmod(other.c_str(), 0200) == 0 && rename(other.c_str(), file.c_str()) == 0;
+        },
+        [](const FakePlatform& platform) {
+            const bool askedOnce = platform.questions.size() == 2;  // changed, then the usual question
+            return askedOnce && platform.messages.size() == 1 && platform.messages[0] != Ansi(texts::Saved);
+        },
+        {true});
+    EXPECT_EQ(status, 0) << "not asked once and refused with a message";
     ASSERT_EQ(chmod(file.c_str(), 0600), 0);
     EXPECT_EQ(ReadBytes(file), writeOnly);
     EXPECT_EQ(ListDir(dir.path()), std::vector<std::string>{"t.csv"});

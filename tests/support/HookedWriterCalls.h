@@ -4,7 +4,10 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "csv/WriterCalls.h"
 
@@ -70,3 +73,14 @@ protected:
     // A file the save has just created.
     virtual void Created(int) {}
 };
+
+// Holds the calling thread (a save's call) until `release`, or for five
+// seconds at most, so that a window that does not answer meanwhile fails
+// its test instead of hanging it; `holding` says that it holds.
+inline void HoldUntilReleased(const std::atomic<bool>& release, std::atomic<bool>& holding) {
+    holding = true;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!release && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    holding = false;
+}

@@ -12,8 +12,6 @@
 #include <QTest>
 #include <QTimer>
 #include <atomic>
-#include <chrono>
-#include <thread>
 
 #include "../support/HookedWriterCalls.h"
 #include "WindowTestSupport.h"
@@ -44,11 +42,7 @@ protected:
         if (call == "pwrite" && copyNamed_) writing_ = true;
         if (call != "flush file" || !writing_ || held_) return true;
         held_ = true;
-        holding = true;
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!release && std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        holding = false;
+        HoldUntilReleased(release, holding);
         return true;
     }
 

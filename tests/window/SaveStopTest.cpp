@@ -8,8 +8,6 @@
 #include <QTest>
 #include <QTimer>
 #include <atomic>
-#include <chrono>
-#include <thread>
 
 #include "../support/HookedWriterCalls.h"
 #include "WindowTestSupport.h"
@@ -33,11 +31,7 @@ protected:
     bool Allow(const std::string& call) override {
         if (call == "create") ++created;
         if (call != "flush data") return true;
-        holding = true;
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!release && std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        holding = false;
+        HoldUntilReleased(release, holding);
         return true;
     }
 };
