@@ -133,7 +133,8 @@ public:
     }
 
     // The atoms a property holds, such as the list of targets an owner
-    // offers.
+    // offers; deleted as it is read, so that the next answer put there is
+    // told from this one.
     std::vector<xcb_atom_t> Atoms(xcb_atom_t property) {
         const auto reply = ::Owned(xcb_get_property_reply(
             connection_, xcb_get_property(connection_, 1, window_, property, XCB_ATOM_ATOM, 0, 4096), nullptr));
@@ -142,6 +143,10 @@ public:
         return {atoms, atoms + xcb_get_property_value_length(reply.get()) / 4};
     }
 
+    // The number a property holds, deleted as it is read (the 1 after the
+    // connection): when an owner announces a transfer in pieces (INCR), the
+    // deletion of that property is what tells it to send the first piece,
+    // and without it the owner waits until it gives up.
     uint32_t Cardinal(xcb_atom_t property) {
         const auto reply = ::Owned(xcb_get_property_reply(
             connection_, xcb_get_property(connection_, 1, window_, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 1),
