@@ -14,6 +14,7 @@
 #include "base/FilePaths.h"
 #include "csv/FileContent.h"
 #include "csv/SafeFileWriter.h"
+#include "csv/SaveSignals.h"
 #include "csv/WriterCalls.h"
 
 namespace {
@@ -119,7 +120,24 @@ std::vector<PathString> FindKeptCopies(const PathString& path) {
     return copies;
 }
 
+namespace {
+
+PutBackResult PutBack(const PathString& copyPath, const PathString& path, Progress& progress);
+
+}  // namespace
+
 PutBackResult PutBackKeptCopy(const PathString& copyPath, const PathString& path, Progress& progress) {
+    // Written in place like a save, the file is not left half put back by a
+    // log-out or a kill: the program ends once the bytes are all there.
+    SaveBegins();
+    const PutBackResult result = PutBack(copyPath, path, progress);
+    SaveEnds();
+    return result;
+}
+
+namespace {
+
+PutBackResult PutBack(const PathString& copyPath, const PathString& path, Progress& progress) {
     WriterCalls& calls = ActiveWriterCalls();
     PathString target;
     if (!ResolveSymbolicLinks(path, target)) return PutBackResult::Failed;
@@ -161,6 +179,8 @@ PutBackResult PutBackKeptCopy(const PathString& copyPath, const PathString& path
     }
     return PutBackResult::Done;
 }
+
+}  // namespace
 
 bool DeleteKeptCopy(const PathString& copy) { return ActiveWriterCalls().Unlink(AT_FDCWD, copy.c_str()) == 0; }
 

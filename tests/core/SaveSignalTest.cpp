@@ -14,6 +14,7 @@
 #include "HookedWriterCalls.h"
 #include "SaveMessages.h"
 #include "app/Form1.h"
+#include "csv/KeptCopies.h"
 #include "csv/SaveSignals.h"
 #include "csv/WriterCalls.h"
 
@@ -196,6 +197,42 @@ TEST_P(SaveSignalTest, ProgramEndsOnlyOnceTheSaveHasEnded) {
         expected = {"second.csv", "t.csv"};
     }
     EXPECT_EQ(ListDir(dir.path()), expected);
+}
+
+// Putting back the old bytes of a cut save writes into the file itself as a
+// save in place does: a signal that comes meanwhile ends the program once
+// the file holds them whole and the copy is gone.
+TEST(PutBackSignalTest, ProgramEndsOnlyOnceTheOldBytesAreBack) {
+    TempDir dir;
+    const std::string target = dir / "t.csv";
+    const std::string copy = dir / KeptCopyName("t.csv", 99999, 1, 255);
+    WriteBytes(target, "new,by");
+    WriteBytes(copy, kOld);
+    Meeting meeting;
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (ListenForEndingSignals() < 0) _exit(5);
+        SignallingPlatform platform;
+        TForm1 form{platform};
+        form.FormCreate();
+        platform.choiceAnswers = {0};  // 元に戻す
+        MeetingCalls calls;
+        calls.at = "pwrite";
+        calls.meeting = &meeting;
+        ScopedWriterCalls scoped(calls);
+        form.LoadAsCurrentFile(target);
+        _exit(0);
+    }
+    char b;
+    ASSERT_EQ(read(meeting.ready[0], &b, 1), 1);
+    ASSERT_EQ(kill(child, SIGTERM), 0);
+    ASSERT_EQ(write(meeting.sent[1], &b, 1), 1);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    EXPECT_EQ(ReadBytes(target), kOld);
+    EXPECT_EQ(ListDir(dir.path()), std::vector<std::string>{"t.csv"});
 }
 
 INSTANTIATE_TEST_SUITE_P(
