@@ -100,6 +100,28 @@ TEST(PastedBlockTest, ATabOrALineEndMakesABlockInEveryForm) {
     }
 }
 
+// UTF-16 units become the text a toolkit's UTF-8 would make of them: a
+// surrogate without its other half is a "?", and a pair the megabyte's cut
+// falls between stays one character.
+TEST(PastedBlockTest, Utf16UnitsConvertAsTheToolkitsUtf8Would) {
+    const std::u16string lone[] = {
+        u"a\xD800"
+        u"b",
+        u"\xDC00", u"\xD83D"};
+    for (const std::u16string& units : lone) EXPECT_NE(PastedTextOf(units).ansi.find('?'), AnsiString::npos);
+    EXPECT_EQ(PastedTextOf(std::u16string_view(u"a\xD800"
+                                               u"b"))
+                  .ansi,
+              "a?b");
+    const std::u16string cut = std::u16string((1 << 20) - 1, u'a') + u"\U0001F600\r\n";
+    FakePlatform platform;
+    const std::optional<CellText> pieces = PastedTextOf(std::u16string_view(cut), *platform.BeginProgress("p"));
+    ASSERT_TRUE(pieces);
+    EXPECT_EQ(pieces->own, std::string((1 << 20) - 1, 'a') + "\xF0\x9F\x98\x80\r\n");
+    EXPECT_EQ(*pieces, PastedTextOf(std::u16string_view(cut)));
+    EXPECT_EQ(platform.progressSteps.size(), 2u);
+}
+
 // A text too long for the editor is converted a megabyte at a time under
 // the paste's box, between the editor's text before and after it; only a
 // text the code page cannot give back keeps its own, all three parts.
