@@ -2,13 +2,16 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/Controls.h"
 #include "base/FileEncoding.h"
 #include "base/FileIdentity.h"
 #include "base/GridSize.h"
+#include "base/PieceReader.h"
 #include "base/Platform.h"
 #include "base/StringGrid.h"
 #include "base/Texts.h"
@@ -20,6 +23,13 @@ enum class LoadResult {
     Refused,  // something is at the path and was not loaded; the user was told
     Missing,  // nothing is at the path; nothing changed
     Stopped,  // the user stopped it; nothing changed
+};
+
+// What came of another program's text pasted into the open cell editor.
+struct ForeignPaste {
+    bool read = false;  // false: not read this way; the toolkit is asked
+    bool done = false;  // pasted into the grid as a block, or stopped
+    std::string utf8;   // else its UTF-8 bytes, for the editor
 };
 
 // A message sent to the drop strip. The window turns a drop of files into
@@ -139,6 +149,22 @@ public:
     // Puts `text` on the system clipboard, under a box when it takes a
     // while; false, with the clipboard as it was, when the user stopped it.
     bool CopyToClipboard(const CellText& text);
+    // ---- pastes into the open cell editor (app/EditorPasteCommands.cpp) ----
+    // A block (IsBlockText) pasted or dropped into the editor, as the toolkit
+    // holds it (UTF-16 units) or as the clipboard offers it (UTF-8 bytes):
+    // pasted at the target as the menu's paste puts it, under its box;
+    // stopped, nothing is pasted.
+    void PasteEditorBlock(std::u16string_view text);
+    void PasteEditorBlock(std::string_view utf8);
+    // A text too long for the editor, as UTF-8 bytes, between the editor's
+    // text `before` and `after` it (UTF-8 too): the cell's text, converted
+    // under the paste's box; nothing when the user stopped it.
+    std::optional<CellText> LongEditorPaste(std::string_view before, std::string_view utf8, std::string_view after);
+    // Another program's text, which `read` reads a piece at a time under
+    // the paste's box. Once a tab or a line end comes it is a block, pasted
+    // at the target when all of it has come; until then its bytes are kept
+    // for the editor.
+    ForeignPaste PasteForeignText(const PieceReader& read);
     void gyousonyu1Click();     // 行挿入: insert an empty row at the target
     void gyoukiritori1Click();  // 行切り取り: cut the target row, the rows below move up
     void gyoukopi1Click();      // 行コピー: copy the target row, also to the clipboard

@@ -9,6 +9,19 @@
 
 class Progress;
 
+// Whether a text pasted from outside is a block (several lines or fields,
+// as copied cells of a spreadsheet or lines of a text) rather than a piece
+// of one cell: it holds a tab, CR or LF. These are the same units in the
+// code page, in UTF-8 and in UTF-16, so one rule reads every form a text
+// comes in; a block goes into the grid as the paste command puts it, so that
+// no tab or line end ever lands inside one cell.
+template <typename Char>
+constexpr bool IsBlockText(std::basic_string_view<Char> text) {
+    for (const Char c : text)
+        if (c == Char('\t') || c == Char('\r') || c == Char('\n')) return true;
+    return false;
+}
+
 // The shapes of text that the grid exchanges with the system clipboard.
 // Lines are cut at CR LF pairs only, fields at tab bytes only; a tab byte
 // never occurs inside a double-byte character of the ANSI code page, so both

@@ -1,5 +1,8 @@
 #include "edit/PastedUtf8.h"
 
+#include <algorithm>
+#include <string>
+
 #include "base/Encoding.h"
 #include "base/Platform.h"
 #include "edit/ClipboardText.h"
@@ -41,6 +44,70 @@ std::optional<CellText> PastedUtf8Text(std::string_view utf8, Progress& progress
     PastedTextMaker text(utf8.size() + LineEndBytes(utf8));
     if (!text.Append(utf8, progress)) return std::nullopt;
     return text.Take();
+}
+
+namespace {
+
+constexpr bool IsHighSurrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
+constexpr bool IsLowSurrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
+
+// The units [from, to) of `text` appended to `out` in UTF-8; a pair cut at
+// `to` is not looked at here, the caller cuts between pairs.
+void AppendUtf16ToUtf8(std::u16string_view text, std::size_t from, std::size_t to, std::string& out) {
+    for (std::size_t i = from; i < to; ++i) {
+        char32_t c = text[i];
+        if (IsHighSurrogate(text[i]) && i + 1 < to && IsLowSurrogate(text[i + 1])) {
+            c = 0x10000 + ((char32_t(text[i]) - 0xD800) << 10) + (char32_t(text[i + 1]) - 0xDC00);
+            ++i;
+        } else if (IsHighSurrogate(text[i]) || IsLowSurrogate(text[i])) {
+            out += '?';
+            continue;
+        }
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+}
+
+}  // namespace
+
+std::optional<CellText> PastedUtf16Text(std::u16string_view text, Progress& progress) {
+    // A UTF-16 unit converts to at most two bytes, a line end made CR LF
+    // included.
+    PastedTextMaker made(2 * text.size());
+    std::string piece;
+    for (std::size_t from = 0; from < text.size();) {
+        if (!progress.Step(static_cast<long long>(from), static_cast<long long>(text.size()))) return std::nullopt;
+        // Characters convert one by one, each on its own: a cut anywhere
+        // but between the two halves of a surrogate pair gives the same.
+        std::size_t to = std::min(text.size(), from + PastePieceBytes);
+        if (to < text.size() && IsLowSurrogate(text[to]) && IsHighSurrogate(text[to - 1])) ++to;
+        piece.clear();
+        AppendUtf16ToUtf8(text, from, to, piece);
+        made.Append(piece);
+        from = to;
+    }
+    return made.Take();
+}
+
+CellText PastedUtf16Text(std::u16string_view text) {
+    std::string utf8;
+    AppendUtf16ToUtf8(text, 0, text.size(), utf8);
+    PastedTextMaker made(2 * utf8.size());
+    made.Append(utf8);
+    return made.Take();
 }
 
 namespace {

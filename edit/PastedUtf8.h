@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "base/CellText.h"
@@ -41,6 +42,14 @@ private:
 // a time, each a step of `progress`; nothing once the user has stopped it.
 // Only the bytes and the text being made are ever held: no other copy.
 std::optional<CellText> PastedUtf8Text(std::string_view utf8, Progress& progress);
+
+// The same for a text in UTF-16 units, as a toolkit holds one, converted a
+// megabyte of units at a time, each a step of `progress`; nothing once the
+// user has stopped it. A surrogate without its other half is a "?", as
+// such a toolkit writes it in UTF-8.
+std::optional<CellText> PastedUtf16Text(std::u16string_view text, Progress& progress);
+// The same at once, for a short text.
+CellText PastedUtf16Text(std::u16string_view text);
 
 // The same text when its bytes come a piece at a time, as another program
 // hands over a large clipboard: each piece is converted as it comes, so the

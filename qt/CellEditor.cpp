@@ -62,8 +62,10 @@ bool CellEditor::pasteForeignText(X11Selection selection, int at) {
     if (!self) return true;
     if (!foreign.read) return false;
     if (foreign.done) return true;
-    if (handOnTooLong(foreign.utf8, at)) return true;
-    const QString text = QString::fromUtf8(foreign.utf8);
+    // The bytes stay where the reading put them while they are looked at.
+    const QByteArray utf8 = QByteArray::fromRawData(foreign.utf8.data(), static_cast<qsizetype>(foreign.utf8.size()));
+    if (handOnTooLong(utf8, at)) return true;
+    const QString text = QString::fromUtf8(utf8);
     if (handOnTooLong(text, at)) return true;
     if (at >= 0) {
         deselect();
@@ -86,7 +88,7 @@ void CellEditor::keyPressEvent(QKeyEvent* event) {
         const QString utf8Format = QStringLiteral("text/plain;charset=utf-8");
         if (const QMimeData* mime = QGuiApplication::clipboard()->mimeData(); mime && mime->hasFormat(utf8Format)) {
             const QByteArray utf8 = mime->data(utf8Format);
-            if (utf8.contains('\t') || utf8.contains('\r') || utf8.contains('\n')) {
+            if (IsBlockText(utf8)) {
                 emit utf8BlockPasted(utf8);
                 event->accept();
                 return;

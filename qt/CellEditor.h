@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QLineEdit>
 #include <functional>
+#include <string>
 
 #include "qt/X11Clipboard.h"
 
@@ -10,7 +11,7 @@
 struct ForeignText {
     bool read = false;  // false: not read this way; the toolkit is asked
     bool done = false;  // pasted into the grid as a block, or stopped
-    QByteArray utf8;    // else its UTF-8 bytes, for the editor
+    std::string utf8;   // else its UTF-8 bytes, for the editor
 };
 using ForeignTextReader = std::function<ForeignText(X11Selection)>;
 

@@ -4,13 +4,13 @@
 #include <QMessageBox>
 #include <QSocketNotifier>
 
-#include "csv/SaveSignals.h"
+#include "app/ProgramEnd.h"
 
 EndingSignalWatch::EndingSignalWatch(int fd, QObject* parent) : QObject(parent) {
     if (fd < 0) return;
     notifier_ = new QSocketNotifier(fd, QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, [] {
-        if (!TakeEndingSignals()) return;
+        if (!TakeProgramEndRequests()) return;
         const QWidgetList windows = QApplication::topLevelWidgets();
         for (QWidget* window : windows) {
             auto* box = qobject_cast<QMessageBox*>(window);

@@ -10,7 +10,7 @@ class QSocketNotifier;
 // "いいえ", since nobody will answer it.
 class EndingSignalWatch : public QObject {
 public:
-    // `fd` from ListenForEndingSignals; nothing is watched when it is -1.
+    // `fd` from ListenForProgramEnd; nothing is watched when it is -1.
     explicit EndingSignalWatch(int fd, QObject* parent = nullptr);
 
 private:

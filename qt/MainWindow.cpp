@@ -24,14 +24,13 @@
 
 #include "base/Encoding.h"
 #include "base/FilePaths.h"
+#include "base/PieceReader.h"
 #include "base/UserTexts.h"
-#include "edit/PastedUtf8.h"
 #include "qt/DropStrip.h"
 #include "qt/Fonts.h"
 #include "qt/GridModel.h"
 #include "qt/GridView.h"
 #include "qt/Panel.h"
-#include "qt/PastedText.h"
 #include "qt/StoredMenus.h"
 #include "qt/StoredPlaces.h"
 #include "qt/TextCodec.h"
@@ -58,6 +57,24 @@ W* Place(W* widget, const char* name) {
 
 MainWindow::MainWindow(Platform& platform, QWidget* parent) : QMainWindow(parent), form_(platform) {
     setObjectName(QStringLiteral("Form1"));
+    buildClient();
+    buildPanel();
+    buildHiddenBuffers();
+    buildMenus();
+    setTabOrders();
+    buildKeyboardPaths();
+    move(kFormRect.topLeft());
+    resize(kFormRect.size());
+
+    form_.FormCreate();
+    model_ = new GridModel(form_, this);
+    grid_->setGridModel(model_);
+    bindGrid();
+    bindEditorPastes();
+    syncFromForm();
+}
+
+void MainWindow::buildClient() {
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("Form1Client"));
     auto* layout = new QVBoxLayout(client);
@@ -75,20 +92,9 @@ MainWindow::MainWindow(Platform& platform, QWidget* parent) : QMainWindow(parent
     layout->addWidget(panel_);
     layout->addWidget(grid_, 1);
     setCentralWidget(client);
+}
 
-    buildPanel();
-    buildHiddenBuffers();
-    buildMenus();
-    setTabOrders();
-    buildKeyboardPaths();
-
-    move(kFormRect.topLeft());
-    resize(kFormRect.size());
-
-    form_.FormCreate();
-
-    model_ = new GridModel(form_, this);
-    grid_->setGridModel(model_);
+void MainWindow::bindGrid() {
     connect(grid_, &GridView::userMovedCurrent, this, [this](int col, int modelRow) {
         runGuarded([&] {
             const int row = model_->gridRow(modelRow);
@@ -101,77 +107,6 @@ MainWindow::MainWindow(Platform& platform, QWidget* parent) : QMainWindow(parent
     });
     connect(grid_, &GridView::userResizedColumn, this,
             [this](int col, int width) { form_.StringGrid1.SetColWidth(col, width); });
-    // A block pasted into the editor or dropped, as the menu's paste has it:
-    // under its box, and stopped, nothing is pasted.
-    const auto pasteBlock = [this](const std::function<std::optional<CellText>(Progress&)>& convert) {
-        runGuarded([&] {
-            const std::unique_ptr<Progress> progress = form_.platform().BeginProgress(Ansi(texts::Pasting));
-            ProgressPart converting(*progress, 0, 2), copying(*progress, 1, 2);
-            const std::optional<CellText> text = convert(converting);
-            if (text && converting.Step(1, 1)) form_.PasteText(*text, &copying);
-        });
-    };
-    connect(grid_, &GridView::blockPasted, this, [pasteBlock](const QString& text) {
-        pasteBlock([&](Progress& progress) { return PastedText(text, progress); });
-    });
-    connect(grid_, &GridView::utf8BlockPasted, this, [pasteBlock](const QByteArray& utf8) {
-        pasteBlock([&](Progress& progress) {
-            return PastedUtf8Text(std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())), progress);
-        });
-    });
-    // The editor's paste of another program's text, read under the box of
-    // the grid's paste. A block is known by its tabs and line ends: until
-    // one comes the bytes are kept for the editor, and from then on only
-    // the text being made for the grid, which is pasted under the same box.
-    grid_->readForeignText = [this](X11Selection selection) {
-        ForeignText foreign;
-        if (!IsAnotherX11ProgramsText(selection)) return foreign;
-        runGuarded([&] {
-            const std::unique_ptr<Progress> progress = form_.platform().BeginProgress(Ansi(texts::Pasting));
-            ProgressPart reading(*progress, 0, 2), copying(*progress, 1, 2);
-            PastedUtf8Stream block;
-            bool isBlock = false;
-            const X11Text read = ReadX11Text(
-                selection, reading,
-                [&](size_t bytes) {
-                    block = PastedUtf8Stream(bytes, &reading);
-                    foreign.utf8.reserve(static_cast<qsizetype>(bytes));
-                },
-                [&](std::string_view piece) {
-                    block.Append(piece);
-                    if (isBlock) return;
-                    if (piece.find_first_of("\t\r\n") != std::string_view::npos) {
-                        isBlock = true;
-                        QByteArray().swap(foreign.utf8);
-                        return;
-                    }
-                    foreign.utf8.append(piece.data(), static_cast<qsizetype>(piece.size()));
-                });
-            foreign.read = read != X11Text::NotRead;
-            foreign.done = read == X11Text::Stopped || read == X11Text::Failed || isBlock;
-            if (read == X11Text::Read && isBlock && reading.Step(1, 1)) form_.PasteText(block.Finish(), &copying);
-        });
-        return foreign;
-    };
-    // A text too long for the editor goes into the cell under the paste's
-    // box, converted a piece at a time.
-    grid_->convertLongText = [this](const QString& before, const QByteArray& utf8, const QString& after) {
-        std::optional<CellText> text;
-        runGuarded([&] {
-            const std::unique_ptr<Progress> progress = form_.platform().BeginProgress(Ansi(texts::Pasting));
-            const CellText head = CellTextOf(before), tail = CellTextOf(after);
-            AnsiString whole = head.ansi;
-            whole.reserve(whole.size() + static_cast<size_t>(utf8.size()) + tail.ansi.size());
-            bool exact = !head.HasOwnText() && !tail.HasOwnText();
-            if (!AppendToAnsi(utf8, *progress, whole, exact)) return;
-            whole += tail.ansi;
-            // Rarely needed, so made whole: the text the user pasted, as it came.
-            std::string own;
-            if (!exact) own = (before.toUtf8() + utf8 + after.toUtf8()).toStdString();
-            text = CellText(std::move(whole), std::move(own));
-        });
-        return text;
-    };
     model_->acceptsEdits = [this] { return !formBusy(); };
     connect(grid_, &GridView::clipboardKey, this, [this](QKeySequence::StandardKey key) {
         const Handler handler = key == QKeySequence::Copy  ? &TForm1::Copy1Click
@@ -188,7 +123,32 @@ MainWindow::MainWindow(Platform& platform, QWidget* parent) : QMainWindow(parent
         form_.PopupMenu1.PopupComponent = GridComponent;
         popup_->exec(pos);
     });
-    syncFromForm();
+}
+
+void MainWindow::bindEditorPastes() {
+    // What is pasted or dropped into the open cell editor goes to the form
+    // as the toolkit has it; the form converts it under its box.
+    connect(grid_, &GridView::blockPasted, this,
+            [this](const QString& text) { runGuarded([&] { form_.PasteEditorBlock(UnitsOf(text)); }); });
+    connect(grid_, &GridView::utf8BlockPasted, this,
+            [this](const QByteArray& utf8) { runGuarded([&] { form_.PasteEditorBlock(BytesOf(utf8)); }); });
+    // Another program's text is read from the X server by the form, under
+    // its box; what is no block comes back for the editor.
+    grid_->readForeignText = [this](X11Selection selection) {
+        ForeignText foreign;
+        if (!IsAnotherX11ProgramsText(selection)) return foreign;
+        runGuarded([&] {
+            ForeignPaste pasted = form_.PasteForeignText(X11PieceReader(selection));
+            foreign = {pasted.read, pasted.done, std::move(pasted.utf8)};
+        });
+        return foreign;
+    };
+    grid_->convertLongText = [this](const QString& before, const QByteArray& utf8, const QString& after) {
+        std::optional<CellText> text;
+        const QByteArray head = before.toUtf8(), tail = after.toUtf8();
+        runGuarded([&] { text = form_.LongEditorPaste(BytesOf(head), BytesOf(utf8), BytesOf(tail)); });
+        return text;
+    };
 }
 
 MainWindow::~MainWindow() {

@@ -54,11 +54,16 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void buildClient();
     void buildPanel();
     void buildMenus();
     void buildHiddenBuffers();
     void setTabOrders();
     void buildKeyboardPaths();
+    // The grid's moves, sizes, keys and menu, each to the form.
+    void bindGrid();
+    // The open cell editor's pastes, each to a handler of the form.
+    void bindEditorPastes();
     // Gives the keyboard to the next (or previous) control that can take it,
     // round from the last back to the grid.
     void moveFocusAcross(bool forward);

@@ -28,10 +28,10 @@
 #include <ctime>
 
 #include "app/Form1.h"
+#include "app/PastedTexts.h"
 #include "base/DialogFilter.h"
 #include "base/Encoding.h"
 #include "base/UserTexts.h"
-#include "edit/PastedUtf8.h"
 #include "qt/Fonts.h"
 #include "qt/MainWindow.h"
 #include "qt/PastedText.h"
@@ -293,23 +293,9 @@ ClipboardContent QtPlatform::ClipboardText(Progress& progress) {
     // at a time under the box: the toolkit would keep the window waiting
     // until all of it had come, and make a UTF-16 copy of a text offered
     // without a charset. What this program copied itself is at hand.
-    if (IsAnotherX11ProgramsText(X11Selection::Clipboard)) {
-        PastedUtf8Stream stream;
-        const X11Text read = ReadX11Text(
-            X11Selection::Clipboard, progress, [&](size_t bytes) { stream = PastedUtf8Stream(bytes, &progress); },
-            [&](std::string_view piece) { stream.Append(piece); });
-        switch (read) {
-            case X11Text::Read:
-                return {stream.Finish()};
-            case X11Text::None:
-            case X11Text::Stopped:
-                return {};
-            case X11Text::Failed:
-                return {std::nullopt, false};
-            case X11Text::NotRead:
-                break;
-        }
-    }
+    if (IsAnotherX11ProgramsText(X11Selection::Clipboard))
+        if (std::optional<ClipboardContent> read = ReadPastedText(X11PieceReader(X11Selection::Clipboard), progress))
+            return std::move(*read);
     const QMimeData* mime = clipboard->mimeData();
     if (!mime) return {};
     return {PastedText(*mime, progress)};

@@ -58,20 +58,6 @@ std::optional<QByteArray> ToUtf8(const AnsiString& text, Progress& progress) {
     return utf8;
 }
 
-bool AppendToAnsi(const QByteArray& utf8, Progress& progress, AnsiString& out, bool& exact) {
-    const std::string_view bytes(utf8.constData(), static_cast<size_t>(utf8.size()));
-    // A character takes no more bytes in the code page than in UTF-8.
-    out.reserve(out.size() + bytes.size());
-    for (size_t from = 0; from < bytes.size();) {
-        if (!progress.Step(static_cast<long long>(from), static_cast<long long>(bytes.size()))) return false;
-        bool replaced = false;
-        const size_t next = AppendUtf8ToAnsi(bytes, from, from + StepBytes, out, &replaced);
-        exact = exact && ComesBackExactly(bytes.substr(from, next - from), replaced);
-        from = next;
-    }
-    return true;
-}
-
 CellText CellTextOf(QStringView text) {
     const QByteArray utf8 = text.toUtf8();
     return CellFromUtf8(std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())));

@@ -3,7 +3,9 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringView>
+#include <cstddef>
 #include <optional>
+#include <string_view>
 
 #include "base/CellText.h"
 #include "base/Texts.h"
@@ -19,14 +21,16 @@ AnsiString ToAnsi(QStringView text);
 // a megabyte at a time, each a step of `progress`; nothing once the user
 // has stopped it.
 std::optional<QByteArray> ToUtf8(const AnsiString& text, Progress& progress);
-// The other way, appended to `out` a megabyte at a time the same way; false
-// once the user has stopped it. `exact` is cleared when the code page
-// bytes do not give the text back exactly.
-bool AppendToAnsi(const QByteArray& utf8, Progress& progress, AnsiString& out, bool& exact);
-
 // A text the user typed or pasted, as a cell keeps it: its code page
 // bytes, and itself where they do not give it back.
 CellText CellTextOf(QStringView text);
+
+// A toolkit's text and bytes as the core takes them, without a copy: views
+// that last as long as the text or the bytes do.
+inline std::u16string_view UnitsOf(QStringView text) { return {text.utf16(), static_cast<std::size_t>(text.size())}; }
+inline std::string_view BytesOf(const QByteArray& bytes) {
+    return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
+}
 
 // Paths and the window caption are UTF-8.
 inline QString FromUtf8(const std::string& text) { return QString::fromStdString(text); }

@@ -245,3 +245,10 @@ X11Text ReadX11Text(X11Selection which, Progress& progress, const std::function<
         if (last) return X11Text::Read;
     }
 }
+
+PieceReader X11PieceReader(X11Selection selection) {
+    return [selection](Progress& progress, const std::function<void(std::size_t)>& expect,
+                       const std::function<void(std::string_view)>& piece) {
+        return ReadX11Text(selection, progress, expect, piece);
+    };
+}

@@ -4,17 +4,13 @@
 #include <functional>
 #include <string_view>
 
+#include "base/PieceReader.h"
+
 class Progress;
 
-// What came of asking the X server for another program's text.
-enum class X11Text {
-    Read,     // every byte was handed on
-    None,     // no program holds the selection
-    Stopped,  // the user stopped it
-    Failed,   // the owner stopped answering: what came is not the text
-    NotRead,  // no X server, or no UTF-8 text offered: the toolkit's own
-              // reading is the one to use
-};
+// What came of asking the X server for another program's text; NotRead:
+// no X server, or no UTF-8 text offered.
+using X11Text = PiecesRead;
 
 enum class X11Selection { Clipboard, Primary };
 
@@ -29,3 +25,6 @@ bool IsAnotherX11ProgramsText(X11Selection selection);
 // come once the owner says, before the first piece reaches `piece`.
 X11Text ReadX11Text(X11Selection selection, Progress& progress, const std::function<void(std::size_t)>& expect,
                     const std::function<void(std::string_view)>& piece);
+
+// ReadX11Text of `selection`, as the core reads a text a piece at a time.
+PieceReader X11PieceReader(X11Selection selection);

@@ -5,10 +5,10 @@
 #include <exception>
 
 #include "app/Form1.h"
+#include "app/ProgramEnd.h"
 #include "base/FileSizeLimit.h"
 #include "base/ReturnedMemory.h"
 #include "base/UserTexts.h"
-#include "csv/SaveSignals.h"
 #include "qt/Application.h"
 #include "qt/EndingSignalWatch.h"
 #include "qt/MainWindow.h"
@@ -17,7 +17,7 @@
 int main(int argc, char* argv[]) {
     // First of all, before Qt starts a thread: every thread inherits the
     // mask, so that the signals reach the program only through the watch.
-    const int endingSignals = ListenForEndingSignals();
+    const int endingSignals = ListenForProgramEnd();
     // A save or a print that reaches the file size limit fails and says so
     // instead of ending the program with the user's edits.
     IgnoreFileSizeLimitSignal();

@@ -46,7 +46,9 @@
 
 #include "FakePlatform.h"
 #include "FileFixtures.h"
+#include "Utf16.h"
 #include "app/Form1.h"
+#include "base/PieceReader.h"
 #include "base/UserTexts.h"
 
 namespace {
@@ -1030,6 +1032,72 @@ struct PasteBlock : Step {
     void show(std::ostream& os) const override { os << "clipboard = " << ShownUtf8(text) << "; Paste1Click()"; }
 };
 
+// A text pasted into the open cell editor, as the window hands it to the
+// form: a block as the toolkit's UTF-16 units or as UTF-8 bytes, or another
+// program's text read a piece at a time, cut anywhere (inside a character,
+// between a CR and its LF). A block goes into the grid as the menu's paste
+// puts it, with every line end made CR LF, and the clipboard stays as it
+// was; what is no block comes back whole for the editor.
+struct EditorPaste : Step {
+    enum How { Utf16Block, Utf8Block, Foreign };
+    How how = *rc::gen::element(Utf16Block, Utf8Block, Foreign);
+    std::string text;
+    std::vector<size_t> cuts;
+    EditorPaste() {
+        const auto separator = rc::gen::weightedElement<std::string>({{4, "\t"}, {3, "\r\n"}, {2, "\n"}, {1, "\r"}});
+        for (const auto& [part, end] : *UpTo(6, rc::gen::pair(Utf8Text(), separator))) text += part + end;
+        // Another program's text need not be a block.
+        if (how == Foreign) text += *Utf8Text();
+        cuts = *UpTo(4, rc::gen::inRange<size_t>(0, text.size() + 1));
+        std::sort(cuts.begin(), cuts.end());
+    }
+    bool IsBlock() const { return text.find_first_of("\t\r\n") != std::string::npos; }
+    // The window hands only a block over as one.
+    void checkPreconditions(const model::Form&) const override { RC_PRE(how == Foreign || IsBlock()); }
+    void Change(model::Form& f) const override {
+        if (!IsBlock()) return;
+        std::string crLf;
+        for (size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+            crLf += text[i] == '\r' || text[i] == '\n' ? std::string("\r\n") : std::string(1, text[i]);
+        }
+        const std::optional<model::Cell> clipboard = f.clipboard;
+        f.clipboard = model::CellOfUtf8(crLf);
+        model::Paste(f);
+        f.clipboard = clipboard;
+    }
+    void Drive(const model::Form&, Sut& sut) const override {
+        if (how == Utf16Block) {
+            sut.form.PasteEditorBlock(std::u16string_view(Utf16Of(text)));
+        } else if (how == Utf8Block) {
+            sut.form.PasteEditorBlock(std::string_view(text));
+        } else {
+            const ForeignPaste pasted =
+                sut.form.PasteForeignText([&](Progress&, const std::function<void(size_t)>& expect,
+                                              const std::function<void(std::string_view)>& piece) {
+                    expect(text.size());
+                    size_t from = 0;
+                    for (size_t cut : cuts) {
+                        piece(std::string_view(text).substr(from, cut - from));
+                        from = cut;
+                    }
+                    piece(std::string_view(text).substr(from));
+                    return PiecesRead::Read;
+                });
+            RC_ASSERT(pasted.read);
+            RC_ASSERT(pasted.done == IsBlock());
+            if (!IsBlock()) RC_ASSERT(pasted.utf8 == text);
+        }
+    }
+    void show(std::ostream& os) const override {
+        const char* names[] = {"PasteEditorBlock(utf16 ", "PasteEditorBlock(utf8 ", "PasteForeignText("};
+        os << names[how] << ShownUtf8(text);
+        if (how == Foreign)
+            for (size_t cut : cuts) os << ", cut at " << cut;
+        os << ")";
+    }
+};
+
 struct SetBoxes : Step {
     bool utf8 = *rc::gen::arbitrary<bool>();
     bool noBom = *rc::gen::arbitrary<bool>();
@@ -1358,8 +1426,8 @@ RC_GTEST_PROP(FormModelProperty, RandomCommandsKeepTheFormAsTheModelSays, ()) {
     RC_ASSERT(startDifferences.empty());
     rc::state::check(
         start, sut,
-        rc::state::gen::execOneOfWithArgs<Click, Type, CutCell, CopyCell, PasteCell, PasteBlock, RowInsert, RowCut,
-                                          RowCopy, RowPaste, ColumnInsert, ColumnCut, ColumnCopy, ColumnPaste,
+        rc::state::gen::execOneOfWithArgs<Click, Type, CutCell, CopyCell, PasteCell, PasteBlock, EditorPaste, RowInsert,
+                                          RowCut, RowCopy, RowPaste, ColumnInsert, ColumnCut, ColumnCopy, ColumnPaste,
                                           Numbering, HeaderToggle, ClearGrid, SetBoxes, Open, Reopen, ChangeOnDisk,
                                           DeleteOnDisk, SaveOver, SaveNew, OpenRefused, OpenStopped, AcrossALoad>());
     ++Walked::sequences;
