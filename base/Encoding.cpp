@@ -261,7 +261,7 @@ char* PutUtf8(char* at, uint32_t codePoint) {
 
 // Where a conversion has come to: the next input byte and where its output
 // goes.
-struct Progress {
+struct ConversionPoint {
     size_t next;
     char* at;
 };
@@ -271,7 +271,7 @@ struct Progress {
 // of the piece and a few bytes more, and none of these characters writes
 // more than it reads. Kept apart, with its state in locals, so that the loop
 // runs in registers.
-Progress ConvertLearntUtf8(const unsigned char* in, size_t size, size_t stop, Progress p) {
+ConversionPoint ConvertLearntUtf8(const unsigned char* in, size_t size, size_t stop, ConversionPoint p) {
     size_t i = p.next;
     char* at = p.at;
     while (i < stop) {
@@ -299,7 +299,8 @@ Progress ConvertLearntUtf8(const unsigned char* in, size_t size, size_t stop, Pr
 }
 
 // The same for the code page, while the output has room for three bytes.
-Progress ConvertLearntAnsi(const unsigned char* in, size_t size, size_t stop, Progress p, const char* limit) {
+ConversionPoint ConvertLearntAnsi(const unsigned char* in, size_t size, size_t stop, ConversionPoint p,
+                                  const char* limit) {
     size_t i = p.next;
     char* at = p.at;
     while (i < stop && limit - at >= 3) {
@@ -345,7 +346,7 @@ size_t AppendUtf8AsAnsi(std::string_view utf8, size_t from, size_t stop, AnsiStr
     stop = std::min(stop, size);
     const size_t base = buffer.size();
     buffer.resize(base + (stop - from) + 8);
-    Progress p{from, buffer.data() + base};
+    ConversionPoint p{from, buffer.data() + base};
     while (true) {
         p = ConvertLearntUtf8(in, size, stop, p);
         const size_t i = p.next;
@@ -398,7 +399,7 @@ size_t AppendAnsiAsUtf8(std::string_view ansi, size_t from, size_t stop, std::st
     stop = std::min(stop, size);
     const size_t base = buffer.size();
     buffer.resize(base + (stop - from) * 3 / 2 + 8);
-    Progress p{from, buffer.data() + base};
+    ConversionPoint p{from, buffer.data() + base};
     while (true) {
         p = ConvertLearntAnsi(in, size, stop, p, buffer.data() + buffer.size());
         const size_t i = p.next;

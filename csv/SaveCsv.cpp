@@ -16,9 +16,9 @@ public:
     explicit PieceWriter(SafeFileWriter& file) : file_(file) {}
 
     bool Put(std::string_view bytes) {
-        if (bytes.size() < CsvWritePieceBytes) {
+        if (bytes.size() < StepBytes) {
             out_ += bytes;
-            return out_.size() < CsvWritePieceBytes || Flush();
+            return out_.size() < StepBytes || Flush();
         }
         return Flush() && file_.Write(bytes);
     }
@@ -57,7 +57,7 @@ bool WriteCsvBytes(SafeFileWriter& file, const TStringGrid& grid, int cols, int 
     // long as the cell; its Shift-JIS bytes go as they stand, and where a
     // piece of them ends makes no difference to the file.
     const auto putCell = [&](const std::string& cell, bool convert) {
-        if (cell.size() < CsvWritePieceBytes) {
+        if (cell.size() < StepBytes) {
             if (!convert) return writer.Put(cell);
             converted.clear();
             AppendAnsiToUtf8(cell, 0, cell.size(), converted);
@@ -68,7 +68,7 @@ bool WriteCsvBytes(SafeFileWriter& file, const TStringGrid& grid, int cols, int 
                 stopped = true;
                 return false;
             }
-            size_t next = std::min(cell.size(), from + CsvWritePieceBytes);
+            size_t next = std::min(cell.size(), from + StepBytes);
             if (convert) {
                 converted.clear();
                 next = AppendAnsiToUtf8(cell, from, next, converted);

@@ -7,9 +7,6 @@
 #include "base/StringGrid.h"
 #include "csv/SafeFileWriter.h"
 
-// How much of a long cell is converted and written at a time, a step apart.
-inline constexpr std::size_t CsvWritePieceBytes = StepBytes;
-
 // Writes the used extent (`cols` by `rows`) as CSV lines, each ended by
 // CR LF: in UTF-8 (with the byte-order mark in front of the first line for
 // Utf8WithMark) or in the grid's own ANSI bytes for Shift-JIS. Cells are

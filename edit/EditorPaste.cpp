@@ -13,7 +13,7 @@ std::optional<CellText> LongEditorText(std::string_view before, std::string_view
     for (std::size_t from = 0; from < utf8.size();) {
         if (!progress.Step(static_cast<long long>(from), static_cast<long long>(utf8.size()))) return std::nullopt;
         bool replaced = false;
-        const std::size_t next = AppendUtf8ToAnsi(utf8, from, from + PastePieceBytes, whole, &replaced);
+        const std::size_t next = AppendUtf8ToAnsi(utf8, from, from + StepBytes, whole, &replaced);
         exact = exact && ComesBackExactly(utf8.substr(from, next - from), replaced);
         from = next;
     }

@@ -32,7 +32,7 @@ bool PastedTextMaker::Append(std::string_view utf8, Progress& progress) {
         if (!progress.Step(static_cast<long long>(from), static_cast<long long>(utf8.size()))) return false;
         converted_.clear();
         bool replaced = false;
-        const size_t next = AppendUtf8ToAnsi(utf8, from, from + PastePieceBytes, converted_, &replaced);
+        const size_t next = AppendUtf8ToAnsi(utf8, from, from + StepBytes, converted_, &replaced);
         Append(utf8.substr(from, next - from), converted_, replaced);
         from = next;
     }
@@ -92,7 +92,7 @@ std::optional<CellText> PastedUtf16Text(std::u16string_view text, Progress& prog
         if (!progress.Step(static_cast<long long>(from), static_cast<long long>(text.size()))) return std::nullopt;
         // Characters convert one by one, each on its own: a cut anywhere
         // but between the two halves of a surrogate pair gives the same.
-        std::size_t to = std::min(text.size(), from + PastePieceBytes);
+        std::size_t to = std::min(text.size(), from + StepBytes);
         if (to < text.size() && IsLowSurrogate(text[to]) && IsHighSurrogate(text[to - 1])) ++to;
         piece.clear();
         AppendUtf16ToUtf8(text, from, to, piece);

@@ -10,9 +10,6 @@
 #include "base/Texts.h"
 #include "edit/ClipboardText.h"
 
-// How much of a pasted text is converted at a time, a step apart.
-inline constexpr std::size_t PastePieceBytes = StepBytes;
-
 // A pasted text being made from UTF-8 characters, with every line end made
 // CR LF (as WithCrLfLineEnds makes them): its code page bytes, and, from the
 // first character the code page cannot hold exactly, its UTF-8 as well,

@@ -19,7 +19,7 @@ namespace {
 
 // A request reads at most this much of a property: a megabyte takes a few
 // milliseconds to read and to hand on.
-constexpr uint32_t kPieceWords = (uint32_t{1} << 20) / 4;
+constexpr uint32_t kPieceWords = static_cast<uint32_t>(StepBytes / 4);
 // An owner that sends nothing for this long is taken to have failed, as the
 // toolkit takes it.
 constexpr auto kOwnerSilence = std::chrono::seconds(5);

@@ -148,7 +148,7 @@ TEST(PastedLineEndsTest, AUtf8TextInPiecesIsTheWholeConverted) {
         }
     };
     const std::string tokyo = "\xE6\x9D\xB1\xE4\xBA\xAC";  // 東京
-    for (const size_t at : {PastePieceBytes - 2, PastePieceBytes - 1, PastePieceBytes}) {
+    for (const size_t at : {StepBytes - 2, StepBytes - 1, StepBytes}) {
         for (const std::string& around : {tokyo, std::string("\r\n"), std::string("\xE6\x9D")}) {
             const std::string utf8 = std::string(at, 'a') + around + "\nb\tc" + tokyo;
             SCOPED_TRACE(::testing::PrintToString(around) + " at " + std::to_string(at));

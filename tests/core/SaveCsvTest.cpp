@@ -270,7 +270,7 @@ TEST_F(SaveCsvTest, ABigGridIsWrittenWholeAcrossEveryPiece) {
 // character lying on a piece's end, whole or broken, in either encoding,
 // comes out as the one-piece conversion has it.
 TEST_F(SaveCsvTest, ALongCellIsWrittenAsInOnePieceWhereverACharacterMeetsAPiecesEnd) {
-    const size_t piece = CsvWritePieceBytes;
+    const size_t piece = StepBytes;
     const std::string brokenPair =
         "\x93"
         "a";  // a lead byte with no second byte
@@ -305,7 +305,7 @@ TEST_F(SaveCsvTest, ALongCellIsWrittenAsInOnePieceWhereverACharacterMeetsAPieces
 // The box moves on through a long cell, a piece at a time, and 中止 there
 // leaves the old file.
 TEST_F(SaveCsvTest, ALongCellMovesTheProgressOnAndStopsBetweenTwoPieces) {
-    const size_t piece = CsvWritePieceBytes;
+    const size_t piece = StepBytes;
     form.StringGrid1.SetCell(1, 0, std::string(2 * piece + 7, 'L'));
     form.DataCols = 2;
     form.DataRows = 1;
