@@ -48,6 +48,26 @@ public:
 // megabyte takes a few milliseconds, so the window answers between two.
 inline constexpr std::size_t StepBytes = std::size_t{1} << 20;
 
+// The arithmetic every piece loop of long work shares: counts the bytes
+// handled and steps the progress (when there is one) each time a megabyte
+// more than at its last step has gone by, from `first` on.
+class PieceSteps {
+public:
+    PieceSteps(Progress* progress, long long total, long long first = static_cast<long long>(StepBytes))
+        : progress_(progress), total_(total), next_(first) {}
+    // `done` bytes are handled: false once the user asked to stop.
+    bool At(long long done) {
+        if (progress_ == nullptr || done < next_) return true;
+        next_ = done + static_cast<long long>(StepBytes);
+        return progress_->Step(done, total_);
+    }
+
+private:
+    Progress* progress_;
+    long long total_;
+    long long next_;
+};
+
 // One of the parts of long work, each as long on the box's bar as another.
 class ProgressPart : public Progress {
 public:

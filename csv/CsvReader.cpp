@@ -44,11 +44,10 @@ public:
 
     Result Next(std::string& line) {
         line.clear();
-        for (std::size_t nextStep = StepBytes;;) {
-            if (progress_ && line.size() >= nextStep) {
-                nextStep = line.size() + StepBytes;
-                if (!progress_->Step(static_cast<long long>(Used()), total_)) return Stopped;
-            }
+        // Along the line, counted in the file's bytes.
+        PieceSteps steps(progress_, total_, static_cast<long long>(Used() + StepBytes));
+        for (;;) {
+            if (!steps.At(static_cast<long long>(Used()))) return Stopped;
             if (pos_ == len_) {
                 if (eof_) return line.empty() ? End : Line;
                 const ssize_t n = read(fd_, buffer_, sizeof buffer_);

@@ -36,12 +36,9 @@ std::optional<TableCells> CellsFromTable(const CsvTable& table, int cols, int ro
     made.cells.reserve(static_cast<size_t>(cols) * static_cast<size_t>(rows));
     // A field of megabytes is converted a megabyte at a time, each piece
     // ending after a whole character.
-    long long done = 0, nextStep = 0;
-    const auto step = [&] {
-        if (!progress || done < nextStep) return true;
-        nextStep = done + static_cast<long long>(StepBytes);
-        return progress->Step(done, total);
-    };
+    long long done = 0;
+    PieceSteps steps(progress, total, 0);
+    const auto step = [&] { return steps.At(done); };
     for (int j = 0; j < rows; ++j) {
         for (int k = 0; k < cols; ++k) {
             const std::string& field = FieldAt(table, j, k);

@@ -24,14 +24,12 @@ std::optional<PastedReach> PasteBlock(TStringGrid& grid, int col, int row, const
         CellText text;
     };
     std::vector<PastedCell> pasted;
-    size_t copied = 0, nextStep = StepBytes;
+    size_t copied = 0;
+    PieceSteps steps(progress, static_cast<long long>(text.size()));
     const auto copy = [&](std::string_view field, AnsiString& into) {
         into.reserve(field.size());
         for (size_t from = 0; from < field.size(); from += StepBytes) {
-            if (progress && copied >= nextStep) {
-                nextStep = copied + StepBytes;
-                if (!progress->Step(static_cast<long long>(copied), static_cast<long long>(text.size()))) return false;
-            }
+            if (!steps.At(static_cast<long long>(copied))) return false;
             const std::string_view piece = field.substr(from, StepBytes);
             into.append(piece);
             copied += piece.size();
