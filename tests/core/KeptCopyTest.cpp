@@ -1,10 +1,13 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -360,3 +363,119 @@ TEST_F(KeptCopyTest, AWriteInPlaceStepsAndStopsOnlyBeforeTheFileIsTouched) {
 }
 
 }  // namespace
+
+// Two cut saves left two copies: the newer one holds the bytes the file had
+// last, so it is asked about first, and putting it back gives the file
+// those bytes, not older ones.
+TEST_F(KeptCopyTest, TheNewestCopyIsAskedAboutFirst) {
+    const std::string older = dir / KeptCopyName("t.csv", 99999, 2, 255);
+    const std::string newer = dir / KeptCopyName("t.csv", 99998, 1, 255);
+    WriteBytes(older, "older,bytes\r\n");
+    WriteBytes(newer, kOld);
+    WriteBytes(target, kCut);
+    // The older copy's name sorts after the newer one's, so that only the
+    // times can tell them apart.
+    ASSERT_GT(ExtractFileName(older), ExtractFileName(newer));
+    const auto touch = [](const std::string& path, time_t when) {
+        const struct timespec times[2] = {{when, 0}, {when, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    };
+    touch(older, 1'000'000'000);
+    touch(newer, 1'000'000'100);
+    form.CheckBox3.Checked = true;
+    platform.choiceAnswers = {0, 1};  // put back the first one asked about, keep the other
+
+    form.LoadAsCurrentFile(target);
+
+    ASSERT_EQ(platform.choices.size(), 2u);
+    EXPECT_NE(platform.choices[0].find(Utf8ToAnsi(ExtractFileName(newer))), std::string::npos);
+    EXPECT_NE(platform.choices[1].find(Utf8ToAnsi(ExtractFileName(older))), std::string::npos);
+    EXPECT_EQ(ReadBytes(target), kOld);
+    EXPECT_FALSE(PathExists(newer));
+    EXPECT_TRUE(PathExists(older));
+}
+
+// A link or a folder under a copy's name is nothing a save left: the open
+// asks nothing about it and the file stays as it is.
+TEST_F(KeptCopyTest, OnlyAFileUnderACopysNameIsOffered) {
+    const std::string elsewhere = dir / "elsewhere.csv";
+    WriteBytes(elsewhere, kOld);
+    WriteBytes(target, kCut);
+    const std::string link = dir / KeptCopyName("t.csv", 99999, 1, 255);
+    const std::string folder = dir / KeptCopyName("t.csv", 99999, 2, 255);
+    ASSERT_EQ(symlink(elsewhere.c_str(), link.c_str()), 0);
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    form.CheckBox3.Checked = true;
+    platform.choiceAnswers = {0, 0};
+
+    form.LoadAsCurrentFile(target);
+
+    EXPECT_TRUE(platform.choices.empty());
+    EXPECT_TRUE(platform.messages.empty());
+    EXPECT_EQ(ReadBytes(target), kCut);
+    EXPECT_EQ(ReadBytes(elsewhere), kOld);
+}
+
+// Putting back a copy of a few megabytes: a stop before the file is written
+// leaves it as it is; once its first byte is written, the box can no longer
+// stop it (its 中止 goes), and a stop pressed after that still puts every
+// byte back.
+TEST_F(KeptCopyTest, APutBackCanBeStoppedOnlyBeforeTheFileIsWritten) {
+    std::string old;
+    for (int row = 0; row < 20; ++row) old += std::string(150 * 1024, 'o') + "\r\n";
+    form.CheckBox3.Checked = true;
+    size_t steps = 0;
+    for (long stopAt = -1; stopAt < 0 || stopAt < static_cast<long>(steps); ++stopAt) {
+        const std::string copy = CutSave();
+        WriteBytes(copy, old);
+        platform.choiceAnswers = {0};
+        platform.messages.clear();
+        platform.progressSteps.clear();
+        platform.progressGoesOnToTheEnd = 0;
+        platform.stopAtStep = stopAt;
+        form.LoadAsCurrentFile(target);
+        const std::string where = "stopped at step " + std::to_string(stopAt);
+        if (stopAt < 0) {
+            steps = platform.progressSteps.size();
+            ASSERT_GE(steps, 3u) << "a megabyte a step";
+        }
+        if (stopAt == 0) {
+            EXPECT_EQ(platform.progressGoesOnToTheEnd, 0) << where;
+            EXPECT_EQ(ReadBytes(target), kCut) << where;
+            EXPECT_TRUE(PathExists(copy)) << where;
+            std::remove(copy.c_str());
+        } else {
+            EXPECT_EQ(platform.progressGoesOnToTheEnd, 1) << where;
+            EXPECT_EQ(ReadBytes(target), old) << where;
+            EXPECT_FALSE(PathExists(copy)) << where;
+        }
+        EXPECT_TRUE(platform.messages.empty()) << where;
+    }
+}
+
+// A system that writes only part of what it is given at a time (a network
+// file system, a signal) still gets every byte in its place: a save into
+// the file itself, and a copy put back.
+TEST_F(KeptCopyTest, WritesOfAFewBytesAtATimeLandInTheirPlace) {
+    struct ShortWrites : WriterCalls {
+        ssize_t PWrite(int fd, const void* data, size_t size, off_t offset) override {
+            return WriterCalls::PWrite(fd, data, std::min<size_t>(size, 5), offset);
+        }
+        ssize_t Write(int fd, const void* data, size_t size) override {
+            return WriterCalls::Write(fd, data, std::min<size_t>(size, 5));
+        }
+    } calls;
+    ScopedWriterCalls scoped(calls);
+    MakeCurrentFile(form, target);
+    form.Save1Click();
+    EXPECT_EQ(platform.messages, std::vector<std::string>{Ansi(texts::Saved)});
+    EXPECT_EQ(ReadBytes(target), "\xEF\xBB\xBFnew,bytes\r\n");
+    EXPECT_EQ(ReadBytes(second), ReadBytes(target));
+
+    const std::string copy = CutSave();
+    form.CheckBox3.Checked = true;
+    platform.choiceAnswers = {0};
+    form.LoadAsCurrentFile(target);
+    EXPECT_EQ(ReadBytes(target), kOld);
+    EXPECT_FALSE(PathExists(copy));
+}

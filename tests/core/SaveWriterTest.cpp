@@ -134,6 +134,7 @@ INSTANTIATE_TEST_SUITE_P(Failures, SaveFlushTest,
                              // File systems with nothing to flush refuse the call.
                              FlushCase{"FolderFlushUnsupported", "flush folder", EINVAL, true, Saved},
                              FlushCase{"FileFlushUnsupported", "flush file", EINVAL, true, Saved},
+                             FlushCase{"DataFlushUnsupported", "flush data", EINVAL, true, Saved},
                              // The rename is done but might not survive a power cut.
                              FlushCase{"FolderFlushFails", "flush folder", EIO, true, Because(NotDurable, DiskError)},
                              // Before the rename: the old file stays whole.

@@ -163,6 +163,32 @@ class ClipboardTest(gridui.GridTest):
         self.assertEqual(len(saved), len(expected))
         self.assertTrue(saved == expected)
 
+    def test_copy_larger_than_one_x_request_asked_for_as_text_leaves_the_editor_up(self):
+        # A row of a Shift-JIS file, copied: its UTF-8 text is more than one
+        # X request can carry. An old program that asks for it under the TEXT
+        # name is answered by the toolkit, in pieces, and the editor stays up
+        # with its clipboard whole.
+        cell = "あ" * 310_000
+        path = os.path.join(self.folder(), "big.csv")
+        with open(path, "wb") as f:
+            f.write(("head\r\n" + ",".join([cell] * 19) + "\r\n").encode("cp932"))
+        app = self.start(path)
+        app.answer("kelvoran", text=texts.ReadAsShiftJis)
+        app.answer("kelvoran", text=texts.FileHasNoMark)
+        app.set_clipboard(b"left by another program")
+        app.click_cell(0, 1)
+        app.context(texts.CopyRowItem, at=(0, 1))
+        row = "\t".join([cell] * 19).encode()
+        self.assertGreater(len(row), 16 << 20)
+        self.assertEqual(len(app.wait_clipboard(row, timeout=60)), len(row))
+        # Waited for a minute at most: an editor that the request broke
+        # answers nothing.
+        asked = subprocess.run(["timeout", "60", "xclip", "-selection", "clipboard", "-o", "-t", "TEXT"],
+                               env=app.server.env, capture_output=True)
+        self.assertTrue(asked.stdout)
+        self.assertIsNone(app.proc.poll(), "the editor is still running")
+        self.assertTrue(app.clipboard() == row)
+
     def owner_stops_answering_the_open_editor(self, stop):
         # Ctrl+V in the open editor waits for another program under the
         # same box as the menu's paste: the window paints and 中止 is heard.

@@ -388,6 +388,25 @@ private slots:
         QCOMPARE(cell(0, 5), QString());
     }
 
+    // 列コピー, then 列貼り付け at another column: the column's cells fill
+    // the target column row by row, and the rest of the grid stays.
+    void columnCopiedAndPastedThroughTheMenuFillsTheTargetColumn() {
+        pressButton3();  // the column commands want the header released
+        QCOMPARE(form().StringGrid1.FixedRows(), 0);
+        fill(3, 3, {{0, 0, "a0"}, {0, 1, "a1"}, {0, 2, "a2"}, {1, 0, "b0"}, {1, 1, "b1"}, {1, 2, "b2"}});
+        form().PopupMenu1.PopupComponent = GridComponent;
+        leftClick(0, 1);
+        window->action(QStringLiteral("retukopi1"))->trigger();
+        leftClick(2, 2);
+        window->action(QStringLiteral("retuharituke1"))->trigger();
+        QVERIFY(platform->messages.isEmpty());
+        for (int row = 0; row < 3; ++row) {
+            QCOMPARE(cell(2, row), QStringLiteral("a%1").arg(row));
+            QCOMPARE(cell(0, row), QStringLiteral("a%1").arg(row));
+            QCOMPARE(cell(1, row), QStringLiteral("b%1").arg(row));
+        }
+    }
+
     void headerToggleKeepsTheTargetCell() {
         QCOMPARE(button3Text(), U(texts::HeaderReleaseButton));
         leftClick(3, 4);

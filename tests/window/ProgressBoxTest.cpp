@@ -1,12 +1,15 @@
 // The box of long work: before it shows, the window keeps painting between
-// the work's steps; once it shows, 中止 stops the work.
+// the work's steps; once it shows, 中止 stops the work, its bar shows how far
+// the work has come, and work that can no longer stop offers no 中止.
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
+#include "base/UserTexts.h"
 #include "qt/ProgressBox.h"
 
 class ProgressBoxTest : public QObject {
@@ -58,6 +61,45 @@ private slots:
         dialog->cancel();
         QTRY_VERIFY_WITH_TIMEOUT(!box.Step(++step, 1000), 10000);
         QVERIFY(!box.Step(2, 2));
+    }
+
+    // The bar shows how far the work has come: half way is half the bar,
+    // the end a full one.
+    void theBarShowsHowFarTheWorkHasCome() {
+        QWidget window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        ProgressBox box(QStringLiteral("work"), &window);
+        QTRY_VERIFY_WITH_TIMEOUT(box.Step(0, 1000) && window.findChild<QProgressDialog*>(), 10000);
+        auto* dialog = window.findChild<QProgressDialog*>();
+        QTRY_VERIFY_WITH_TIMEOUT(box.Step(500, 1000) && dialog->value() > dialog->minimum(), 10000);
+        QCOMPARE(2 * (dialog->value() - dialog->minimum()), dialog->maximum() - dialog->minimum());
+        QTRY_VERIFY_WITH_TIMEOUT(box.Step(7, 7) && dialog->value() == dialog->maximum(), 10000);
+    }
+
+    // Work that can no longer be stopped says so on its box, and the box
+    // has nothing left to press: whether it showed before that point or
+    // shows only after it.
+    void workThatMustFinishOffersNoStop() {
+        for (const bool shownBefore : {true, false}) {
+            QWidget window;
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            ProgressBox box(QStringLiteral("work"), &window);
+            long long step = 0;
+            const auto stepUntilShown = [&] {
+                return QTest::qWaitFor([&] { return box.Step(++step, 1000) && window.findChild<QProgressDialog*>(); },
+                                       10000);
+            };
+            if (shownBefore) QVERIFY(stepUntilShown());
+            box.GoesOnToTheEnd();
+            if (!shownBefore) QVERIFY(stepUntilShown());
+            auto* dialog = window.findChild<QProgressDialog*>();
+            QVERIFY(box.Step(++step, 1000));
+            QVERIFY2(dialog->isVisible(), shownBefore ? "shown before" : "shown after");
+            QCOMPARE(dialog->labelText(), QString::fromUtf8(texts::GoesOnToTheEnd));
+            QVERIFY2(dialog->findChildren<QPushButton*>().isEmpty(), shownBefore ? "shown before" : "shown after");
+        }
     }
 };
 
