@@ -104,7 +104,7 @@ TEST_P(SaveKillTest, KilledAtAnyStepLeavesTheOldFileOrTheNewOneWhole) {
                 _exit(platform.messages == std::vector<std::string>{Ansi(texts::Saved)} ? 0 : 1);
             }
             int status = 0;
-            ASSERT_EQ(waitpid(child, &status, 0), child);
+            ASSERT_EQ(WaitForChild(child, status), child) << "the save hung at step " << step;
             const bool killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
             if (!killed) {
                 ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "step " << step;

@@ -3,9 +3,11 @@
 #include <dirent.h>
 #include <ftw.h>
 #include <grp.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -28,6 +30,20 @@ inline constexpr uid_t NobodyId = 65534;
 inline bool BecomeNobody(const std::vector<gid_t>& groups = {}) {
     return setgroups(groups.size(), groups.data()) == 0 && setresgid(NobodyId, NobodyId, NobodyId) == 0 &&
            setresuid(NobodyId, NobodyId, NobodyId) == 0;
+}
+
+// Waits for a forked child; one that has not ended within `seconds` (a save
+// that hangs) is killed, so that its test fails instead of hanging. The
+// child's pid once it has ended, -1 when it had to be killed.
+inline pid_t WaitForChild(pid_t child, int& status, int seconds = 60) {
+    for (int waited = 0; waited < seconds * 100; ++waited) {
+        const pid_t ended = waitpid(child, &status, WNOHANG);
+        if (ended != 0) return ended;
+        usleep(10'000);
+    }
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+    return -1;
 }
 
 // A fresh folder for one test, removed with everything in it afterwards.

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QFile>
 #include <QMessageBox>
 #include <QProgressDialog>
@@ -101,8 +102,24 @@ private slots:
             QVERIFY(QFile::exists(copy));
         }
 
+        // Any other box that came would wait for a person: it is recorded
+        // and closed, so that the test fails instead of hanging.
+        QStringList otherBoxes;
+        QTimer closer;
+        connect(&closer, &QTimer::timeout, this, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* box = qobject_cast<QMessageBox*>(w);
+                if (!box || !box->isVisible() || box->windowTitle() == QString::fromUtf8(texts::KeptCopyCaption))
+                    continue;
+                otherBoxes << box->text();
+                if (!box->buttons().isEmpty()) box->buttons().first()->click();
+            }
+        });
+        closer.start(50);
         answerWith(0);
         form().LoadAsCurrentFile(file.toStdString());
+        closer.stop();
+        QCOMPARE(otherBoxes, QStringList{});
         QCOMPARE(ReadFile(file), QByteArray("old,bytes\r\n"));
         QVERIFY(!QFile::exists(copy));
         QCOMPARE(cell(0, 0), QStringLiteral("old"));
