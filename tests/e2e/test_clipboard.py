@@ -52,15 +52,10 @@ class ClipboardTest(gridui.GridTest):
         with open(saved, "rb") as f:
             self.assertEqual(f.read(), expected)
 
-    def test_large_block_handed_over_in_pieces_is_pasted_whole(self):
-        # Megabytes come from another program in pieces, which cut kanji
-        # and lines anywhere; each cell names its place.
-        app = self.start()
-        rows = []
-        for r in range(1, 30):
-            rows.append("\t".join("%d-%d-" % (c, r) + "東京abc" * 2000 for c in range(1, 20)))
-        block = "\n".join(rows) + "\n"
-        app.set_clipboard(block.encode())
+    def paste_at_the_first_cell_and_save(self, app, rows):
+        """Pastes the clipboard's block at cell (1, 1) with the menu, saves a
+        new file, and checks that it holds the block's rows whole, under the
+        empty header row and after the empty first column."""
         app.click_cell(1, 1)
         app.context(texts.PasteItem, at=(1, 1))
         # The paste's box, if it shows, takes the clicks until it has gone.
@@ -70,12 +65,22 @@ class ClipboardTest(gridui.GridTest):
         app.focus(app.window)
         app.press("Button6")
         app.answer("kelvoran", text=texts.Saved)
-
         with open(app.saved_new_file(), "rb") as f:
             saved = f.read()
-        expected = "\ufeff" + "," * 19 + "\r\n" + "".join("," + row.replace("\t", ",") + "\r\n" for row in rows)
-        self.assertEqual(len(saved), len(expected.encode()))
-        self.assertTrue(saved == expected.encode())
+        expected = ("\ufeff" + "," * 19 + "\r\n" + "".join("," + row.replace("\t", ",") + "\r\n" for row in rows)).encode()
+        self.assertEqual(len(saved), len(expected))
+        self.assertTrue(saved == expected)
+
+    def test_large_block_handed_over_in_pieces_is_pasted_whole(self):
+        # Megabytes come from another program in pieces, which cut kanji
+        # and lines anywhere; each cell names its place.
+        app = self.start()
+        rows = []
+        for r in range(1, 30):
+            rows.append("\t".join("%d-%d-" % (c, r) + "東京abc" * 2000 for c in range(1, 20)))
+        block = "\n".join(rows) + "\n"
+        app.set_clipboard(block.encode())
+        self.paste_at_the_first_cell_and_save(app, rows)
 
         # Copied back out, a row of them reaches another program as the
         # same UTF-8 bytes, after the empty first column.
@@ -148,20 +153,7 @@ class ClipboardTest(gridui.GridTest):
         with open(source, "wb") as f:
             f.write(block.encode())
         self.start_owner(app, "onepropertyowner.py", source)
-        app.click_cell(1, 1)
-        app.context(texts.PasteItem, at=(1, 1))
-        end = time.time() + 60
-        while not app.no_dialog(1.0) and time.time() < end:
-            pass
-        app.focus(app.window)
-        app.press("Button6")
-        app.answer("kelvoran", text=texts.Saved)
-
-        with open(app.saved_new_file(), "rb") as f:
-            saved = f.read()
-        expected = ("\ufeff" + "," * 19 + "\r\n" + "".join("," + row.replace("\t", ",") + "\r\n" for row in rows)).encode()
-        self.assertEqual(len(saved), len(expected))
-        self.assertTrue(saved == expected)
+        self.paste_at_the_first_cell_and_save(app, rows)
 
     def test_copy_larger_than_one_x_request_asked_for_as_text_leaves_the_editor_up(self):
         # A row of a Shift-JIS file, copied: its UTF-8 text is more than one
