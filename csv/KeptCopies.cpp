@@ -53,17 +53,13 @@ bool AllDigits(const PathString& s, size_t from, size_t to) {
     return true;
 }
 
-long NameMaxOf(const PathString& folder) {
-    const long max = pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
-    return max > 0 ? max : 255;
-}
-
 }  // namespace
 
 PathString KeptCopyName(const PathString& fileName, long pid, unsigned save, long nameMax) {
+    if (nameMax <= 0) nameMax = 255;
     const PathString head = UnfinishedSavePrefix + std::to_string(pid) + "-" + std::to_string(save) + "-";
     const size_t fixed = head.size() + std::char_traits<char>::length(CopyEnding);
-    const size_t room = nameMax > 0 && static_cast<size_t>(nameMax) > fixed ? static_cast<size_t>(nameMax) - fixed : 0;
+    const size_t room = static_cast<size_t>(nameMax) > fixed ? static_cast<size_t>(nameMax) - fixed : 0;
     return head + NameInCopy(fileName, room) + CopyEnding;
 }
 
@@ -89,7 +85,7 @@ std::vector<PathString> FindKeptCopies(const PathString& path) {
     const PathString folder = ExtractFilePath(target);
     const PathString name = ExtractFileName(target);
     if (name.empty()) return {};
-    const long nameMax = NameMaxOf(folder);
+    const long nameMax = pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
     DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
     if (dir == nullptr) return {};
     struct stat file;
@@ -118,21 +114,6 @@ std::vector<PathString> FindKeptCopies(const PathString& path) {
     copies.reserve(found.size());
     for (auto& [when, copy] : found) copies.push_back(std::move(copy));
     return copies;
-}
-
-namespace {
-
-PutBackResult PutBack(const PathString& copyPath, const PathString& path, Progress& progress);
-
-}  // namespace
-
-PutBackResult PutBackKeptCopy(const PathString& copyPath, const PathString& path, Progress& progress) {
-    // Written in place like a save, the file is not left half put back by a
-    // log-out or a kill: the program ends once the bytes are all there.
-    SaveBegins();
-    const PutBackResult result = PutBack(copyPath, path, progress);
-    SaveEnds();
-    return result;
 }
 
 namespace {
@@ -181,6 +162,15 @@ PutBackResult PutBack(const PathString& copyPath, const PathString& path, Progre
 }
 
 }  // namespace
+
+PutBackResult PutBackKeptCopy(const PathString& copyPath, const PathString& path, Progress& progress) {
+    // Written in place like a save, the file is not left half put back by a
+    // log-out or a kill: the program ends once the bytes are all there.
+    SaveBegins();
+    const PutBackResult result = PutBack(copyPath, path, progress);
+    SaveEnds();
+    return result;
+}
 
 bool DeleteKeptCopy(const PathString& copy) { return ActiveWriterCalls().Unlink(AT_FDCWD, copy.c_str()) == 0; }
 

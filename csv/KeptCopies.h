@@ -15,8 +15,9 @@ class WriterCalls;
 
 // The name, inside the file's folder, of the copy of `fileName`'s old bytes
 // made by save number `save` of process `pid`, in a folder whose names may
-// be `nameMax` bytes long. A name too long to fit whole is cut, and a digest
-// of the whole name keeps two cut names apart.
+// be `nameMax` bytes long (255, as most file systems allow, when the system
+// cannot tell: 0 or less). A name too long to fit whole is cut, and a
+// digest of the whole name keeps two cut names apart.
 PathString KeptCopyName(const PathString& fileName, long pid, unsigned save, long nameMax);
 
 // Whether `entry`, a name in a folder whose names may be `nameMax` bytes

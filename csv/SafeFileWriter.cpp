@@ -51,8 +51,7 @@ PathString UnfinishedName(const char* ending) {
 // The name of a whole copy of the old bytes of `target`, in the folder
 // held open as `dirFd`.
 PathString CopyNameFor(const PathString& target, int dirFd) {
-    const long nameMax = fpathconf(dirFd, _PC_NAME_MAX);
-    return KeptCopyName(ExtractFileName(target), getpid(), NextSaveNumber(), nameMax > 0 ? nameMax : 255);
+    return KeptCopyName(ExtractFileName(target), getpid(), NextSaveNumber(), fpathconf(dirFd, _PC_NAME_MAX));
 }
 
 constexpr int NewFileFlags = O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW;
@@ -278,7 +277,6 @@ bool SafeFileWriter::Step(long long done, long long total) {
 
 WriteResult SafeFileWriter::Commit(Progress* progress) {
     progress_ = progress;
-    wroteInPlace_ = false;
     WriteResult result = WriteResult::Failed;
     if (fd_ < 0 || failed_) {
         result = WriteResult::Failed;
@@ -411,11 +409,9 @@ WriteResult SafeFileWriter::CommitInPlaceWithCopy() {
     const long long half = std::max<long long>({static_cast<long long>(st.st_size), bytesWritten_, 1});
     const long long total = 2 * half;
     bool stopped = !Step(0, total);
-    const auto stepping = [&](long long base) {
-        return [this, base, half, total, &stopped](off_t done) {
-            stopped = !Step(base + std::min<long long>(done, half), total) || stopped;
-            return !stopped;
-        };
+    const auto copying = [&](off_t done) {
+        stopped = !Step(std::min<long long>(done, half), total) || stopped;
+        return !stopped;
     };
     // The copy is made under a name that says it is not finished (".tmp",
     // like the new bytes), and takes its ".old" name only once all of it is
@@ -428,7 +424,7 @@ WriteResult SafeFileWriter::CommitInPlaceWithCopy() {
         copy = calls.OpenAt(dirFd_, copyName.c_str(), O_RDWR | NewFileFlags, 0600);
         if (copy < 0 && errno != EEXIST) break;
     }
-    bool copied = copy >= 0 && CopyContent(calls, target, copy, step, stepping(0));
+    bool copied = copy >= 0 && CopyContent(calls, target, copy, step, copying);
     if (copied) {
         const int error = FlushWaiting(calls, copy, false, [&] { stopped = !Step(half, total) || stopped; });
         if (error != 0) {
@@ -485,7 +481,6 @@ WriteResult SafeFileWriter::CommitInPlaceWithCopy() {
     // From the first byte written into the file, the save goes on to its
     // end: the copy keeps the old bytes until then.
     if (progress_ != nullptr) progress_->GoesOnToTheEnd();
-    wroteInPlace_ = true;
     const auto writing = [&](off_t done) {
         (void)Step(half + std::min<long long>(done, half), total);
         return true;

@@ -88,9 +88,6 @@ public:
     const FileIdentity& Written() const { return written_; }
     // Where the old bytes were left when a save in place was Damaged; "".
     const PathString& KeptCopy() const { return keptCopy_; }
-    // Whether the save wrote into the target itself, after its old bytes
-    // were copied beside it.
-    bool WroteInPlace() const { return wroteInPlace_; }
 
 private:
     WriteResult OpenTemp(const PathString& path, Target kind);
@@ -134,7 +131,6 @@ private:
     FileIdentity written_;
     PathString keptCopy_;
     Progress* progress_ = nullptr;  // during Commit
-    bool wroteInPlace_ = false;
 };
 
 // The name a temporary file of a save starts with, so that one left behind

@@ -5,13 +5,13 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "AccessLists.h"
 #include "FakePlatform.h"
 #include "FileFixtures.h"
 #include "HookedWriterCalls.h"
@@ -31,35 +31,6 @@ namespace {
 
 const std::string kOld = "old,bytes\r\nand,a,second,line\r\n";
 const std::string kCut = "new,by";  // what a cut write in place leaves
-
-struct stat StatOf(const std::string& path) {
-    struct stat st {};
-    if (stat(path.c_str(), &st) != 0) throw std::runtime_error("cannot stat " + path);
-    return st;
-}
-
-// An access list as the kernel stores it: version 2, then tag, permissions
-// and id for each entry.
-std::string Acl(std::initializer_list<std::array<uint32_t, 3>> entries) {
-    std::string bytes;
-    const auto put = [&](const void* p, size_t n) { bytes.append(static_cast<const char*>(p), n); };
-    const uint32_t version = 2;
-    put(&version, 4);
-    for (const auto& [tag, perm, id] : entries) {
-        const uint16_t t = static_cast<uint16_t>(tag), p = static_cast<uint16_t>(perm);
-        put(&t, 2);
-        put(&p, 2);
-        put(&id, 4);
-    }
-    return bytes;
-}
-constexpr uint32_t UserObj = 0x01, User = 0x02, GroupObj = 0x04, Mask = 0x10, Other = 0x20, NoId = 0xFFFFFFFF;
-
-std::string Attribute(const std::string& path, const char* name) {
-    char value[4096];
-    const ssize_t n = getxattr(path.c_str(), name, value, sizeof value);
-    return n < 0 ? "(none)" : std::string(value, static_cast<size_t>(n));
-}
 
 // Fails every write once the copy of the old bytes has its name: the write
 // into the file, and the putting back of its old bytes after it.

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "AccessLists.h"
 #include "FakePlatform.h"
 #include "FileFixtures.h"
 #include "HookedWriterCalls.h"
@@ -37,43 +38,9 @@ using namespace savemessages;
 const std::string kOld = "old,bytes\r\nand,a,second,line\r\n";
 const std::string kNew = "new,bytes\r\n";
 
-// An access list as the kernel stores it in "system.posix_acl_access".
-struct AclEntry {
-    uint16_t tag;
-    uint16_t perm;
-    uint32_t id;
-};
-constexpr uint16_t UserObj = 0x01, User = 0x02, GroupObj = 0x04, Group = 0x08, Mask = 0x10, Other = 0x20;
-constexpr uint32_t NoId = 0xFFFFFFFF;
 constexpr uint32_t Nobody = NobodyId;
 constexpr uid_t Colleague = 12345;
 constexpr gid_t Team = 23456;
-
-std::string Acl(std::initializer_list<AclEntry> entries) {
-    std::string bytes;
-    const auto put = [&](const void* p, size_t n) { bytes.append(static_cast<const char*>(p), n); };
-    const uint32_t version = 2;
-    put(&version, 4);
-    for (const AclEntry& e : entries) {
-        put(&e.tag, 2);
-        put(&e.perm, 2);
-        put(&e.id, 4);
-    }
-    return bytes;
-}
-
-// The attribute's bytes, "(none)" when the file has no such attribute.
-std::string Attribute(const std::string& path, const char* name) {
-    char value[4096];
-    const ssize_t n = getxattr(path.c_str(), name, value, sizeof value);
-    return n < 0 ? "(none)" : std::string(value, static_cast<size_t>(n));
-}
-
-struct stat StatOf(const std::string& path) {
-    struct stat st {};
-    if (stat(path.c_str(), &st) != 0) throw std::runtime_error("cannot stat " + path);
-    return st;
-}
 
 // Fails the call number `failAt`, or with `persist` every call from there
 // on, and every call named `failName`.
