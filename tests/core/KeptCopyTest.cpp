@@ -306,6 +306,7 @@ TEST_F(KeptCopyTest, AWriteInPlaceStepsAndStopsOnlyBeforeTheFileIsTouched) {
     const size_t steps = platform.progressSteps.size();
     EXPECT_GE(steps, renameSteps + 6) << "the copy and the write in place go a megabyte a step";
     EXPECT_EQ(platform.progressGoesOnToTheEnd, 1);
+    const size_t stoppable = platform.stepsBeforeGoingOn;
     const std::string saved = ReadBytes(target);
 
     size_t stoppedUntouched = 0;
@@ -318,6 +319,10 @@ TEST_F(KeptCopyTest, AWriteInPlaceStepsAndStopsOnlyBeforeTheFileIsTouched) {
         platform.stopAtStep = static_cast<long>(stopAt);
         form.Save1Click();
         const std::string where = "stopped at step " + std::to_string(stopAt);
+        // Every step before the file is first written takes the stop.
+        if (stopAt < stoppable) {
+            EXPECT_EQ(platform.progressGoesOnToTheEnd, 0) << where;
+        }
         if (platform.progressGoesOnToTheEnd == 0) {
             ++stoppedUntouched;
             EXPECT_EQ(ReadBytes(target), big) << where;

@@ -87,7 +87,10 @@ class FakePlatform : public Platform {
             platform_.progressSteps.push_back(std::to_string(done) + "/" + std::to_string(total));
             return !stopped_;
         }
-        void GoesOnToTheEnd() override { ++platform_.progressGoesOnToTheEnd; }
+        void GoesOnToTheEnd() override {
+            ++platform_.progressGoesOnToTheEnd;
+            platform_.stepsBeforeGoingOn = platform_.progressSteps.size();
+        }
 
     private:
         FakePlatform& platform_;
@@ -132,6 +135,8 @@ public:
     long stopAtStep = -1;
     // How often work told its box that it can no longer be stopped.
     int progressGoesOnToTheEnd = 0;
+    // The steps reported, over every box, when it last did.
+    size_t stepsBeforeGoingOn = 0;
 
     std::optional<AnsiString> clipboard;
     // The clipboard's text in UTF-8 where the code page cannot hold it
