@@ -12,10 +12,12 @@ ProgressBox::~ProgressBox() = default;
 
 void ProgressBox::GoesOnToTheEnd() {
     goesOn_ = true;
-    if (dialog_) {
-        dialog_->setCancelButton(nullptr);
-        dialog_->setLabelText(QString::fromUtf8(texts::GoesOnToTheEnd));
-    }
+    if (dialog_) TakeAwayStop(texts::GoesOnToTheEnd);
+}
+
+void ProgressBox::TakeAwayStop(const char* saying) {
+    dialog_->setCancelButton(nullptr);
+    dialog_->setLabelText(QString::fromUtf8(saying));
 }
 
 bool ProgressBox::Step(long long done, long long total) {
@@ -40,10 +42,7 @@ bool ProgressBox::Step(long long done, long long total) {
         dialog_->setAutoClose(false);
         dialog_->setAutoReset(false);
         dialog_->setMinimumDuration(0);
-        if (goesOn_) {
-            dialog_->setCancelButton(nullptr);
-            dialog_->setLabelText(QString::fromUtf8(texts::GoesOnToTheEnd));
-        }
+        if (goesOn_) TakeAwayStop(texts::GoesOnToTheEnd);
         dialog_->show();
     } else if (updated_.isValid() && updated_.elapsed() < kUpdateEveryMs) {
         return true;
@@ -62,8 +61,7 @@ void ProgressBox::KeepAnsweringWhileStopping() {
     // stopping and with nothing to press, so that the window keeps painting
     // while the box keeps every click and key from it.
     if (!dialog_->isVisible()) {
-        dialog_->setCancelButton(nullptr);
-        dialog_->setLabelText(QString::fromUtf8(texts::Stopping));
+        TakeAwayStop(texts::Stopping);
         dialog_->show();
     }
     if (updated_.isValid() && updated_.elapsed() < kUpdateEveryMs) return;

@@ -28,6 +28,8 @@ public:
 
 private:
     void KeepAnsweringWhileStopping();
+    // The box offers no 中止 any more and says why.
+    void TakeAwayStop(const char* saying);
 
     QString text_;
     QWidget* parent_;
