@@ -26,12 +26,12 @@ void TForm1::Cut1Click() {
     const CellText& text = StringGrid1.CellAt(CurCol, CurRow);
     if (text.empty()) return;
     // Stopped, the cut leaves the cell as it was.
-    if (!CopyToClipboard(text)) return;
+    if (!CopyToClipboard(text).IsDone()) return;
     // The extent stays: a cut cell inside it is saved as an empty field.
     StringGrid1.SetCell(CurCol, CurRow, "");
 }
 
-bool TForm1::CopyToClipboard(const CellText& text) {
+WorkResult<> TForm1::CopyToClipboard(const CellText& text) {
     // A cell of many megabytes takes a while to convert for the clipboard.
     const std::unique_ptr<Progress> progress = platform().BeginProgress(Ansi(texts::Copying));
     return platform().SetClipboardText(text, *progress);
@@ -45,17 +45,17 @@ void TForm1::Paste1Click() {
     // cells the second.
     const std::unique_ptr<Progress> progress = platform().BeginProgress(Ansi(texts::Pasting));
     ProgressPart reading(*progress, 0, 2), copying(*progress, 1, 2);
-    const ClipboardContent clipboard = platform().ClipboardText(reading);
+    const ClipboardRead clipboard = platform().ClipboardText(reading);
     // Half a text is not what the user copied: the grid stays as it was.
-    if (!clipboard.whole || !reading.Step(1, 1)) return;
+    if (!clipboard.IsDone() || !reading.Step(1, 1)) return;
     // The text itself, not a copy: it may be a hundred megabytes.
     static const CellText none;
-    PasteText(clipboard.text ? *clipboard.text : none, &copying);
+    PasteText(clipboard.value() ? *clipboard.value() : none, &copying);
 }
 
 void TForm1::PasteText(const CellText& text, Progress* progress) {
-    const std::optional<PastedReach> reach = PasteBlock(StringGrid1, CurCol, CurRow, text, progress);
-    if (!reach) return;
-    DataCols = std::min(GridCols, std::max(DataCols, reach->cols));
-    DataRows = std::min(GridRows, std::max(DataRows, reach->rows));
+    const WorkResult<PastedReach> reach = PasteBlock(StringGrid1, CurCol, CurRow, text, progress);
+    if (!reach.IsDone()) return;
+    DataCols = std::min(GridCols, std::max(DataCols, reach.value().cols));
+    DataRows = std::min(GridRows, std::max(DataRows, reach.value().rows));
 }

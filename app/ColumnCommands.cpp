@@ -50,7 +50,7 @@ void TForm1::retukopi1Click() {
     // it was.
     const auto texts = std::span(copied).first(std::clamp<size_t>(DataRows, 0, copied.size()));
     const CellText text = JoinCells(texts, "\r\n");
-    if (!text.empty() && !CopyToClipboard(text)) return;
+    if (!text.empty() && !CopyToClipboard(text).IsDone()) return;
     Memo2.Lines.clear();
     for (const CellText& cell : texts) Memo2.Lines.push_back(cell.ansi);
     // The column clipboard takes the copied rows only, as a copy into it does.

@@ -18,8 +18,8 @@ template <typename Convert>
 void PasteBlockUnderBox(TForm1& form, Convert convert) {
     const std::unique_ptr<Progress> progress = form.platform().BeginProgress(Ansi(texts::Pasting));
     ProgressPart converting(*progress, 0, 2), copying(*progress, 1, 2);
-    const std::optional<CellText> text = convert(converting);
-    if (text && converting.Step(1, 1)) form.PasteText(*text, &copying);
+    const WorkResult<CellText> text = convert(converting);
+    if (text.IsDone() && converting.Step(1, 1)) form.PasteText(text.value(), &copying);
 }
 
 }  // namespace
@@ -32,14 +32,12 @@ void TForm1::PasteEditorBlock(std::string_view utf8) {
     PasteBlockUnderBox(*this, [&](Progress& progress) { return PastedUtf8Text(utf8, progress); });
 }
 
-std::optional<CellText> TForm1::LongEditorPaste(std::string_view before, std::string_view utf8,
-                                                std::string_view after) {
+WorkResult<CellText> TForm1::LongEditorPaste(std::string_view before, std::string_view utf8, std::string_view after) {
     const std::unique_ptr<Progress> progress = platform().BeginProgress(Ansi(texts::Pasting));
     return LongEditorText(before, utf8, after, *progress);
 }
 
 ForeignPaste TForm1::PasteForeignText(const PieceReader& read) {
-    ForeignPaste foreign;
     // Reading is the first half of the bar, copying the block into cells
     // the second.
     const std::unique_ptr<Progress> progress = platform().BeginProgress(Ansi(texts::Pasting));
@@ -47,10 +45,11 @@ ForeignPaste TForm1::PasteForeignText(const PieceReader& read) {
     ForeignEditorText text(reading);
     const PiecesRead result = read(
         reading, [&](std::size_t bytes) { text.Expect(bytes); }, [&](std::string_view piece) { text.Append(piece); });
-    foreign.read = result != PiecesRead::NotRead;
-    foreign.done = result == PiecesRead::Stopped || result == PiecesRead::Failed || text.IsBlock();
     // Half a block is not what the user copied: the grid stays as it was.
-    if (result == PiecesRead::Read && text.IsBlock() && reading.Step(1, 1)) PasteText(text.TakeBlock(), &copying);
-    if (!foreign.done) foreign.utf8 = text.TakeBytes();
-    return foreign;
+    if (!result.IsDone()) return ForeignPaste::EndedAs(result);
+    if (!text.IsBlock()) return ForeignPaste::Done(text.TakeBytes());
+    const WorkResult<CellText> block = text.TakeBlock();
+    if (!block.IsDone() || !reading.Step(1, 1)) return ForeignPaste::Stopped();
+    PasteText(block.value(), &copying);
+    return ForeignPaste::Done();
 }

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/PastedTexts.h"
 #include "base/Controls.h"
 #include "base/FileEncoding.h"
 #include "base/FileIdentity.h"
@@ -15,22 +16,15 @@
 #include "base/Platform.h"
 #include "base/StringGrid.h"
 #include "base/Texts.h"
+#include "base/WorkResult.h"
 
-// What LoadCsv answers: a file that is there and was refused must not stay
-// the current file.
-enum class LoadResult {
-    Read,
+// Why LoadCsv loaded nothing: a file that is there and was refused must not
+// stay the current file. Stopped, nothing changed either.
+enum class LoadFailure {
     Refused,  // something is at the path and was not loaded; the user was told
     Missing,  // nothing is at the path; nothing changed
-    Stopped,  // the user stopped it; nothing changed
 };
-
-// What came of another program's text pasted into the open cell editor.
-struct ForeignPaste {
-    bool read = false;  // false: not read this way; the toolkit is asked
-    bool done = false;  // pasted into the grid as a block, or stopped
-    std::string utf8;   // else its UTF-8 bytes, for the editor
-};
+using LoadResult = WorkResult<Nothing, LoadFailure>;
 
 // A message sent to the drop strip. The window turns a drop of files into
 // WM_DROPFILES with the dropped local paths; everything else it handles
@@ -147,8 +141,8 @@ public:
     // nothing is written.
     void PasteText(const CellText& text, Progress* progress = nullptr);
     // Puts `text` on the system clipboard, under a box when it takes a
-    // while; false, with the clipboard as it was, when the user stopped it.
-    bool CopyToClipboard(const CellText& text);
+    // while; stopped, the clipboard stays as it was.
+    WorkResult<> CopyToClipboard(const CellText& text);
     // ---- pastes into the open cell editor (app/EditorPasteCommands.cpp) ----
     // A block (IsBlockText) pasted or dropped into the editor, as the toolkit
     // holds it (UTF-16 units) or as the clipboard offers it (UTF-8 bytes):
@@ -158,8 +152,8 @@ public:
     void PasteEditorBlock(std::string_view utf8);
     // A text too long for the editor, as UTF-8 bytes, between the editor's
     // text `before` and `after` it (UTF-8 too): the cell's text, converted
-    // under the paste's box; nothing when the user stopped it.
-    std::optional<CellText> LongEditorPaste(std::string_view before, std::string_view utf8, std::string_view after);
+    // under the paste's box.
+    WorkResult<CellText> LongEditorPaste(std::string_view before, std::string_view utf8, std::string_view after);
     // Another program's text, which `read` reads a piece at a time under
     // the paste's box. Once a tab or a line end comes it is a block, pasted
     // at the target when all of it has come; until then its bytes are kept
@@ -182,9 +176,8 @@ public:
     bool DataGuardRefuses();
 
     // ---- printing (print/) ----
-    // Fills the print buffer; false, with the buffer as it was, when the
-    // user stopped it.
-    bool BuildPrintText(const AnsiString& header, Progress* progress = nullptr);
+    // Fills the print buffer; stopped, the buffer stays as it was.
+    WorkResult<> BuildPrintText(const AnsiString& header, Progress* progress = nullptr);
     void Print1Click();
     void PrintSetup1Click();
 

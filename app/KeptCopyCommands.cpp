@@ -22,15 +22,15 @@ void TForm1::OfferKeptCopies(const PathString& path) {
                                               Ansi(texts::DeleteAnswer)};
         switch (platform().AskChoice(question, Ansi(texts::KeptCopyCaption), answers, Keep)) {
             case PutBack: {
-                PutBackResult result;
+                PutBackResult result = PutBackResult::Stopped();
                 {
                     const std::unique_ptr<Progress> progress = platform().BeginProgress(Ansi(texts::PuttingBack));
                     result = PutBackKeptCopy(copy, path, *progress);
                 }
-                if (result == PutBackResult::Failed) ShowMessage(Ansi(texts::PutBackFailed));
-                if (result == PutBackResult::Damaged) ShowMessage(Ansi(texts::PutBackDamaged));
+                if (result.FailedFor(PutBackFault::NotWritten)) ShowMessage(Ansi(texts::PutBackFailed));
+                if (result.FailedFor(PutBackFault::Damaged)) ShowMessage(Ansi(texts::PutBackDamaged));
                 // A shared folder lets only the copy's owner delete it.
-                if (result == PutBackResult::Done && PathExists(copy)) ShowMessage(Ansi(texts::CopyNotDeleted));
+                if (result.IsDone() && PathExists(copy)) ShowMessage(Ansi(texts::CopyNotDeleted));
                 // Once the file holds the old bytes again, older copies
                 // are asked about as well: they hold still older bytes.
                 break;

@@ -1,5 +1,4 @@
 #include <memory>
-#include <optional>
 #include <utility>
 
 #include "app/Form1.h"
@@ -9,25 +8,21 @@
 
 namespace {
 
-// What LoadCsv answers for how the read went, telling the user why a file
-// was refused.
-LoadResult AnswerTo(TForm1& form, CsvReadStatus read) {
-    switch (read) {
-        case CsvReadStatus::Read:
-            break;
-        case CsvReadStatus::Missing:
+// What LoadCsv answers for a file that could not be read, telling the user
+// why it was refused.
+LoadResult AnswerTo(TForm1& form, CsvReadFailure failure) {
+    switch (failure) {
+        case CsvReadFailure::Missing:
             // Quietly: an overwrite save can create the file at this path.
-            return LoadResult::Missing;
-        case CsvReadStatus::Unreadable:
+            return LoadResult::Failed(LoadFailure::Missing);
+        case CsvReadFailure::Unreadable:
             form.platform().ShowMessage(Ansi(texts::CannotRead));
-            return LoadResult::Refused;
-        case CsvReadStatus::TooLarge:
+            break;
+        case CsvReadFailure::TooLarge:
             form.platform().ShowMessage(Ansi(texts::TooLargeToLoad));
-            return LoadResult::Refused;
-        case CsvReadStatus::Stopped:
-            return LoadResult::Stopped;
+            break;
     }
-    return LoadResult::Read;
+    return LoadResult::Failed(LoadFailure::Refused);
 }
 
 // A file that is not UTF-8 but is all Shift-JIS is read as Shift-JIS, and
@@ -78,22 +73,24 @@ LoadResult TForm1::LoadCsv(const PathString& path, FileEncoding encoding) {
     // a refused or stopped load leaves the grid and the state as they were.
     // The largest file takes a while: reading it is the first half of the
     // box's bar, making its cells the second.
-    CsvTable table;
-    std::optional<TableCells> cells;
+    CsvRead read = CsvRead::Stopped();
+    WorkResult<TableCells> cells = WorkResult<TableCells>::Stopped();
     FileEncoding cellsEncoding = encoding;
-    CsvReadStatus read;
     {
         const std::unique_ptr<Progress> progress = platform().BeginProgress(Ansi(texts::Loading));
         ProgressPart reading(*progress, 0, 2), converting(*progress, 1, 2);
-        read = ReadCsvFile(path, StringGrid1.RowCount(), StringGrid1.ColCount(), table, &reading);
-        if (read == CsvReadStatus::Read) {
-            cellsEncoding = CellsEncoding(table, encoding);
-            cells = CellsFromTable(table, StringGrid1.ColCount(), StringGrid1.RowCount(), cellsEncoding, &converting);
-            if (!cells || !converting.Step(1, 1)) read = CsvReadStatus::Stopped;
+        read = ReadCsvFile(path, StringGrid1.RowCount(), StringGrid1.ColCount(), &reading);
+        if (read.IsDone()) {
+            cellsEncoding = CellsEncoding(read.value(), encoding);
+            cells = CellsFromTable(read.value(), StringGrid1.ColCount(), StringGrid1.RowCount(), cellsEncoding,
+                                   &converting);
         }
+        if (cells.IsDone() && !converting.Step(1, 1)) cells = WorkResult<TableCells>::Stopped();
     }
     // The box is gone before any message.
-    if (const LoadResult result = AnswerTo(*this, read); result != LoadResult::Read) return result;
+    if (read.IsFailed()) return AnswerTo(*this, read.cause());
+    if (!cells.IsDone()) return LoadResult::Stopped();
+    const CsvTable& table = read.value();
 
     ColClipValid = 0;
     RowClipValid = 0;
@@ -105,12 +102,12 @@ LoadResult TForm1::LoadCsv(const PathString& path, FileEncoding encoding) {
     FollowTheCellsEncoding(*this, encoding, cellsEncoding);
     FollowTheFilesMark(*this, table);
     TakeTheExtent(*this, table);
-    FillGridFromCells(StringGrid1, std::move(*cells));
+    FillGridFromCells(StringGrid1, std::move(cells).value());
     FitWidthsToTheFirstRows(StringGrid1, table);
     // Every cell keeps the text the file gave it, so only what the grid does
     // not hold is lost by an overwrite; Save1Click asks.
     LoadedPartly = !table.whole;
-    return LoadResult::Read;
+    return LoadResult::Done();
 }
 
 void TForm1::LoadAsCurrentFile(const PathString& path) {
@@ -123,18 +120,13 @@ void TForm1::LoadAsCurrentFile(const PathString& path) {
     OfferKeptCopies(FileName);
     // A file that is there but was not loaded must not stay current: an
     // overwrite would replace it with whatever the grid still holds.
-    switch (LoadCsv(FileName, EncodingOfBoxes(CheckBox2.Checked, CheckBox3.Checked))) {
-        case LoadResult::Refused:
-        case LoadResult::Stopped:
-            FileName = fileBefore;
-            FileOnDisk = onDiskBefore;
-            Caption = captionBefore;
-            break;
-        case LoadResult::Missing:
-            // An overwrite save creates it, unless somebody else does first.
-            NameCurrentFile(path);
-            break;
-        case LoadResult::Read:
-            break;
+    const LoadResult loaded = LoadCsv(FileName, EncodingOfBoxes(CheckBox2.Checked, CheckBox3.Checked));
+    if (loaded.FailedFor(LoadFailure::Missing)) {
+        // An overwrite save creates it, unless somebody else does first.
+        NameCurrentFile(path);
+    } else if (!loaded.IsDone()) {
+        FileName = fileBefore;
+        FileOnDisk = onDiskBefore;
+        Caption = captionBefore;
     }
 }

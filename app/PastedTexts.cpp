@@ -9,28 +9,22 @@ bool IsPastedBlock(std::u16string_view text) { return IsBlockText(text); }
 bool IsPastedBlock(std::string_view utf8) { return IsBlockText(utf8); }
 
 CellText PastedTextOf(std::u16string_view text) { return PastedUtf16Text(text); }
-std::optional<CellText> PastedTextOf(std::u16string_view text, Progress& progress) {
+WorkResult<CellText> PastedTextOf(std::u16string_view text, Progress& progress) {
     return PastedUtf16Text(text, progress);
 }
-std::optional<CellText> PastedTextOf(std::string_view utf8, Progress& progress) {
-    return PastedUtf8Text(utf8, progress);
-}
+WorkResult<CellText> PastedTextOf(std::string_view utf8, Progress& progress) { return PastedUtf8Text(utf8, progress); }
 
-std::optional<ClipboardContent> ReadPastedText(const PieceReader& read, Progress& progress) {
+std::optional<ClipboardRead> ReadPastedText(const PieceReader& read, Progress& progress) {
     PastedUtf8Stream stream;
     const PiecesRead result = read(
         progress, [&](std::size_t bytes) { stream = PastedUtf8Stream(bytes, &progress); },
         [&](std::string_view piece) { stream.Append(piece); });
-    switch (result) {
-        case PiecesRead::Read:
-            return ClipboardContent{stream.Finish()};
-        case PiecesRead::None:
-        case PiecesRead::Stopped:
-            return ClipboardContent{};
-        case PiecesRead::Failed:
-            return ClipboardContent{std::nullopt, false};
-        case PiecesRead::NotRead:
-            break;
-    }
-    return std::nullopt;
+    if (result.FailedFor(PiecesFailure::NotThisWay)) return std::nullopt;
+    if (result.IsFailed()) return ClipboardRead::Failed();
+    if (result.IsStopped()) return ClipboardRead::Stopped();
+    // No program holds a text.
+    if (!result.value()) return ClipboardRead::Done();
+    WorkResult<CellText> text = stream.Finish();
+    if (!text.IsDone()) return ClipboardRead::Stopped();
+    return ClipboardRead::Done(std::move(text).value());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "base/CellText.h"
@@ -20,12 +21,18 @@ bool IsPastedBlock(std::string_view utf8);
 
 // The text in the editor's bytes with every line end made CR LF, and its
 // own text where the code page cannot hold it exactly; with `progress`, a
-// megabyte at a time, each a step, and nothing once the user has stopped it.
+// megabyte at a time, each a step.
 CellText PastedTextOf(std::u16string_view text);
-std::optional<CellText> PastedTextOf(std::u16string_view text, Progress& progress);
-std::optional<CellText> PastedTextOf(std::string_view utf8, Progress& progress);
+WorkResult<CellText> PastedTextOf(std::u16string_view text, Progress& progress);
+WorkResult<CellText> PastedTextOf(std::string_view utf8, Progress& progress);
 
 // The clipboard's content when another program's text is read with `read`,
 // converted as its pieces come, so that its bytes are never all held at
 // once; nothing when it cannot be read that way.
-std::optional<ClipboardContent> ReadPastedText(const PieceReader& read, Progress& progress);
+std::optional<ClipboardRead> ReadPastedText(const PieceReader& read, Progress& progress);
+
+// What came of another program's text pasted into the open cell editor:
+// done, with its UTF-8 bytes for the editor, or with none when it went into
+// the grid as a block; stopped; or failed, its owner having stopped
+// answering, or the text not to be read this way (the toolkit is asked).
+using ForeignPaste = WorkResult<std::optional<std::string>, PiecesFailure>;

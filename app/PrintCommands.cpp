@@ -7,7 +7,7 @@
 #include "print/PrintPages.h"
 #include "print/PrintWrap.h"
 
-bool TForm1::BuildPrintText(const AnsiString& header, Progress* progress) {
+WorkResult<> TForm1::BuildPrintText(const AnsiString& header, Progress* progress) {
     const AnsiString stamp = FormatTimeStamp(platform().LocalTime());
     Printer& printer = platform().CurrentPrinter();
     // The buffer is as big as the page. Lines are printed after the left
@@ -16,14 +16,14 @@ bool TForm1::BuildPrintText(const AnsiString& header, Progress* progress) {
     // a stopped print leaves the buffer as it was.
     const int height = printer.PageHeight();
     const int width = printer.PageWidth();
-    auto lines = PrintListing(
+    WorkResult<std::vector<AnsiString>> lines = PrintListing(
         StringGrid1, DataCols, DataRows, header + stamp, width - PrintLeftMargin,
         [this](const AnsiString& t) { return platform().PrintBufferTextWidth(t); }, progress);
-    if (!lines) return false;
+    if (!lines.IsDone()) return WorkResult<>::EndedAs(lines);
     Memo3.Height = height;
     Memo3.Width = width;
-    Memo3.Lines = std::move(*lines);
-    return true;
+    Memo3.Lines = std::move(lines).value();
+    return WorkResult<>::Done();
 }
 
 void TForm1::PrintSetup1Click() { platform().RunPrinterSetupDialog(PrintOutputFile(FileName, platform(), ExeDir)); }
@@ -35,6 +35,7 @@ void TForm1::Print1Click() {
     // is and may stop it, and a stopped job prints nothing.
     const std::unique_ptr<Progress> progress = platform().BeginProgress(Ansi(texts::Printing));
     TMemo before = Memo3;
-    if (!BuildPrintText(Ansi(texts::PrintHeading), progress.get())) return;
-    if (!PrintPages(platform().CurrentPrinter(), Memo3.Lines, Caption, progress.get())) Memo3 = std::move(before);
+    if (!BuildPrintText(Ansi(texts::PrintHeading), progress.get()).IsDone()) return;
+    if (!PrintPages(platform().CurrentPrinter(), Memo3.Lines, Caption, progress.get()).IsDone())
+        Memo3 = std::move(before);
 }

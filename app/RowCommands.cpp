@@ -43,7 +43,7 @@ void TForm1::gyoukopi1Click() {
     // One tab-joined line, built in Memo2 and taken whole to the clipboard.
     // Stopped on its way there, the copy leaves everything as it was.
     CellText line = JoinCells(std::span(copied).first(cols), "\t");
-    if (!line.empty() && !CopyToClipboard(line)) return;
+    if (!line.empty() && !CopyToClipboard(line).IsDone()) return;
     // The row clipboard takes the copied columns only, as a copy into it does.
     std::move(copied.begin(), copied.begin() + static_cast<std::ptrdiff_t>(cols), RowClip.begin());
     RowClipValid = 1;

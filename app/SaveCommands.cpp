@@ -77,19 +77,19 @@ void TForm1::Save1Click() {
     SafeFileWriter file;
     // A new file that was not made leaves no name behind: a later overwrite
     // would follow whatever somebody puts there.
-    const auto giveUp = [&](WriteResult result) {
-        if (newFile && result != WriteResult::NotDurable) {
+    const auto giveUp = [&](WriteFault fault) {
+        if (newFile && fault != WriteFault::NotDurable) {
             FileName = fileBefore;
             Caption = captionBefore;
         }
         std::fprintf(stderr, "%s\n", FailureLogLine(target, file.Failure()).c_str());
-        ShowMessage(SaveFailureMessage(result, file.Failure(), newFile, file.KeptCopy()));
+        ShowMessage(SaveFailureMessage(fault, file.Failure(), newFile, file.KeptCopy()));
     };
 
     const WriteResult opened =
         file.Open(target, newFile ? SafeFileWriter::Target::New : SafeFileWriter::Target::Existing);
-    if (opened != WriteResult::Done) {
-        giveUp(opened);
+    if (opened.IsFailed()) {
+        giveUp(opened.cause());
         return;
     }
     const FileEncoding encoding = EncodingOfBoxes(CheckBox2.Checked, CheckBox3.Checked);
@@ -108,33 +108,30 @@ void TForm1::Save1Click() {
     // A big grid takes a while: the user sees how far the save is and may
     // stop it, which leaves the old file as it was and no new one.
     std::unique_ptr<Progress> progress = platform().BeginProgress(Ansi(texts::Saving));
-    bool stopped = false;
-    WriteResult saved = WriteCsvBytes(file, StringGrid1, DataCols, DataRows, encoding, *progress, stopped)
-                            ? file.Commit(progress.get())
-                            : WriteResult::Failed;
+    WriteResult saved = WriteCsvBytes(file, StringGrid1, DataCols, DataRows, encoding, *progress);
+    if (saved.IsDone()) saved = file.Commit(progress.get());
     // Changed while the bytes were written: nothing is replaced unless the
     // user agrees again, and No keeps the other program's file and the grid.
-    while (saved == WriteResult::Changed) {
+    while (saved.FailedFor(WriteFault::Changed)) {
         progress.reset();
         if (!ChangeIsAccepted(*this, accepted, file.Found()) || EndIsAsked()) return;
         file.ExpectTarget(accepted);
         progress = platform().BeginProgress(Ansi(texts::Saving));
         saved = file.Commit(progress.get());
     }
-    stopped = stopped || saved == WriteResult::Stopped;
     // The box goes before the outcome is said, so that the message is the
     // only box up.
     progress.reset();
-    if (stopped) {
+    if (saved.IsStopped()) {
         if (newFile) {
             FileName = fileBefore;
             Caption = captionBefore;
         }
         return;
     }
-    if (saved == WriteResult::Done || saved == WriteResult::NotDurable) FileOnDisk = file.Written();
-    if (saved != WriteResult::Done) {
-        giveUp(saved);
+    if (saved.IsDone() || saved.FailedFor(WriteFault::NotDurable)) FileOnDisk = file.Written();
+    if (saved.IsFailed()) {
+        giveUp(saved.cause());
         return;
     }
     ShowMessage(Ansi(texts::Saved));

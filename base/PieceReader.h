@@ -4,17 +4,19 @@
 #include <functional>
 #include <string_view>
 
+#include "base/WorkResult.h"
+
 class Progress;
 
-// What came of reading another program's text a piece at a time.
-enum class PiecesRead {
-    Read,     // every byte was handed on
-    None,     // no program holds the text
-    Stopped,  // the user stopped it
-    Failed,   // the owner stopped answering: what came is not the text
-    NotRead,  // it cannot be read this way: the toolkit's own reading is the
-              // one to use
+// Why another program's text was not read a piece at a time.
+enum class PiecesFailure {
+    OwnerStopped,  // the owner stopped answering: what came is not the text
+    NotThisWay,    // it cannot be read this way: the toolkit's own reading is
+                   // the one to use
 };
+// What came of reading it: done, with true when every byte was handed on
+// and false when no program holds a text; stopped by the user; or failed.
+using PiecesRead = WorkResult<bool, PiecesFailure>;
 
 // Reads another program's text as the UTF-8 bytes its owner hands over, a
 // piece at a time, each a step of `progress`, which the core gives it: the

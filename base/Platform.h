@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "base/CellText.h"
+#include "base/Progress.h"
 #include "base/Texts.h"
+#include "base/WorkResult.h"
 
 // The printer as the print job sees it: one page surface in printer pixels,
 // drawn on with the print buffer's font.
@@ -29,66 +31,11 @@ public:
     virtual void AbortDoc() = 0;
 };
 
-// Long work under way: a box with its progress and a "中止" button, shown
-// once the work has taken longer than a moment. While it is up the window
-// keeps painting and takes no other command.
-class Progress {
-public:
-    virtual ~Progress() = default;
-    // `done` of `total` steps are done; false once the user asked to stop,
-    // and from then on.
-    virtual bool Step(long long done, long long total) = 0;
-    // From here on the work cannot be stopped (a file is being written in
-    // place, and stopping would leave it half new): the box says so and
-    // offers no 中止, and Step's answer no longer counts.
-    virtual void GoesOnToTheEnd() {}
-};
-
-// How many bytes long work handles between two steps of its progress: a
-// megabyte takes a few milliseconds, so the window answers between two.
-inline constexpr std::size_t StepBytes = std::size_t{1} << 20;
-
-// The arithmetic every piece loop of long work shares: counts the bytes
-// handled and steps the progress (when there is one) each time a megabyte
-// more than at its last step has gone by, from `first` on.
-class PieceSteps {
-public:
-    PieceSteps(Progress* progress, long long total, long long first = static_cast<long long>(StepBytes))
-        : progress_(progress), total_(total), next_(first) {}
-    // `done` bytes are handled: false once the user asked to stop.
-    bool At(long long done) {
-        if (progress_ == nullptr || done < next_) return true;
-        next_ = done + static_cast<long long>(StepBytes);
-        return progress_->Step(done, total_);
-    }
-
-private:
-    Progress* progress_;
-    long long total_;
-    long long next_;
-};
-
-// One of the parts of long work, each as long on the box's bar as another.
-class ProgressPart : public Progress {
-public:
-    ProgressPart(Progress& whole, int part, int parts) : whole_(whole), part_(part), parts_(parts) {}
-    bool Step(long long done, long long total) override { return whole_.Step(part_ * total + done, parts_ * total); }
-    void GoesOnToTheEnd() override { whole_.GoesOnToTheEnd(); }
-
-private:
-    Progress& whole_;
-    long long part_, parts_;
-};
-
-// What the clipboard held, as far as it could be read.
-struct ClipboardContent {
-    // Nothing when it holds no text; the text of its own where the code
-    // page cannot hold it exactly.
-    std::optional<CellText> text;
-    // False when the program that holds it stopped answering half-way: what
-    // came is not the text, and nothing is to be pasted.
-    bool whole = true;
-};
+// What the clipboard held: nothing when it holds no text; the text of its
+// own where the code page cannot hold it exactly. Failed when the program
+// that holds it stopped answering half-way: what came is not the text, and
+// nothing is to be pasted.
+using ClipboardRead = WorkResult<std::optional<CellText>>;
 
 // The answer a question gives when the user just presses Return.
 enum class DefaultAnswer { Yes, No };
@@ -123,16 +70,13 @@ public:
     // Progress of long work, captioned `text`, until the result is dropped.
     virtual std::unique_ptr<Progress> BeginProgress(const AnsiString& text) = 0;
 
-    // The system clipboard's plain text, or nothing when it holds no text.
-    // Reading and converting a huge text takes a while and reports to
-    // `progress`; once the user has stopped it, what comes back is not to be
-    // used.
-    virtual ClipboardContent ClipboardText(Progress& progress) = 0;
+    // The system clipboard's plain text. Reading and converting a huge text
+    // takes a while and reports to `progress`, which the user may stop.
+    virtual ClipboardRead ClipboardText(Progress& progress) = 0;
     // Puts a text on the system clipboard, as its own text where it has
     // one. Converting a huge text takes a while and reports to `progress`;
-    // once the user has stopped it, the clipboard keeps what it held and
-    // the answer is false.
-    virtual bool SetClipboardText(const CellText& text, Progress& progress) = 0;
+    // stopped, the clipboard keeps what it held.
+    virtual WorkResult<> SetClipboardText(const CellText& text, Progress& progress) = 0;
 
     virtual void BringToFront() = 0;
     // Ends the program after the current handler, with no question.

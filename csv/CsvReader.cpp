@@ -178,15 +178,15 @@ std::vector<std::string> SplitCsvLine(std::string& line, std::size_t start, int 
     return fields;
 }
 
-CsvReadStatus ReadCsvFile(const PathString& path, int maxRows, int maxFields, CsvTable& table, Progress* progress) {
-    table = CsvTable();
+CsvRead ReadCsvFile(const PathString& path, int maxRows, int maxFields, Progress* progress) {
     // Opened without waiting, so that a named pipe cannot hold the window
     // up; only a plain file is read, never a pipe, socket, device or folder.
     FileDescriptor file(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (file.get() < 0)
-        return (errno == ENOENT || errno == ENOTDIR) ? CsvReadStatus::Missing : CsvReadStatus::Unreadable;
+        return CsvRead::Failed((errno == ENOENT || errno == ENOTDIR) ? CsvReadFailure::Missing
+                                                                     : CsvReadFailure::Unreadable);
     struct stat st;
-    if (fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode)) return CsvReadStatus::Unreadable;
+    if (fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode)) return CsvRead::Failed(CsvReadFailure::Unreadable);
 
     CsvTable read;
     read.identity = IdentityOf(file.get());
@@ -199,15 +199,14 @@ CsvReadStatus ReadCsvFile(const PathString& path, int maxRows, int maxFields, Cs
     bool maybeUtf8 = true;
     bool maybeAnsi = true;
     for (int j = 0; j < maxRows; ++j) {
-        if (progress && !progress->Step(static_cast<long long>(reader.Used()), mostBytes))
-            return CsvReadStatus::Stopped;
+        if (progress && !progress->Step(static_cast<long long>(reader.Used()), mostBytes)) return CsvRead::Stopped();
         const LineReader::Result result = reader.Next(line);
         if (result == LineReader::End) break;
         // A failed read leaves no partial grid behind that a save could
         // then write over the file.
-        if (result == LineReader::Error) return CsvReadStatus::Unreadable;
-        if (result == LineReader::OverBudget) return CsvReadStatus::TooLarge;
-        if (result == LineReader::Stopped) return CsvReadStatus::Stopped;
+        if (result == LineReader::Error) return CsvRead::Failed(CsvReadFailure::Unreadable);
+        if (result == LineReader::OverBudget) return CsvRead::Failed(CsvReadFailure::TooLarge);
+        if (result == LineReader::Stopped) return CsvRead::Stopped();
         std::size_t start = 0;
         if (j == 0) {
             read.bom = StartsWithBom(line);
@@ -217,7 +216,7 @@ CsvReadStatus ReadCsvFile(const PathString& path, int maxRows, int maxFields, Cs
         maybeAnsi = maybeAnsi && !read.bom;
         // Once neither can be told from the other, neither is looked at.
         if (!CheckEncodings(line, maybeUtf8, maybeAnsi, progress, static_cast<long long>(reader.Used()), mostBytes))
-            return CsvReadStatus::Stopped;
+            return CsvRead::Stopped();
         if (RemoveLineEnd(line)) read.whole = false;
         if (EndsInsideQuotes(std::string_view(line).substr(start))) read.whole = false;
         bool moreFields = false;
@@ -228,6 +227,5 @@ CsvReadStatus ReadCsvFile(const PathString& path, int maxRows, int maxFields, Cs
     read.ansiNotUtf8 = maybeAnsi && !maybeUtf8;
     // The mark says UTF-8 whatever the bytes after it.
     read.utf8NotAnsi = read.bom || (maybeUtf8 && !maybeAnsi);
-    table = std::move(read);
-    return CsvReadStatus::Read;
+    return CsvRead::Done(std::move(read));
 }

@@ -7,6 +7,7 @@
 #include "base/FileIdentity.h"
 #include "base/Platform.h"
 #include "base/Texts.h"
+#include "base/WorkResult.h"
 
 // Most bytes one load reads: the lines the grid can hold must fit in it.
 // Later lines are never read, so a long file with short lines is fine.
@@ -31,20 +32,19 @@ struct CsvTable {
     FileIdentity identity;  // the file that was read, as it was when opened
 };
 
-enum class CsvReadStatus {
-    Read,
+// Why a file could not be read.
+enum class CsvReadFailure {
     Missing,     // nothing exists at the path
     Unreadable,  // something is there but cannot be read (not a plain file, no access, a read error)
     TooLarge,    // the lines wanted take more than LoadByteLimit bytes
-    Stopped,     // the user stopped the read
 };
+using CsvRead = WorkResult<CsvTable, CsvReadFailure>;
 
 // Reads at most `maxRows` lines of at most `maxFields` fields each, and
 // finds out which encodings their bytes are valid in. Each line, and each
 // megabyte of a long one, is a step of `progress`, when given, counted in
-// the file's bytes. On any status but Read, `table` is left empty.
-CsvReadStatus ReadCsvFile(const PathString& path, int maxRows, int maxFields, CsvTable& table,
-                          Progress* progress = nullptr);
+// the file's bytes.
+CsvRead ReadCsvFile(const PathString& path, int maxRows, int maxFields, Progress* progress = nullptr);
 
 // One line without its line end, split at commas with a quoted field that
 // holds commas joined into one (quotes kept). `line` is used up. `more` is

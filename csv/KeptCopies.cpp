@@ -121,24 +121,26 @@ namespace {
 PutBackResult PutBack(const PathString& copyPath, const PathString& path, Progress& progress) {
     WriterCalls& calls = ActiveWriterCalls();
     PathString target;
-    if (!ResolveSymbolicLinks(path, target)) return PutBackResult::Failed;
+    if (!ResolveSymbolicLinks(path, target)) return PutBackResult::Failed(PutBackFault::NotWritten);
     const int copy = calls.OpenAt(AT_FDCWD, copyPath.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0);
-    if (copy < 0) return PutBackResult::Failed;
-    const auto fail = [&](PutBackResult result, int file) {
+    if (copy < 0) return PutBackResult::Failed(PutBackFault::NotWritten);
+    const auto fail = [&](const PutBackResult& result, int file) {
         if (file >= 0) calls.Close(file);
         calls.Close(copy);
         return result;
     };
     struct stat copied;
-    if (fstat(copy, &copied) != 0 || !S_ISREG(copied.st_mode)) return fail(PutBackResult::Failed, -1);
+    if (fstat(copy, &copied) != 0 || !S_ISREG(copied.st_mode))
+        return fail(PutBackResult::Failed(PutBackFault::NotWritten), -1);
     // The file itself is written, not replaced, so that it stays the file
     // its other names and its access lists belong to.
     const int file = calls.OpenAt(AT_FDCWD, target.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0);
-    if (file < 0) return fail(PutBackResult::Failed, -1);
+    if (file < 0) return fail(PutBackResult::Failed(PutBackFault::NotWritten), -1);
     struct stat st;
-    if (fstat(file, &st) != 0 || !S_ISREG(st.st_mode)) return fail(PutBackResult::Failed, file);
+    if (fstat(file, &st) != 0 || !S_ISREG(st.st_mode))
+        return fail(PutBackResult::Failed(PutBackFault::NotWritten), file);
     const long long total = copied.st_size > 0 ? static_cast<long long>(copied.st_size) : 1;
-    if (!progress.Step(0, total)) return fail(PutBackResult::Stopped, file);
+    if (!progress.Step(0, total)) return fail(PutBackResult::Stopped(), file);
     // Once the file is written, the rest of it must follow.
     progress.GoesOnToTheEnd();
     SaveStep step = SaveStep::WriteInPlace;
@@ -147,18 +149,18 @@ PutBackResult PutBack(const PathString& copyPath, const PathString& path, Progre
         return true;
     });
     const bool flushed = written && FlushWaiting(calls, file, false, [&] { progress.Step(total, total); }) == 0;
-    if (!flushed) return fail(PutBackResult::Damaged, file);
+    if (!flushed) return fail(PutBackResult::Failed(PutBackFault::Damaged), file);
     calls.Close(file);
     calls.Close(copy);
     // The copy goes once its bytes are on disk in the file.
-    if (calls.Unlink(AT_FDCWD, copyPath.c_str()) != 0) return PutBackResult::Done;
+    if (calls.Unlink(AT_FDCWD, copyPath.c_str()) != 0) return PutBackResult::Done();
     const PathString folder = ExtractFilePath(target);
     const int dir = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         (void)calls.Flush(dir);
         close(dir);
     }
-    return PutBackResult::Done;
+    return PutBackResult::Done();
 }
 
 }  // namespace

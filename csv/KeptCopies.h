@@ -5,6 +5,7 @@
 
 #include "base/Platform.h"
 #include "base/Texts.h"
+#include "base/WorkResult.h"
 
 class WriterCalls;
 
@@ -29,13 +30,14 @@ bool IsKeptCopyOf(const PathString& entry, const PathString& fileName, long name
 // by this user, by the file's owner or by root.
 std::vector<PathString> FindKeptCopies(const PathString& path);
 
-// How putting a copy's bytes back went.
-enum class PutBackResult {
-    Done,     // the file holds the copy's bytes, on disk; the copy is gone
-    Stopped,  // stopped before the file was touched: nothing changed
-    Failed,   // the file is as it was; the copy stays
-    Damaged,  // the file was written only in part; the copy stays
+// Why a copy's bytes were not put back; the copy stays.
+enum class PutBackFault {
+    NotWritten,  // the file is as it was
+    Damaged,     // the file was written only in part
 };
+// Done: the file holds the copy's bytes, on disk, and the copy is gone.
+// Stopped: stopped before the file was touched, nothing changed.
+using PutBackResult = WorkResult<Nothing, PutBackFault>;
 
 // Writes the bytes of `copy` into the file at `path` itself, so that the
 // file keeps its owner, permissions, access lists, attributes and every

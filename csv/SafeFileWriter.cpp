@@ -101,9 +101,9 @@ void SafeFileWriter::Discard() {
     }
 }
 
-WriteResult SafeFileWriter::Fail(SaveStep step, WriteResult result) {
+WriteResult SafeFileWriter::Fail(SaveStep step, WriteFault fault) {
     if (failure_.step == SaveStep::None) failure_ = {step, errno};
-    return result;
+    return WriteResult::Failed(fault);
 }
 
 WriteResult SafeFileWriter::Open(const PathString& path, Target kind) {
@@ -118,14 +118,14 @@ WriteResult SafeFileWriter::Open(const PathString& path, Target kind) {
     saving_ = true;
     SaveBegins();
     const WriteResult result = OpenTemp(path, kind);
-    if (result != WriteResult::Done) Discard();
+    if (!result.IsDone()) Discard();
     return result;
 }
 
 WriteResult SafeFileWriter::OpenTemp(const PathString& path, Target kind) {
     if (path.empty()) {
         errno = ENOENT;
-        return Fail(SaveStep::LookUp, WriteResult::CannotOpen);
+        return Fail(SaveStep::LookUp, WriteFault::CannotOpen);
     }
     struct stat existing;
     if (kind == Target::New) {
@@ -134,34 +134,34 @@ WriteResult SafeFileWriter::OpenTemp(const PathString& path, Target kind) {
         target_ = path;
         if (lstat(path.c_str(), &existing) == 0) {
             errno = EEXIST;
-            return Fail(SaveStep::LookUp, WriteResult::NameTaken);
+            return Fail(SaveStep::LookUp, WriteFault::NameTaken);
         }
-        if (errno != ENOENT) return Fail(SaveStep::LookUp, WriteResult::CannotOpen);
+        if (errno != ENOENT) return Fail(SaveStep::LookUp, WriteFault::CannotOpen);
         targetExisted_ = false;
     } else {
         if (!ResolveSymbolicLinks(path, target_)) {
             errno = ELOOP;
-            return Fail(SaveStep::FollowLinks, WriteResult::CannotOpen);
+            return Fail(SaveStep::FollowLinks, WriteFault::CannotOpen);
         }
         targetExisted_ = stat(target_.c_str(), &existing) == 0;
         if (targetExisted_) {
             // Only a file is replaced, and only one we could have written to.
             if (!S_ISREG(existing.st_mode)) {
                 errno = S_ISDIR(existing.st_mode) ? EISDIR : 0;
-                return Fail(SaveStep::NotAFile, WriteResult::CannotOpen);
+                return Fail(SaveStep::NotAFile, WriteFault::CannotOpen);
             }
-            if (access(target_.c_str(), W_OK) != 0) return Fail(SaveStep::Access, WriteResult::CannotOpen);
+            if (access(target_.c_str(), W_OK) != 0) return Fail(SaveStep::Access, WriteFault::CannotOpen);
             // Held from here on, so that what the file has can be given to
             // the new one.
             oldFd_ = open(target_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
         } else if (errno != ENOENT) {
-            return Fail(SaveStep::LookUp, WriteResult::CannotOpen);
+            return Fail(SaveStep::LookUp, WriteFault::CannotOpen);
         }
     }
     PathString folder = ExtractFilePath(target_);
     if (folder.empty()) folder = "./";
     dirFd_ = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd_ < 0) return Fail(SaveStep::OpenFolder, WriteResult::CannotOpen);
+    if (dirFd_ < 0) return Fail(SaveStep::OpenFolder, WriteFault::CannotOpen);
     WriterCalls& calls = ActiveWriterCalls();
     for (int attempt = 0; attempt < 100; ++attempt) {
         const PathString candidate = UnfinishedName(".tmp");
@@ -171,16 +171,16 @@ WriteResult SafeFileWriter::OpenTemp(const PathString& path, Target kind) {
         fd_ = calls.OpenAt(dirFd_, candidate.c_str(), O_RDWR | NewFileFlags, 0600);
         if (fd_ >= 0) {
             tempName_ = candidate;
-            return WriteResult::Done;
+            return WriteResult::Done();
         }
         if (errno == EEXIST) continue;
         // A folder the user may not write can still hold a file the user
         // may write.
         if ((errno == EACCES || errno == EPERM || errno == EROFS) && targetExisted_)
-            return OpenInPlace() ? WriteResult::Done : Fail(SaveStep::Open, WriteResult::CannotOpen);
-        return Fail(SaveStep::Create, WriteResult::CannotOpen);
+            return OpenInPlace() ? WriteResult::Done() : Fail(SaveStep::Open, WriteFault::CannotOpen);
+        return Fail(SaveStep::Create, WriteFault::CannotOpen);
     }
-    return Fail(SaveStep::Create, WriteResult::CannotOpen);
+    return Fail(SaveStep::Create, WriteFault::CannotOpen);
 }
 
 bool SafeFileWriter::OpenInPlace() {
@@ -277,13 +277,13 @@ bool SafeFileWriter::Step(long long done, long long total) {
 
 WriteResult SafeFileWriter::Commit(Progress* progress) {
     progress_ = progress;
-    WriteResult result = WriteResult::Failed;
+    WriteResult result = WriteResult::Failed(WriteFault::Failed);
     if (fd_ < 0 || failed_) {
-        result = WriteResult::Failed;
+        result = WriteResult::Failed(WriteFault::Failed);
     } else if (inPlace_) {
         result = CommitInPlace();
     } else if (!TargetAsExpected()) {
-        result = WriteResult::Changed;
+        result = WriteResult::Failed(WriteFault::Changed);
     } else if (!targetExisted_) {
         result = GiveNewFilePermissions(ActiveWriterCalls(), dirFd_, fd_) ? Replace() : Fail(SaveStep::Mode);
     } else {
@@ -291,7 +291,7 @@ WriteResult SafeFileWriter::Commit(Progress* progress) {
     }
     progress_ = nullptr;
     // Changed touched nothing: the save goes on once the user has answered.
-    if (result != WriteResult::Changed) Discard();
+    if (!result.FailedFor(WriteFault::Changed)) Discard();
     return result;
 }
 
@@ -315,7 +315,7 @@ WriteResult SafeFileWriter::Replace() {
     if (!Flushed(calls, fd_)) return Fail(SaveStep::FlushFile);
     // The last look before the file takes the name: a change made after it
     // is lost, but only one made within the next few system calls.
-    if (targetExisted_ && !StillExpected(IdentityAt(target_))) return WriteResult::Changed;
+    if (targetExisted_ && !StillExpected(IdentityAt(target_))) return WriteResult::Failed(WriteFault::Changed);
     // Kept to say what the file is once it has its name, which changes its
     // change time.
     const int held = dup(fd_);
@@ -335,7 +335,7 @@ WriteResult SafeFileWriter::Replace() {
         const int error = errno;
         release();
         errno = error;
-        if (errno == EEXIST && !targetExisted_) return Fail(SaveStep::Rename, WriteResult::NameTaken);
+        if (errno == EEXIST && !targetExisted_) return Fail(SaveStep::Rename, WriteFault::NameTaken);
         // A shared folder may refuse to let another user's file be replaced,
         // while the file itself may be written.
         if (targetExisted_ && (errno == EPERM || errno == EACCES)) {
@@ -349,8 +349,8 @@ WriteResult SafeFileWriter::Replace() {
     written_ = held >= 0 ? IdentityOf(held) : IdentityAt(target_);
     release();
     // The rename lasts through a power cut only once its folder is flushed.
-    if (!Flushed(calls, dirFd_)) return Fail(SaveStep::FlushFolder, WriteResult::NotDurable);
-    return WriteResult::Done;
+    if (!Flushed(calls, dirFd_)) return Fail(SaveStep::FlushFolder, WriteFault::NotDurable);
+    return WriteResult::Done();
 }
 
 WriteResult SafeFileWriter::CommitInPlace() {
@@ -359,7 +359,7 @@ WriteResult SafeFileWriter::CommitInPlace() {
     if (!ReadAll(calls, fd_, old)) return Fail(SaveStep::Read);
     if (checking_) {
         const FileIdentity now = IdentityAt(target_);
-        if (!StillExpected(now)) return WriteResult::Changed;
+        if (!StillExpected(now)) return WriteResult::Failed(WriteFault::Changed);
         // Replaced since Open, and the user agreed: the file at the path is
         // the one written, not the one held.
         if (IdentityOf(fd_) != now) {
@@ -367,7 +367,7 @@ WriteResult SafeFileWriter::CommitInPlace() {
             if (fd < 0) return Fail(SaveStep::Open);
             calls.Close(fd_);
             fd_ = fd;
-            if (!StillExpected(IdentityOf(fd_))) return WriteResult::Changed;
+            if (!StillExpected(IdentityOf(fd_))) return WriteResult::Failed(WriteFault::Changed);
             if (!ReadAll(calls, fd_, old)) return Fail(SaveStep::Read);
         }
     }
@@ -387,9 +387,9 @@ WriteResult SafeFileWriter::CommitInPlace() {
     };
     if (put(inPlaceBytes_)) {
         written_ = IdentityOf(fd_);
-        return WriteResult::Done;
+        return WriteResult::Done();
     }
-    return put(old) ? WriteResult::Failed : WriteResult::Damaged;
+    return put(old) ? WriteResult::Failed(WriteFault::Failed) : WriteResult::Failed(WriteFault::Damaged);
 }
 
 // The new bytes, now in the temporary file, are written into the target
@@ -464,7 +464,7 @@ WriteResult SafeFileWriter::CommitInPlaceWithCopy() {
     };
     if (stopped) {
         dropCopy();
-        return WriteResult::Stopped;
+        return WriteResult::Stopped();
     }
     if (!copied) {
         const WriteResult result = Fail(step);
@@ -476,7 +476,7 @@ WriteResult SafeFileWriter::CommitInPlaceWithCopy() {
     // the one at the path, and the one expected.
     if (checking_ && (!StillExpected(IdentityAt(target_)) || !StillExpected(IdentityOf(target)))) {
         dropCopy();
-        return WriteResult::Changed;
+        return WriteResult::Failed(WriteFault::Changed);
     }
     // From the first byte written into the file, the save goes on to its
     // end: the copy keeps the old bytes until then.
@@ -502,7 +502,7 @@ WriteResult SafeFileWriter::CommitInPlaceWithCopy() {
         if (!closed) Fail(SaveStep::Close);
         calls.Unlink(dirFd_, copyName.c_str());
         (void)Flushed(calls, dirFd_);
-        return closed ? WriteResult::Done : WriteResult::NotDurable;
+        return closed ? WriteResult::Done() : WriteResult::Failed(WriteFault::NotDurable);
     }
     const WriteResult failed = Fail(step);
     const bool putBack = put(copy, {});
@@ -513,5 +513,5 @@ WriteResult SafeFileWriter::CommitInPlaceWithCopy() {
         return failed;
     }
     keptCopy_ = ExtractFilePath(target_) + copyName;
-    return WriteResult::Damaged;
+    return WriteResult::Failed(WriteFault::Damaged);
 }

@@ -9,19 +9,21 @@
 #include "base/FileIdentity.h"
 #include "base/Platform.h"
 #include "base/Texts.h"
+#include "base/WorkResult.h"
 #include "csv/SaveStep.h"
 
-// How a save went, as far as the file on disk is concerned.
-enum class WriteResult {
-    Done,        // the new bytes are in place and on disk
+// How a save went wrong, as far as the file on disk is concerned.
+enum class WriteFault {
     CannotOpen,  // nothing written: the target cannot be written
     NameTaken,   // nothing written: a new file was asked for and the name is taken
     Failed,      // the target holds its old bytes, or nothing if it was new
     NotDurable,  // the new bytes are in place, but the disk would not confirm them
     Damaged,     // a save in place failed and the old bytes could not be put back
     Changed,     // nothing written: the target is not the file expected (see ExpectTarget)
-    Stopped,     // nothing written: the user stopped the save before the target was touched
 };
+// Done: the new bytes are in place and on disk. Stopped: nothing written,
+// the user stopped the save before the target was touched.
+using WriteResult = WorkResult<Nothing, WriteFault>;
 
 // The first step of a save that failed, and the system's error for it.
 struct WriteFailure {
@@ -104,7 +106,7 @@ private:
     WriteResult CommitInPlaceWithCopy();
     // A step of the commit's progress; false once the user asked to stop.
     bool Step(long long done, long long total);
-    WriteResult Fail(SaveStep step, WriteResult result = WriteResult::Failed);
+    WriteResult Fail(SaveStep step, WriteFault fault = WriteFault::Failed);
     void HandOverToTheDisk();
     void Discard();
 

@@ -14,6 +14,6 @@
 // pieces of about a megabyte, and a longer cell a piece at a time straight
 // from its own buffer, so a big grid is never held twice. Each row, and
 // each piece of a cell longer than a piece, is a step of `progress`,
-// counted in the cells' bytes; `stopped` tells a stop from a failure.
-bool WriteCsvBytes(SafeFileWriter& file, const TStringGrid& grid, int cols, int rows, FileEncoding encoding,
-                   Progress& progress, bool& stopped);
+// counted in the cells' bytes. Failed: the file's Failure() says why.
+WriteResult WriteCsvBytes(SafeFileWriter& file, const TStringGrid& grid, int cols, int rows, FileEncoding encoding,
+                          Progress& progress);

@@ -9,19 +9,17 @@
 namespace {
 
 // What the user is told the save did to the file.
-const char* Outcome(WriteResult result, bool newFile) {
-    switch (result) {
-        case WriteResult::NameTaken:
+const char* Outcome(WriteFault fault, bool newFile) {
+    switch (fault) {
+        case WriteFault::NameTaken:
             return texts::NameTaken;
-        case WriteResult::NotDurable:
+        case WriteFault::NotDurable:
             return texts::NotDurable;
-        case WriteResult::Damaged:
+        case WriteFault::Damaged:
             return texts::MaybeDamaged;
-        case WriteResult::CannotOpen:
-        case WriteResult::Failed:
-        case WriteResult::Changed:
-        case WriteResult::Stopped:
-        case WriteResult::Done:
+        case WriteFault::CannotOpen:
+        case WriteFault::Failed:
+        case WriteFault::Changed:
             break;
     }
     return newFile ? texts::NotCreated : texts::NotChanged;
@@ -68,14 +66,13 @@ AnsiString FailureCause(const WriteFailure& failure) {
     }
 }
 
-AnsiString SaveFailureMessage(WriteResult result, const WriteFailure& failure, bool newFile,
-                              const PathString& keptCopy) {
+AnsiString SaveFailureMessage(WriteFault fault, const WriteFailure& failure, bool newFile, const PathString& keptCopy) {
     AnsiString cause = FailureCause(failure);
     // Nothing was written when the file could not even be opened: the cause
     // alone is the message.
-    if (result == WriteResult::CannotOpen && !newFile && !cause.empty()) return cause;
-    AnsiString message = Ansi(Outcome(result, newFile));
-    if (result == WriteResult::NameTaken) return message;
+    if (fault == WriteFault::CannotOpen && !newFile && !cause.empty()) return cause;
+    AnsiString message = Ansi(Outcome(fault, newFile));
+    if (fault == WriteFault::NameTaken) return message;
     if (!keptCopy.empty()) message += Ansi(texts::KeptCopyAt) + Utf8ToAnsi(keptCopy);
     if (!cause.empty()) message += "\n" + cause;
     return message;

@@ -5,10 +5,9 @@
 #include "base/Texts.h"
 #include "csv/SafeFileWriter.h"
 
-// The message of a save that did not end in Done. `newFile` tells whether
+// The message of a save that failed with `fault`. `newFile` tells whether
 // the save was making a new file, which then does not exist.
-AnsiString SaveFailureMessage(WriteResult result, const WriteFailure& failure, bool newFile,
-                              const PathString& keptCopy);
+AnsiString SaveFailureMessage(WriteFault fault, const WriteFailure& failure, bool newFile, const PathString& keptCopy);
 
 // One short line that says why a step failed, from the system's error; ""
 // when the error says nothing.

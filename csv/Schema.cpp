@@ -79,7 +79,7 @@ SchemaResult WriteSchema(const PathString& path) {
     schema += "FILETYPE=VARYING\r\nCHARSET=ascii\r\nDELIMITER=\"\r\nSEPARATOR=,\r\n";
     schema += FieldLines(firstLine);
     SafeFileWriter file;
-    if (file.Open(schemaPath) != WriteResult::Done || !file.Write(schema) || file.Commit() != WriteResult::Done)
+    if (!file.Open(schemaPath).IsDone() || !file.Write(schema) || !file.Commit().IsDone())
         return SchemaResult::NotWritten;
     return SchemaResult::Written;
 }

@@ -26,8 +26,8 @@ int TableCols(const CsvTable& table) {
 
 int TableRows(const CsvTable& table) { return static_cast<int>(table.rows.size()); }
 
-std::optional<TableCells> CellsFromTable(const CsvTable& table, int cols, int rows, FileEncoding encoding,
-                                         Progress* progress) {
+WorkResult<TableCells> CellsFromTable(const CsvTable& table, int cols, int rows, FileEncoding encoding,
+                                      Progress* progress) {
     const bool utf8 = IsUtf8(encoding);
     long long total = 0;
     for (const auto& row : table.rows)
@@ -38,32 +38,31 @@ std::optional<TableCells> CellsFromTable(const CsvTable& table, int cols, int ro
     // ending after a whole character.
     long long done = 0;
     PieceSteps steps(progress, total, 0);
-    const auto step = [&] { return steps.At(done); };
     for (int j = 0; j < rows; ++j) {
         for (int k = 0; k < cols; ++k) {
             const std::string& field = FieldAt(table, j, k);
             CellText& cell = made.cells.emplace_back();
             if (!utf8) {
-                if (!step()) return std::nullopt;
+                if (!steps.At(done)) return WorkResult<TableCells>::Stopped();
                 cell.ansi = field;
                 done += static_cast<long long>(field.size());
                 continue;
             }
             cell.ansi.reserve(field.size() + 8);
             bool exact = true;
-            for (size_t from = 0; from < field.size();) {
-                if (!step()) return std::nullopt;
+            const WorkResult<> converted = EachPiece(field.size(), steps, done, [&](size_t from, size_t to) {
                 bool replaced = false;
-                const size_t next = AppendUtf8ToAnsi(field, from, from + StepBytes, cell.ansi, &replaced);
+                const size_t next = AppendUtf8ToAnsi(field, from, to, cell.ansi, &replaced);
                 exact = exact && ComesBackExactly(std::string_view(field).substr(from, next - from), replaced);
-                done += static_cast<long long>(next - from);
-                from = next;
-            }
+                return next;
+            });
+            if (!converted.IsDone()) return WorkResult<TableCells>::Stopped();
+            done += static_cast<long long>(field.size());
             // The file's own bytes, so that a UTF-8 save gives them back.
             if (!exact) cell.own = field;
         }
     }
-    return made;
+    return WorkResult<TableCells>::Done(std::move(made));
 }
 
 void FillGridFromCells(TStringGrid& grid, TableCells cells) {

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <optional>
 #include <vector>
 
 #include "base/FileEncoding.h"
 #include "base/Platform.h"
 #include "base/StringGrid.h"
+#include "base/WorkResult.h"
 #include "csv/CsvReader.h"
 
 // A file read whole into a table, put into the grid.
@@ -23,10 +23,9 @@ struct TableCells {
     int cols = 0, rows = 0;
     std::vector<CellText> cells;  // row by row
 };
-// Each megabyte of fields is a step of `progress`, when given: nothing when
-// the user stopped it.
-std::optional<TableCells> CellsFromTable(const CsvTable& table, int cols, int rows, FileEncoding encoding,
-                                         Progress* progress = nullptr);
+// Each megabyte of fields is a step of `progress`, when given.
+WorkResult<TableCells> CellsFromTable(const CsvTable& table, int cols, int rows, FileEncoding encoding,
+                                      Progress* progress = nullptr);
 
 // Every cell of the grid from `cells`, moved in.
 void FillGridFromCells(TStringGrid& grid, TableCells cells);

@@ -120,8 +120,8 @@ void CrLfText::Append(std::string_view piece) {
     if (!piece.empty()) afterCr_ = piece.back() == '\r';
 }
 
-bool CrLfText::MakeRoom(size_t bytes, Progress& progress) {
-    if (text_.capacity() - text_.size() >= bytes) return true;
+WorkResult<> CrLfText::MakeRoom(size_t bytes, Progress& progress) {
+    if (text_.capacity() - text_.size() >= bytes) return WorkResult<>::Done();
     AnsiString moved;
     // Twice the room, so that all the moves of a growing text copy no more
     // than it holds at the end.
@@ -130,11 +130,11 @@ bool CrLfText::MakeRoom(size_t bytes, Progress& progress) {
         // How much of the text there is to move is not how much of the
         // work is done: the bar stays where it is.
         const auto at = static_cast<long long>(from);
-        if (!progress.Step(at, at + 1)) return false;
+        if (!progress.Step(at, at + 1)) return WorkResult<>::Stopped();
         moved.append(text_, from, StepBytes);
     }
     text_ = std::move(moved);
-    return true;
+    return WorkResult<>::Done();
 }
 
 size_t LineEndBytes(std::string_view text) {

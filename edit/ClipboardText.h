@@ -6,6 +6,7 @@
 
 #include "base/CellText.h"
 #include "base/Texts.h"
+#include "base/WorkResult.h"
 
 class Progress;
 
@@ -67,9 +68,8 @@ public:
     void Append(std::string_view piece);
     // Room for `bytes` more. When the text must move to a larger place, it
     // is copied over a megabyte at a time, each a step of `progress`, so
-    // that a text of unknown size never holds the window while it moves;
-    // false once the user has stopped it.
-    bool MakeRoom(size_t bytes, Progress& progress);
+    // that a text of unknown size never holds the window while it moves.
+    WorkResult<> MakeRoom(size_t bytes, Progress& progress);
     AnsiString Take() { return std::move(text_); }
     std::string_view Text() const { return text_; }
     // A text that goes on from another's end: a CR that ended that one and

@@ -3,20 +3,20 @@
 #include "base/Encoding.h"
 #include "edit/ClipboardText.h"
 
-std::optional<CellText> LongEditorText(std::string_view before, std::string_view utf8, std::string_view after,
-                                       Progress& progress) {
+WorkResult<CellText> LongEditorText(std::string_view before, std::string_view utf8, std::string_view after,
+                                    Progress& progress) {
     const CellText head = CellFromUtf8(before), tail = CellFromUtf8(after);
     AnsiString whole = head.ansi;
     // A character takes no more bytes in the code page than in UTF-8.
     whole.reserve(whole.size() + utf8.size() + tail.ansi.size());
     bool exact = !head.HasOwnText() && !tail.HasOwnText();
-    for (std::size_t from = 0; from < utf8.size();) {
-        if (!progress.Step(static_cast<long long>(from), static_cast<long long>(utf8.size()))) return std::nullopt;
+    const WorkResult<> converted = EachPiece(utf8.size(), progress, [&](std::size_t from, std::size_t to) {
         bool replaced = false;
-        const std::size_t next = AppendUtf8ToAnsi(utf8, from, from + StepBytes, whole, &replaced);
+        const std::size_t next = AppendUtf8ToAnsi(utf8, from, to, whole, &replaced);
         exact = exact && ComesBackExactly(utf8.substr(from, next - from), replaced);
-        from = next;
-    }
+        return next;
+    });
+    if (!converted.IsDone()) return WorkResult<CellText>::Stopped();
     whole += tail.ansi;
     // Rarely needed, so made whole: the text the user pasted, as it came.
     std::string own;
@@ -24,7 +24,7 @@ std::optional<CellText> LongEditorText(std::string_view before, std::string_view
         own.reserve(before.size() + utf8.size() + after.size());
         own.append(before).append(utf8).append(after);
     }
-    return CellText(std::move(whole), std::move(own));
+    return WorkResult<CellText>::Done(CellText(std::move(whole), std::move(own)));
 }
 
 void ForeignEditorText::Expect(std::size_t bytes) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,11 +12,10 @@
 
 // A text too long for the editor, as UTF-8 bytes, put between the editor's
 // text before and after it: the cell's text, converted a megabyte at a
-// time, each a step of `progress`; nothing once the user has stopped it.
-// Only a text the code page cannot give back exactly keeps its own, the
-// three parts as they came.
-std::optional<CellText> LongEditorText(std::string_view before, std::string_view utf8, std::string_view after,
-                                       Progress& progress);
+// time, each a step of `progress`. Only a text the code page cannot give
+// back exactly keeps its own, the three parts as they came.
+WorkResult<CellText> LongEditorText(std::string_view before, std::string_view utf8, std::string_view after,
+                                    Progress& progress);
 
 // Another program's text as it comes, a piece at a time: whether it is a
 // block is known only once a tab or a line end comes (IsBlockText). Until
@@ -33,7 +31,7 @@ public:
     void Append(std::string_view piece);
     bool IsBlock() const { return isBlock_; }
     // The block's text for the grid, once every piece has come.
-    CellText TakeBlock() { return block_.Finish(); }
+    WorkResult<CellText> TakeBlock() { return block_.Finish(); }
     // The bytes for the editor, when the text is no block.
     std::string TakeBytes() { return std::move(bytes_); }
 

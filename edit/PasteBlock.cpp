@@ -7,7 +7,7 @@
 #include "base/GridSize.h"
 #include "edit/ClipboardText.h"
 
-std::optional<PastedReach> PasteBlock(TStringGrid& grid, int col, int row, const CellText& block, Progress* progress) {
+WorkResult<PastedReach> PasteBlock(TStringGrid& grid, int col, int row, const CellText& block, Progress* progress) {
     const std::string_view text = block.ansi;
     // The own text's lines and fields are the code page text's, one for
     // one: tabs, CRs and LFs convert to themselves and nothing else
@@ -16,7 +16,7 @@ std::optional<PastedReach> PasteBlock(TStringGrid& grid, int col, int row, const
     std::string_view line, ownLine;
     if (!lines.Next(line)) {
         grid.SetCell(col, row, "");
-        return PastedReach{std::min(GridCols, col + 1), std::min(GridRows, row)};
+        return WorkResult<PastedReach>::Done({std::min(GridCols, col + 1), std::min(GridRows, row)});
     }
 
     struct PastedCell {
@@ -28,13 +28,13 @@ std::optional<PastedReach> PasteBlock(TStringGrid& grid, int col, int row, const
     PieceSteps steps(progress, static_cast<long long>(text.size()));
     const auto copy = [&](std::string_view field, AnsiString& into) {
         into.reserve(field.size());
-        for (size_t from = 0; from < field.size(); from += StepBytes) {
-            if (!steps.At(static_cast<long long>(copied))) return false;
-            const std::string_view piece = field.substr(from, StepBytes);
-            into.append(piece);
-            copied += piece.size();
-        }
-        return true;
+        const WorkResult<> done =
+            EachPiece(field.size(), steps, static_cast<long long>(copied), [&](size_t from, size_t to) {
+                into.append(field.substr(from, to - from));
+                return to;
+            });
+        copied += field.size();
+        return done.IsDone();
     };
 
     int lastFields = 0;  // fields of the last line taken
@@ -50,7 +50,7 @@ std::optional<PastedReach> PasteBlock(TStringGrid& grid, int col, int row, const
         for (size_t j = 0; j < fields.size() && col + static_cast<int>(j) < GridCols; ++j) {
             pasted.push_back({col + static_cast<int>(j), row + k, {}});
             CellText& cell = pasted.back().text;
-            if (!copy(fields[j], cell.ansi)) return std::nullopt;
+            if (!copy(fields[j], cell.ansi)) return WorkResult<PastedReach>::Stopped();
             // Only the fields that their code page bytes do not give back
             // keep their own text.
             if (j < ownFields.size() && AnsiToUtf8(cell.ansi) != ownFields[j]) cell.own = ownFields[j];
@@ -59,5 +59,5 @@ std::optional<PastedReach> PasteBlock(TStringGrid& grid, int col, int row, const
         if (!lines.Next(line)) break;
     }
     for (PastedCell& cell : pasted) grid.SetCell(cell.col, cell.row, std::move(cell.text));
-    return PastedReach{std::min(GridCols, col + lastFields), std::min(GridRows, row + written)};
+    return WorkResult<PastedReach>::Done({std::min(GridCols, col + lastFields), std::min(GridRows, row + written)});
 }

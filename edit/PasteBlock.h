@@ -1,10 +1,10 @@
 #pragma once
 
-#include <optional>
 #include <string_view>
 
 #include "base/Platform.h"
 #include "base/StringGrid.h"
+#include "base/WorkResult.h"
 
 // How far a pasted block reached: the column after the last line's last
 // field, and the row after the last line written. Counted from cell (0, 0)
@@ -25,10 +25,9 @@ struct PastedReach {
 //
 // The cells' texts are copied out before any cell is written, a step of
 // `progress` each megabyte, so that a long copy neither holds the window up
-// nor, stopped, leaves part of the block behind: then nothing is written
-// and nothing is answered.
+// nor, stopped, leaves part of the block behind: then nothing is written.
 //
 // A text with a text of its own (in UTF-8, with the same lines and fields)
 // gives each cell its own field where the code page cannot hold it exactly.
-std::optional<PastedReach> PasteBlock(TStringGrid& grid, int col, int row, const CellText& text,
-                                      Progress* progress = nullptr);
+WorkResult<PastedReach> PasteBlock(TStringGrid& grid, int col, int row, const CellText& text,
+                                   Progress* progress = nullptr);

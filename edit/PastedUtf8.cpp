@@ -27,23 +27,21 @@ void PastedTextMaker::Append(std::string_view utf8) {
 
 CellText PastedTextMaker::Take() { return {ansi_.Take(), own_ ? own_->Take() : std::string()}; }
 
-bool PastedTextMaker::Append(std::string_view utf8, Progress& progress) {
-    for (size_t from = 0; from < utf8.size();) {
-        if (!progress.Step(static_cast<long long>(from), static_cast<long long>(utf8.size()))) return false;
+WorkResult<> PastedTextMaker::Append(std::string_view utf8, Progress& progress) {
+    return EachPiece(utf8.size(), progress, [&](size_t from, size_t to) {
         converted_.clear();
         bool replaced = false;
-        const size_t next = AppendUtf8ToAnsi(utf8, from, from + StepBytes, converted_, &replaced);
+        const size_t next = AppendUtf8ToAnsi(utf8, from, to, converted_, &replaced);
         Append(utf8.substr(from, next - from), converted_, replaced);
-        from = next;
-    }
-    return true;
+        return next;
+    });
 }
 
-std::optional<CellText> PastedUtf8Text(std::string_view utf8, Progress& progress) {
+WorkResult<CellText> PastedUtf8Text(std::string_view utf8, Progress& progress) {
     // A character converts to no more bytes than it has in UTF-8.
     PastedTextMaker text(utf8.size() + LineEndBytes(utf8));
-    if (!text.Append(utf8, progress)) return std::nullopt;
-    return text.Take();
+    if (!text.Append(utf8, progress).IsDone()) return WorkResult<CellText>::Stopped();
+    return WorkResult<CellText>::Done(text.Take());
 }
 
 namespace {
@@ -83,23 +81,22 @@ void AppendUtf16ToUtf8(std::u16string_view text, std::size_t from, std::size_t t
 
 }  // namespace
 
-std::optional<CellText> PastedUtf16Text(std::u16string_view text, Progress& progress) {
+WorkResult<CellText> PastedUtf16Text(std::u16string_view text, Progress& progress) {
     // A UTF-16 unit converts to at most two bytes, a line end made CR LF
     // included.
     PastedTextMaker made(2 * text.size());
     std::string piece;
-    for (std::size_t from = 0; from < text.size();) {
-        if (!progress.Step(static_cast<long long>(from), static_cast<long long>(text.size()))) return std::nullopt;
+    const WorkResult<> converted = EachPiece(text.size(), progress, [&](std::size_t from, std::size_t to) {
         // Characters convert one by one, each on its own: a cut anywhere
         // but between the two halves of a surrogate pair gives the same.
-        std::size_t to = std::min(text.size(), from + StepBytes);
         if (to < text.size() && IsLowSurrogate(text[to]) && IsHighSurrogate(text[to - 1])) ++to;
         piece.clear();
         AppendUtf16ToUtf8(text, from, to, piece);
         made.Append(piece);
-        from = to;
-    }
-    return made.Take();
+        return to;
+    });
+    if (!converted.IsDone()) return WorkResult<CellText>::Stopped();
+    return WorkResult<CellText>::Done(made.Take());
 }
 
 CellText PastedUtf16Text(std::u16string_view text) {
@@ -127,9 +124,10 @@ void PastedUtf8Stream::Append(std::string_view piece) {
     Convert(false);
 }
 
-CellText PastedUtf8Stream::Finish() {
+WorkResult<CellText> PastedUtf8Stream::Finish() {
     Convert(true);
-    return text_.Take();
+    if (stopped_) return WorkResult<CellText>::Stopped();
+    return WorkResult<CellText>::Done(text_.Take());
 }
 
 void PastedUtf8Stream::Convert(bool last) {
@@ -141,7 +139,7 @@ void PastedUtf8Stream::Convert(bool last) {
     bool replaced = false;
     const std::size_t next = AppendUtf8ToAnsi(pending_, 0, stop, converted_, &replaced);
     // Its line ends may come to twice its bytes.
-    if (progress_ && !text_.MakeRoom(2 * converted_.size(), *progress_)) {
+    if (progress_ && !text_.MakeRoom(2 * converted_.size(), *progress_).IsDone()) {
         stopped_ = true;
         return;
     }

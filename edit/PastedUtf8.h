@@ -23,9 +23,9 @@ public:
     // The same, converting them here.
     void Append(std::string_view utf8);
     // The same for a long text, a piece at a time, each a step of
-    // `progress`; false once the user has stopped it.
-    bool Append(std::string_view utf8, Progress& progress);
-    bool MakeRoom(std::size_t bytes, Progress& progress) { return ansi_.MakeRoom(bytes, progress); }
+    // `progress`.
+    WorkResult<> Append(std::string_view utf8, Progress& progress);
+    WorkResult<> MakeRoom(std::size_t bytes, Progress& progress) { return ansi_.MakeRoom(bytes, progress); }
     CellText Take();
 
 private:
@@ -36,15 +36,14 @@ private:
 
 // A clipboard text offered as UTF-8 bytes, in the editor's bytes with every
 // line end made CR LF (as WithCrLfLineEnds makes them), converted a piece at
-// a time, each a step of `progress`; nothing once the user has stopped it.
-// Only the bytes and the text being made are ever held: no other copy.
-std::optional<CellText> PastedUtf8Text(std::string_view utf8, Progress& progress);
+// a time, each a step of `progress`. Only the bytes and the text being made
+// are ever held: no other copy.
+WorkResult<CellText> PastedUtf8Text(std::string_view utf8, Progress& progress);
 
 // The same for a text in UTF-16 units, as a toolkit holds one, converted a
-// megabyte of units at a time, each a step of `progress`; nothing once the
-// user has stopped it. A surrogate without its other half is a "?", as
-// such a toolkit writes it in UTF-8.
-std::optional<CellText> PastedUtf16Text(std::u16string_view text, Progress& progress);
+// megabyte of units at a time, each a step of `progress`. A surrogate
+// without its other half is a "?", as such a toolkit writes it in UTF-8.
+WorkResult<CellText> PastedUtf16Text(std::u16string_view text, Progress& progress);
 // The same at once, for a short text.
 CellText PastedUtf16Text(std::u16string_view text);
 
@@ -58,12 +57,11 @@ public:
     // `expectedBytes`: about how many bytes will come, when the owner says;
     // room for their text is reserved at once. When more come, the text
     // moves to a larger place a step of `progress` at a time; once the user
-    // has stopped it, what comes is no longer taken, and the text is not
-    // to be used.
+    // has stopped it, what comes is no longer taken.
     explicit PastedUtf8Stream(std::size_t expectedBytes = 0, Progress* progress = nullptr);
     void Append(std::string_view piece);
     // The text, once every piece has come.
-    CellText Finish();
+    WorkResult<CellText> Finish();
 
 private:
     void Convert(bool last);

@@ -150,7 +150,7 @@ void LoadSaveLoad(const std::string& bytes, const FileAsRead& file, int utf8, bo
     form.Caption = OpenCaption(form.FileName);
     const TStringGrid& g = form.StringGrid1;
 
-    Require(form.LoadCsv(form.FileName, utf8 == 1 ? FileEncoding::Utf8 : FileEncoding::ShiftJis) == LoadResult::Read,
+    Require(form.LoadCsv(form.FileName, utf8 == 1 ? FileEncoding::Utf8 : FileEncoding::ShiftJis) == LoadResult::Done(),
             "a readable file loads");
     RequireExtentInvariants(form);
     RequireClipboardsReset(form);
@@ -242,7 +242,7 @@ void LoadSaveLoad(const std::string& bytes, const FileAsRead& file, int utf8, bo
 
     // In the encoding the box now says, as a load of the current file is.
     Require(form.LoadCsv(TempPath("saved.csv"), EncodingOfBoxes(form.CheckBox2.Checked, form.CheckBox3.Checked)) ==
-                LoadResult::Read,
+                LoadResult::Done(),
             "the saved file loads");
     RequireExtentInvariants(form);
     Require(form.DataRows == loaded.dataRows, "a save and a load keep the number of rows");

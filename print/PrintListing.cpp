@@ -7,11 +7,8 @@
 
 namespace {
 
-// How much of a row is put together before it is wrapped: a row of long
-// cells is never held whole beside its listing.
-constexpr std::size_t RowPartBytes = PrintWrapStepBytes;
-
-// The text of one row, handed to the wrap a part at a time: each cell but
+// The text of one row, handed to the wrap a megabyte at a time, so that a
+// row of long cells is never held whole beside its listing: each cell but
 // the last is padded to its column's width at 6 pixels a byte, and always
 // gets one space.
 class RowText {
@@ -20,7 +17,7 @@ public:
 
     bool Append(const AnsiString& text) {
         for (std::size_t from = 0; from < text.size();) {
-            const std::size_t n = std::min(text.size() - from, RowPartBytes);
+            const std::size_t n = std::min(text.size() - from, StepBytes);
             part_.append(text, from, n);
             from += n;
             if (!Flush()) return false;
@@ -29,7 +26,7 @@ public:
     }
     bool AppendSpaces(std::size_t count) {
         while (count > 0) {
-            const std::size_t n = std::min(count, RowPartBytes);
+            const std::size_t n = std::min(count, StepBytes);
             part_.append(n, ' ');
             count -= n;
             if (!Flush()) return false;
@@ -41,7 +38,7 @@ public:
 private:
     // Wraps what has come once it makes a part, asking first whether to go on.
     bool Flush() {
-        if (part_.size() < RowPartBytes) return true;
+        if (part_.size() < StepBytes) return true;
         return goOn_() && wrapper_.Add(part_, false, goOn_);
     }
 
@@ -52,27 +49,26 @@ private:
 
 }  // namespace
 
-std::optional<std::vector<AnsiString>> PrintListing(const TStringGrid& grid, int cols, int rows,
-                                                    const AnsiString& footer, int width,
-                                                    const std::function<int(const AnsiString&)>& textWidth,
-                                                    Progress* progress) {
+WorkResult<std::vector<AnsiString>> PrintListing(const TStringGrid& grid, int cols, int rows, const AnsiString& footer,
+                                                 int width, const std::function<int(const AnsiString&)>& textWidth,
+                                                 Progress* progress) {
     std::vector<AnsiString> lines;
     PrintLineWrapper wrapper(width, textWidth, lines);
     for (int r = 0; r < rows; ++r) {
         // A row of long cells is a step again every megabyte of its line, so
         // that a stop is heard while it is wrapped.
         const std::function<bool()> goOn = [&] { return !progress || progress->Step(r, rows); };
-        if (!goOn()) return std::nullopt;
+        if (!goOn()) return WorkResult<std::vector<AnsiString>>::Stopped();
         RowText row(wrapper, goOn);
         for (int c = 0; c < cols - 1; ++c) {
             const AnsiString& text = grid.Cell(c, r);
             const std::size_t w = static_cast<std::size_t>(std::max(grid.ColWidth(c) / 6, 0));
             if (!row.Append(text) || !row.AppendSpaces(1 + (text.size() < w ? w - text.size() : 0)))
-                return std::nullopt;
+                return WorkResult<std::vector<AnsiString>>::Stopped();
         }
-        if (!row.Append(grid.Cell(cols - 1, r)) || !row.End()) return std::nullopt;
+        if (!row.Append(grid.Cell(cols - 1, r)) || !row.End()) return WorkResult<std::vector<AnsiString>>::Stopped();
     }
     WrapPrintLine("\n", width, textWidth, lines, nullptr);
     WrapPrintLine(footer, width, textWidth, lines, nullptr);
-    return lines;
+    return WorkResult<std::vector<AnsiString>>::Done(std::move(lines));
 }

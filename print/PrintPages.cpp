@@ -20,7 +20,8 @@ PathString PrintOutputFile(const PathString& fileName, Platform& platform, const
            std::filesystem::path(name).replace_extension(".pdf").string();
 }
 
-bool PrintPages(Printer& printer, const std::vector<AnsiString>& lines, const std::string& title, Progress* progress) {
+WorkResult<> PrintPages(Printer& printer, const std::vector<AnsiString>& lines, const std::string& title,
+                        Progress* progress) {
     const int lineHeight = printer.TextHeight("W");
     // A page lower than one line holds no line at all.
     const int linesPerPage = lineHeight > 0 ? printer.PageHeight() / lineHeight : 0;
@@ -32,7 +33,7 @@ bool PrintPages(Printer& printer, const std::vector<AnsiString>& lines, const st
     for (int first = 0, page = 0;; first += linesPerPage, ++page) {
         if (progress && !progress->Step(page, pages)) {
             printer.AbortDoc();
-            return false;
+            return WorkResult<>::Stopped();
         }
         if (first > 0) printer.NewPage();
         for (int k = 0; k < linesPerPage && first + k < n; ++k) {
@@ -44,5 +45,5 @@ bool PrintPages(Printer& printer, const std::vector<AnsiString>& lines, const st
         if (linesPerPage <= 0 || n <= first + linesPerPage) break;
     }
     printer.EndDoc();
-    return true;
+    return WorkResult<>::Done();
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "base/Encoding.h"
+#include "base/Progress.h"
 
 namespace {
 
@@ -142,12 +143,12 @@ bool PrintLineWrapper::Add(AnsiString& text, bool last, const std::function<bool
         while (pos < text.size() && text[pos] == ' ') ++pos;
         skipping_ = pos == text.size();
     }
-    std::size_t nextQuestion = pos + PrintWrapStepBytes;
+    std::size_t nextQuestion = pos + StepBytes;
     Characters chars(text);
     while (pos < text.size()) {
         if (goOn && pos >= nextQuestion) {
             if (!goOn()) return false;
-            nextQuestion = pos + PrintWrapStepBytes;
+            nextQuestion = pos + StepBytes;
         }
         chars.StartAt(pos);
         const std::size_t fit = WidestFit(chars, guessBytes_, [&](std::size_t count) {

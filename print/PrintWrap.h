@@ -10,10 +10,6 @@
 // the printable area.
 constexpr int PrintLeftMargin = 20;
 
-// How many bytes of a line the wrap takes between two questions whether to
-// go on, so that a line of megabytes can be stopped part way.
-constexpr std::size_t PrintWrapStepBytes = std::size_t{1} << 20;
-
 // Splits one line of the print buffer into the lines a word-wrapping text
 // control `width` pixels wide shows, and appends them to `pieces`.
 // `textWidth` measures a text in the buffer's font. A line that fits stays
@@ -24,7 +20,8 @@ constexpr std::size_t PrintWrapStepBytes = std::size_t{1} << 20;
 // the control (an empty column in a column millions of pixels wide pads its
 // line with megabytes of them). A Shift-JIS double-byte character is never
 // split, and every piece holds at least one character, so any width ends.
-// `goOn`, when given, is asked after every PrintWrapStepBytes of the line;
+// `goOn`, when given, is asked after every StepBytes of the line, so that a
+// line of megabytes can be stopped part way;
 // false from it ends the wrap part way and is answered.
 bool WrapPrintLine(const AnsiString& line, int width, const std::function<int(const AnsiString&)>& textWidth,
                    std::vector<AnsiString>& pieces, const std::function<bool()>& goOn);

@@ -57,13 +57,15 @@ bool CellEditor::handOnTooLong(const QByteArray& utf8, int at) {
 bool CellEditor::pasteForeignText(X11Selection selection, int at) {
     if (!readForeignText) return false;
     const QPointer<CellEditor> self(this);
-    const ForeignText foreign = readForeignText(selection);
+    const ForeignPaste foreign = readForeignText(selection);
     // The box let the window paint; the grid may have closed this editor.
     if (!self) return true;
-    if (!foreign.read) return false;
-    if (foreign.done) return true;
+    if (foreign.FailedFor(PiecesFailure::NotThisWay)) return false;
+    // Pasted into the grid as a block, stopped, or cut off by its owner.
+    if (!foreign.IsDone() || !foreign.value()) return true;
     // The bytes stay where the reading put them while they are looked at.
-    const QByteArray utf8 = QByteArray::fromRawData(foreign.utf8.data(), static_cast<qsizetype>(foreign.utf8.size()));
+    const std::string& bytes = *foreign.value();
+    const QByteArray utf8 = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
     if (handOnTooLong(utf8, at)) return true;
     const QString text = QString::fromUtf8(utf8);
     if (handOnTooLong(text, at)) return true;

@@ -5,15 +5,11 @@
 #include <functional>
 #include <string>
 
+#include "app/PastedTexts.h"
 #include "qt/X11Clipboard.h"
 
 // Another program's text, read under the paste's box.
-struct ForeignText {
-    bool read = false;  // false: not read this way; the toolkit is asked
-    bool done = false;  // pasted into the grid as a block, or stopped
-    std::string utf8;   // else its UTF-8 bytes, for the editor
-};
-using ForeignTextReader = std::function<ForeignText(X11Selection)>;
+using ForeignTextReader = std::function<ForeignPaste(X11Selection)>;
 
 // The in-place editor of one cell. It holds a cell of any length, and a
 // block of text (tabs or line ends: copied cells of a spreadsheet, lines of

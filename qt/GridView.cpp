@@ -68,8 +68,9 @@ QWidget* CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
                 const QPointer<CellEditor> editor(line);
                 // Converted under a box, which lets the window paint: the grid
                 // may close this editor meanwhile.
-                std::optional<CellText> value = view->convertLongText(before, utf8, after);
-                if (value && model && cell.isValid() && model->setCellFromEditor(cell, std::move(*value)) && editor)
+                WorkResult<CellText> value = view->convertLongText(before, utf8, after);
+                if (value.IsDone() && model && cell.isValid() &&
+                    model->setCellFromEditor(cell, std::move(value).value()) && editor)
                     emit self->closeEditor(editor, QAbstractItemDelegate::NoHint);
             });
     return line;

@@ -5,10 +5,10 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <functional>
-#include <optional>
 
 #include "base/CellText.h"
 #include "base/Texts.h"
+#include "base/WorkResult.h"
 #include "qt/CellEditor.h"
 
 class GridModel;
@@ -47,9 +47,8 @@ public:
     // Given to every editor the grid opens (CellEditor::readForeignText).
     ForeignTextReader readForeignText;
     // Makes a long text pasted into an editor, as UTF-8 bytes, between the
-    // editor's text before and after it, into the cell's text; nothing when
-    // the user stopped it.
-    std::function<std::optional<CellText>(const QString& before, const QByteArray& utf8, const QString& after)>
+    // editor's text before and after it, into the cell's text.
+    std::function<WorkResult<CellText>(const QString& before, const QByteArray& utf8, const QString& after)>
         convertLongText;
 
 signals:

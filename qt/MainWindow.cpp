@@ -135,16 +135,14 @@ void MainWindow::bindEditorPastes() {
     // Another program's text is read from the X server by the form, under
     // its box; what is no block comes back for the editor.
     grid_->readForeignText = [this](X11Selection selection) {
-        ForeignText foreign;
+        // Unless the form reads it, the toolkit does.
+        ForeignPaste foreign = ForeignPaste::Failed(PiecesFailure::NotThisWay);
         if (!IsAnotherX11ProgramsText(selection)) return foreign;
-        runGuarded([&] {
-            ForeignPaste pasted = form_.PasteForeignText(X11PieceReader(selection));
-            foreign = {pasted.read, pasted.done, std::move(pasted.utf8)};
-        });
+        runGuarded([&] { foreign = form_.PasteForeignText(X11PieceReader(selection)); });
         return foreign;
     };
     grid_->convertLongText = [this](const QString& before, const QByteArray& utf8, const QString& after) {
-        std::optional<CellText> text;
+        WorkResult<CellText> text = WorkResult<CellText>::Stopped();
         const QByteArray head = before.toUtf8(), tail = after.toUtf8();
         runGuarded([&] { text = form_.LongEditorPaste(BytesOf(head), BytesOf(utf8), BytesOf(tail)); });
         return text;

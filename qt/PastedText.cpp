@@ -8,20 +8,25 @@
 
 CellText PastedText(const QString& text) { return PastedTextOf(UnitsOf(text)); }
 
-std::optional<CellText> PastedText(const QString& text, Progress& progress) {
+WorkResult<CellText> PastedText(const QString& text, Progress& progress) {
     return PastedTextOf(UnitsOf(text), progress);
 }
 
-std::optional<CellText> PastedText(const QMimeData& mime, Progress& progress) {
+ClipboardRead PastedText(const QMimeData& mime, Progress& progress) {
     // Offered as UTF-8, the text is converted straight from the bytes that
     // came: no UTF-16 copy of it, which would take twice an ASCII text.
     static const QString utf8Format = QStringLiteral("text/plain;charset=utf-8");
+    WorkResult<CellText> text = WorkResult<CellText>::Stopped();
     if (mime.hasFormat(utf8Format)) {
         const QByteArray bytes = mime.data(utf8Format);
-        return PastedTextOf(BytesOf(bytes), progress);
+        text = PastedTextOf(BytesOf(bytes), progress);
+    } else if (mime.hasText()) {
+        text = PastedText(mime.text(), progress);
+    } else {
+        return ClipboardRead::Done();
     }
-    if (!mime.hasText()) return std::nullopt;
-    return PastedText(mime.text(), progress);
+    if (!text.IsDone()) return ClipboardRead::Stopped();
+    return ClipboardRead::Done(std::move(text).value());
 }
 
 bool IsBlockText(const QString& text) { return IsPastedBlock(UnitsOf(text)); }

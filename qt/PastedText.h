@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <optional>
 
 #include "base/CellText.h"
 #include "base/Platform.h"
@@ -14,12 +13,11 @@ class QMimeData;
 // line end made CR LF, and its own text where the code page cannot hold it
 // exactly (PastedTextOf in app/PastedTexts.h).
 CellText PastedText(const QString& text);
-// The same, a megabyte at a time, each a step of `progress`; nothing once
-// the user has stopped it.
-std::optional<CellText> PastedText(const QString& text, Progress& progress);
+// The same, a megabyte at a time, each a step of `progress`.
+WorkResult<CellText> PastedText(const QString& text, Progress& progress);
 // The text a clipboard offers, the same way: from its UTF-8 bytes when it
 // offers them, else from its text; nothing when it holds no text.
-std::optional<CellText> PastedText(const QMimeData& mime, Progress& progress);
+ClipboardRead PastedText(const QMimeData& mime, Progress& progress);
 
 // True when a text is a block (several lines or fields) rather than a piece
 // of one cell (IsPastedBlock in app/PastedTexts.h).

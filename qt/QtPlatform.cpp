@@ -287,39 +287,40 @@ std::unique_ptr<Progress> QtPlatform::BeginProgress(const AnsiString& text) {
     return std::make_unique<ProgressBox>(FromAnsi(text), window_);
 }
 
-ClipboardContent QtPlatform::ClipboardText(Progress& progress) {
+ClipboardRead QtPlatform::ClipboardText(Progress& progress) {
     QClipboard* clipboard = QGuiApplication::clipboard();
     // Another program's text on an X server is read from it here, a piece
     // at a time under the box: the toolkit would keep the window waiting
     // until all of it had come, and make a UTF-16 copy of a text offered
     // without a charset. What this program copied itself is at hand.
     if (IsAnotherX11ProgramsText(X11Selection::Clipboard))
-        if (std::optional<ClipboardContent> read = ReadPastedText(X11PieceReader(X11Selection::Clipboard), progress))
+        if (std::optional<ClipboardRead> read = ReadPastedText(X11PieceReader(X11Selection::Clipboard), progress))
             return std::move(*read);
     const QMimeData* mime = clipboard->mimeData();
-    if (!mime) return {};
-    return {PastedText(*mime, progress)};
+    if (!mime) return ClipboardRead::Done();
+    return PastedText(*mime, progress);
 }
 
-bool QtPlatform::SetClipboardText(const CellText& text, Progress& progress) {
+WorkResult<> QtPlatform::SetClipboardText(const CellText& text, Progress& progress) {
     // Offered as the UTF-8 bytes that other programs take, under both names
     // (the same bytes, shared): a UTF-16 copy would take twice an ASCII
     // text, and the toolkit hands the bytes over as they are. A text of its
     // own is offered as it is, its characters unchanged; bytes in it that
     // are no character go as U+FFFD.
-    std::optional<QByteArray> utf8;
+    WorkResult<QByteArray> utf8 = WorkResult<QByteArray>::Stopped();
     if (!text.HasOwnText())
         utf8 = ToUtf8(text.ansi, progress);
     else if (IsUtf8Text(text.own))
-        utf8 = QByteArray(text.own.data(), static_cast<qsizetype>(text.own.size()));
+        utf8 = WorkResult<QByteArray>::Done(QByteArray(text.own.data(), static_cast<qsizetype>(text.own.size())));
     else
-        utf8 = QString::fromUtf8(text.own.data(), static_cast<qsizetype>(text.own.size())).toUtf8();
-    if (!utf8) return false;
+        utf8 = WorkResult<QByteArray>::Done(
+            QString::fromUtf8(text.own.data(), static_cast<qsizetype>(text.own.size())).toUtf8());
+    if (!utf8.IsDone()) return WorkResult<>::Stopped();
     auto* mime = new QMimeData;
-    mime->setData(QStringLiteral("text/plain;charset=utf-8"), *utf8);
-    mime->setData(QStringLiteral("text/plain"), *utf8);
+    mime->setData(QStringLiteral("text/plain;charset=utf-8"), utf8.value());
+    mime->setData(QStringLiteral("text/plain"), utf8.value());
     QGuiApplication::clipboard()->setMimeData(mime);
-    return true;
+    return WorkResult<>::Done();
 }
 
 void QtPlatform::BringToFront() {

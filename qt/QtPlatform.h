@@ -63,8 +63,8 @@ public:
     Printer& CurrentPrinter() override;
     int PrintBufferTextWidth(const AnsiString& text) override;
     std::unique_ptr<Progress> BeginProgress(const AnsiString& text) override;
-    ClipboardContent ClipboardText(Progress& progress) override;
-    bool SetClipboardText(const CellText& text, Progress& progress) override;
+    ClipboardRead ClipboardText(Progress& progress) override;
+    WorkResult<> SetClipboardText(const CellText& text, Progress& progress) override;
     void BringToFront() override;
     void CloseMainWindow() override;
     std::tm LocalTime() override;

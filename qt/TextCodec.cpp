@@ -30,32 +30,36 @@ AnsiString ToAnsi(QStringView text) {
     return ansi;
 }
 
-std::optional<QByteArray> ToUtf8(const AnsiString& text, Progress& progress) {
+WorkResult<QByteArray> ToUtf8(const AnsiString& text, Progress& progress) {
     // Converted into pieces first and then put together in one array of
     // the right size: an array grown as it goes would be copied whole,
-    // without a step, each time it moved.
-    const auto steps = 2 * static_cast<long long>(text.size());
+    // without a step, each time it moved. Converting is the first half of
+    // the work, putting together the second.
+    const auto size = static_cast<long long>(text.size());
+    PieceSteps steps(&progress, 2 * size, 0);
     std::vector<std::string> pieces;
     size_t bytes = 0;
-    for (size_t from = 0; from < text.size();) {
-        if (!progress.Step(static_cast<long long>(from), steps)) return std::nullopt;
+    const WorkResult<> converted = EachPiece(text.size(), steps, 0, [&](size_t from, size_t to) {
         std::string& piece = pieces.emplace_back();
-        piece.reserve(StepBytes + StepBytes / 2);
-        from = AppendAnsiToUtf8(text, from, from + StepBytes, piece);
+        piece.reserve(to - from + (to - from) / 2);
+        const size_t next = AppendAnsiToUtf8(text, from, to, piece);
         bytes += piece.size();
-    }
+        return next;
+    });
+    if (!converted.IsDone()) return WorkResult<QByteArray>::Stopped();
     QByteArray utf8(static_cast<qsizetype>(bytes), Qt::Uninitialized);
     char* out = utf8.data();
-    for (size_t k = 0; k < pieces.size(); ++k) {
-        const size_t copied = std::min(text.size(), k * StepBytes);
-        if (!progress.Step(static_cast<long long>(text.size()) + static_cast<long long>(copied), steps))
-            return std::nullopt;
-        out = std::copy(pieces[k].begin(), pieces[k].end(), out);
+    long long copied = 0;
+    for (std::string& piece : pieces) {
+        // The bar counts the text's own bytes, of which as many are done.
+        if (!steps.At(size + copied * size / static_cast<long long>(bytes))) return WorkResult<QByteArray>::Stopped();
+        out = std::copy(piece.begin(), piece.end(), out);
+        copied += static_cast<long long>(piece.size());
         // Given back as soon as it is copied, so that the text is never
         // held twice.
-        std::string().swap(pieces[k]);
+        std::string().swap(piece);
     }
-    return utf8;
+    return WorkResult<QByteArray>::Done(std::move(utf8));
 }
 
 CellText CellTextOf(QStringView text) {

@@ -4,11 +4,11 @@
 #include <QString>
 #include <QStringView>
 #include <cstddef>
-#include <optional>
 #include <string_view>
 
 #include "base/CellText.h"
 #include "base/Texts.h"
+#include "base/WorkResult.h"
 
 class Progress;
 
@@ -18,9 +18,8 @@ QString FromAnsi(const AnsiString& text);
 AnsiString ToAnsi(QStringView text);
 
 // A text in UTF-8, as other programs take it from the clipboard, converted
-// a megabyte at a time, each a step of `progress`; nothing once the user
-// has stopped it.
-std::optional<QByteArray> ToUtf8(const AnsiString& text, Progress& progress);
+// a megabyte at a time, each a step of `progress`.
+WorkResult<QByteArray> ToUtf8(const AnsiString& text, Progress& progress);
 // A text the user typed or pasted, as a cell keeps it: its code page
 // bytes, and itself where they do not give it back.
 CellText CellTextOf(QStringView text);

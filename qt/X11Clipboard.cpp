@@ -179,7 +179,9 @@ private:
     xcb_window_t window_ = XCB_NONE;
 };
 
-X11Text Outcome(Waited waited) { return waited == Waited::Stopped ? X11Text::Stopped : X11Text::Failed; }
+X11Text Outcome(Waited waited) {
+    return waited == Waited::Stopped ? X11Text::Stopped() : X11Text::Failed(PiecesFailure::OwnerStopped);
+}
 
 }  // namespace
 
@@ -192,7 +194,7 @@ bool IsAnotherX11ProgramsText(X11Selection selection) {
 X11Text ReadX11Text(X11Selection which, Progress& progress, const std::function<void(std::size_t)>& expect,
                     const std::function<void(std::string_view)>& piece) {
     Requestor x;
-    if (!x.Open()) return X11Text::NotRead;
+    if (!x.Open()) return X11Text::Failed(PiecesFailure::NotThisWay);
     const xcb_atom_t selection =
         which == X11Selection::Clipboard ? x.Atom("CLIPBOARD") : static_cast<xcb_atom_t>(XCB_ATOM_PRIMARY);
     const xcb_atom_t targets = x.Atom("TARGETS");
@@ -200,7 +202,7 @@ X11Text ReadX11Text(X11Selection which, Progress& progress, const std::function<
     const xcb_atom_t utf8String = x.Atom("UTF8_STRING");
     const xcb_atom_t incremental = x.Atom("INCR");
     const xcb_atom_t property = x.Atom("KELVORAN_PASTE");
-    if (!x.HasOwner(selection)) return X11Text::None;
+    if (!x.HasOwner(selection)) return X11Text::Done(false);
 
     // The owner says which forms it offers; of the UTF-8 ones, the name
     // browsers and toolkits use comes first. Any other form is left to the
@@ -208,24 +210,24 @@ X11Text ReadX11Text(X11Selection which, Progress& progress, const std::function<
     xcb_atom_t answered = XCB_NONE;
     if (const Waited waited = x.Convert(selection, targets, property, progress, answered); waited != Waited::Came)
         return Outcome(waited);
-    if (answered == XCB_NONE) return X11Text::NotRead;
+    if (answered == XCB_NONE) return X11Text::Failed(PiecesFailure::NotThisWay);
     const std::vector<xcb_atom_t> offered = x.Atoms(property);
     const auto offers = [&](xcb_atom_t atom) {
         return std::find(offered.begin(), offered.end(), atom) != offered.end();
     };
     const xcb_atom_t target = offers(utf8Mime) ? utf8Mime : offers(utf8String) ? utf8String : XCB_NONE;
-    if (target == XCB_NONE) return X11Text::NotRead;
+    if (target == XCB_NONE) return X11Text::Failed(PiecesFailure::NotThisWay);
 
     if (const Waited waited = x.Convert(selection, target, property, progress, answered); waited != Waited::Came)
         return Outcome(waited);
-    if (answered == XCB_NONE) return X11Text::NotRead;
+    if (answered == XCB_NONE) return X11Text::Failed(PiecesFailure::NotThisWay);
     const std::optional<Requestor::Size> size = x.PropertySize(property);
-    if (!size) return X11Text::Failed;
+    if (!size) return X11Text::Failed(PiecesFailure::OwnerStopped);
     long long done = 0;
     if (size->type != incremental) {
         expect(size->bytes);
         const Waited waited = x.ReadProperty(property, progress, done, static_cast<long long>(size->bytes), piece);
-        return waited == Waited::Came ? X11Text::Read : Outcome(waited);
+        return waited == Waited::Came ? X11Text::Done(true) : Outcome(waited);
     }
 
     // A large text comes in pieces: the owner puts the next one each time
@@ -237,12 +239,12 @@ X11Text ReadX11Text(X11Selection which, Progress& progress, const std::function<
         if (const Waited waited = x.NextPiece(property, progress, done, atLeast); waited != Waited::Came)
             return Outcome(waited);
         const std::optional<Requestor::Size> next = x.PropertySize(property);
-        if (!next) return X11Text::Failed;
+        if (!next) return X11Text::Failed(PiecesFailure::OwnerStopped);
         const bool last = next->bytes == 0;
         if (const Waited waited = x.ReadProperty(property, progress, done, std::max(atLeast, done + 1), piece);
             waited != Waited::Came)
             return Outcome(waited);
-        if (last) return X11Text::Read;
+        if (last) return X11Text::Done(true);
     }
 }
 

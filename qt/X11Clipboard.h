@@ -8,8 +8,8 @@
 
 class Progress;
 
-// What came of asking the X server for another program's text; NotRead:
-// no X server, or no UTF-8 text offered.
+// What came of asking the X server for another program's text; failed as
+// NotThisWay with no X server, or no UTF-8 text offered.
 using X11Text = PiecesRead;
 
 enum class X11Selection { Clipboard, Primary };

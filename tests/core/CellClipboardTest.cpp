@@ -153,13 +153,13 @@ TEST(PastedLineEndsTest, AUtf8TextInPiecesIsTheWholeConverted) {
             const std::string utf8 = std::string(at, 'a') + around + "\nb\tc" + tokyo;
             SCOPED_TRACE(::testing::PrintToString(around) + " at " + std::to_string(at));
             Counting progress;
-            const std::optional<CellText> pasted = PastedUtf8Text(utf8, progress);
-            ASSERT_TRUE(pasted.has_value());
-            EXPECT_TRUE(pasted->ansi == WithCrLfLineEnds(Utf8ToAnsi(utf8)));
+            const WorkResult<CellText> pasted = PastedUtf8Text(utf8, progress);
+            ASSERT_TRUE(pasted.IsDone());
+            EXPECT_TRUE(pasted.value().ansi == WithCrLfLineEnds(Utf8ToAnsi(utf8)));
             EXPECT_EQ(progress.done.size(), 2u);
             Counting stopping;
             stopping.stopAt = 1;
-            EXPECT_FALSE(PastedUtf8Text(utf8, stopping).has_value());
+            EXPECT_TRUE(PastedUtf8Text(utf8, stopping).IsStopped());
         }
     }
 }
@@ -198,8 +198,8 @@ TEST(PastedLineEndsTest, AUtf8TextHandedOverInPiecesIsTheWholeConverted) {
     for (int text = 0; text < 2000; ++text) {
         std::string utf8;
         for (size_t k = pick(40); k > 0; --k) utf8 += kinds[pick(kinds.size())];
-        const std::optional<CellText> whole = PastedUtf8Text(utf8, never);
-        ASSERT_TRUE(whole.has_value());
+        const WorkResult<CellText> whole = PastedUtf8Text(utf8, never);
+        ASSERT_TRUE(whole.IsDone());
         for (const size_t most : {size_t{1}, size_t{2}, size_t{5}, size_t{64}}) {
             PastedUtf8Stream stream(pick(2) ? utf8.size() : 0, pick(2) ? &never : nullptr);
             for (size_t from = 0; from < utf8.size();) {
@@ -207,7 +207,7 @@ TEST(PastedLineEndsTest, AUtf8TextHandedOverInPiecesIsTheWholeConverted) {
                 stream.Append(std::string_view(utf8).substr(from, length));
                 from += length;
             }
-            ASSERT_EQ(::testing::PrintToString(*whole), ::testing::PrintToString(stream.Finish()))
+            ASSERT_EQ(::testing::PrintToString(whole.value()), ::testing::PrintToString(stream.Finish().value()))
                 << "pieces of up to " << most << " from " << ::testing::PrintToString(utf8);
         }
     }
@@ -230,7 +230,7 @@ TEST(PastedLineEndsTest, AGrowingTextMovesAStepAtATimeAndStopsWhenTold) {
     Counting counting;
     PastedUtf8Stream stream(0, &counting);
     for (int k = 0; k < kPieces; ++k) stream.Append(piece);
-    const AnsiString text = stream.Finish().ansi;
+    const AnsiString text = stream.Finish().value().ansi;
     EXPECT_EQ(size_t{kPieces} * piece.size(), text.size());
     EXPECT_EQ(std::string::npos, text.find_first_not_of('x'));
     // The moves copy more than 8 MB between them.
@@ -241,6 +241,7 @@ TEST(PastedLineEndsTest, AGrowingTextMovesAStepAtATimeAndStopsWhenTold) {
     PastedUtf8Stream stopped(0, &stopping);
     for (int k = 0; k < kPieces; ++k) stopped.Append(piece);
     EXPECT_EQ(3, stopping.steps) << "nothing is taken after the stop";
+    EXPECT_TRUE(stopped.Finish().IsStopped());
 }
 
 // The grid takes an LF-ended text from another program as lines, not as one
@@ -359,7 +360,8 @@ TEST_F(GridTest, StoppedPasteChangesNothing) {
         form.Paste1Click();
 
         ExpectSameState(before, State());
-        EXPECT_EQ(platform.progressSteps.size(), 2u);
+        // Nothing more is done once the user has stopped it.
+        EXPECT_EQ(platform.progressSteps.size(), static_cast<size_t>(stopAt) + 1);
     }
 }
 

@@ -23,16 +23,17 @@ namespace {
 // A reader that hands over `pieces` one at a time, a step of its progress
 // each, as the X server's owner of a text does; it answers `end` once all
 // have come.
-PieceReader ReaderOf(std::vector<std::string> pieces, PiecesRead end = PiecesRead::Read) {
+PieceReader ReaderOf(std::vector<std::string> pieces, PiecesRead end = PiecesRead::Done(true)) {
     return [pieces = std::move(pieces), end](Progress& progress, const std::function<void(size_t)>& expect,
                                              const std::function<void(std::string_view)>& piece) {
-        if (end == PiecesRead::NotRead || end == PiecesRead::None) return end;
+        // No text, or none to be read this way: nothing comes.
+        if (end.FailedFor(PiecesFailure::NotThisWay) || (end.IsDone() && !end.value())) return end;
         size_t bytes = 0;
         for (const std::string& p : pieces) bytes += p.size();
         expect(bytes);
         for (size_t i = 0; i < pieces.size(); ++i) {
             if (!progress.Step(static_cast<long long>(i), static_cast<long long>(pieces.size())))
-                return PiecesRead::Stopped;
+                return PiecesRead::Stopped();
             piece(pieces[i]);
         }
         return end;
@@ -76,10 +77,10 @@ TEST_F(EditorPasteTest, ABlockGoesIntoTheGridAsTheMenusPastePutsIt) {
         const FormState byEditor = State();
 
         SetUp();
-        const std::optional<CellText> text = PastedTextOf(std::string_view(utf8), *platform.BeginProgress("read"));
-        ASSERT_TRUE(text);
-        platform.clipboard = text->ansi;
-        platform.clipboardOwn = text->own;
+        const WorkResult<CellText> text = PastedTextOf(std::string_view(utf8), *platform.BeginProgress("read"));
+        ASSERT_TRUE(text.IsDone());
+        platform.clipboard = text.value().ansi;
+        platform.clipboardOwn = text.value().own;
         form.Paste1Click();
         FormState byMenu = State();
         byMenu.clipboard = byEditor.clipboard;
@@ -115,10 +116,10 @@ TEST(PastedBlockTest, Utf16UnitsConvertAsTheToolkitsUtf8Would) {
               "a?b");
     const std::u16string cut = std::u16string((1 << 20) - 1, u'a') + u"\U0001F600\r\n";
     FakePlatform platform;
-    const std::optional<CellText> pieces = PastedTextOf(std::u16string_view(cut), *platform.BeginProgress("p"));
-    ASSERT_TRUE(pieces);
-    EXPECT_EQ(pieces->own, std::string((1 << 20) - 1, 'a') + "\xF0\x9F\x98\x80\r\n");
-    EXPECT_EQ(*pieces, PastedTextOf(std::u16string_view(cut)));
+    const WorkResult<CellText> pieces = PastedTextOf(std::u16string_view(cut), *platform.BeginProgress("p"));
+    ASSERT_TRUE(pieces.IsDone());
+    EXPECT_EQ(pieces.value().own, std::string((1 << 20) - 1, 'a') + "\xF0\x9F\x98\x80\r\n");
+    EXPECT_EQ(pieces.value(), PastedTextOf(std::u16string_view(cut)));
     EXPECT_EQ(platform.progressSteps.size(), 2u);
 }
 
@@ -127,22 +128,22 @@ TEST(PastedBlockTest, Utf16UnitsConvertAsTheToolkitsUtf8Would) {
 // text the code page cannot give back keeps its own, all three parts.
 TEST_F(EditorPasteTest, ALongTextIsConvertedUnderTheBoxBetweenTheEditorsText) {
     const std::string middle = std::string((5 << 20) / 2, 'x') + "日本";
-    const std::optional<CellText> exact = form.LongEditorPaste("前", middle, "後");
-    ASSERT_TRUE(exact);
-    EXPECT_EQ(exact->ansi, Ansi("前") + Utf8ToAnsi(middle) + Ansi("後"));
-    EXPECT_FALSE(exact->HasOwnText());
+    const WorkResult<CellText> exact = form.LongEditorPaste("前", middle, "後");
+    ASSERT_TRUE(exact.IsDone());
+    EXPECT_EQ(exact.value().ansi, Ansi("前") + Utf8ToAnsi(middle) + Ansi("後"));
+    EXPECT_FALSE(exact.value().HasOwnText());
     EXPECT_EQ(platform.progressCaptions, std::vector<AnsiString>{Ansi(texts::Pasting)});
     EXPECT_EQ(platform.progressSteps.size(), 3u);
     EXPECT_EQ(platform.openProgressBoxes, 0);
 
     for (const auto& [before, after] : {std::pair{"\xF0\x9F\x98\x80", ""}, std::pair{"", "¥"}}) {
-        const std::optional<CellText> own = form.LongEditorPaste(before, middle, after);
-        ASSERT_TRUE(own);
-        EXPECT_EQ(own->own, before + middle + after);
+        const WorkResult<CellText> own = form.LongEditorPaste(before, middle, after);
+        ASSERT_TRUE(own.IsDone());
+        EXPECT_EQ(own.value().own, before + middle + after);
     }
     // Stopped, the editor gets nothing.
     platform.stopAtStep = static_cast<long>(platform.progressSteps.size()) + 1;
-    EXPECT_FALSE(form.LongEditorPaste("", middle, ""));
+    EXPECT_TRUE(form.LongEditorPaste("", middle, "").IsStopped());
 }
 
 // Another program's text that turns out to be a block part way: the bytes
@@ -150,10 +151,8 @@ TEST_F(EditorPasteTest, ALongTextIsConvertedUnderTheBoxBetweenTheEditorsText) {
 // whole text is pasted into the grid once it has all come, a CR LF cut
 // between two pieces included.
 TEST_F(EditorPasteTest, AForeignTextThatBecomesABlockPartWayIsPastedIntoTheGrid) {
-    const ForeignPaste pasted = form.PasteForeignText(ReaderOf({"東", "京\t", "a\r", "\nb"}));
-    EXPECT_TRUE(pasted.read);
-    EXPECT_TRUE(pasted.done);
-    EXPECT_EQ(pasted.utf8, "");
+    // Done, with no bytes left for the editor.
+    EXPECT_EQ(form.PasteForeignText(ReaderOf({"東", "京\t", "a\r", "\nb"})), ForeignPaste::Done());
     EXPECT_EQ(form.StringGrid1.Cell(1, 2), Ansi("東京"));
     EXPECT_EQ(form.StringGrid1.Cell(2, 2), "a");
     EXPECT_EQ(form.StringGrid1.Cell(1, 3), "b");
@@ -169,26 +168,24 @@ TEST_F(EditorPasteTest, AForeignTextThatIsNoBlockComesBackForTheEditor) {
         const char* name;
         std::vector<std::string> pieces;
         PiecesRead end;
-        bool read, done;
-        std::string utf8;
+        ForeignPaste pasted;
     };
+    const PiecesRead ownerStopped = PiecesRead::Failed(PiecesFailure::OwnerStopped);
     const Case cases[] = {
-        {"NoBlock", {"東", "京 ", "x"}, PiecesRead::Read, true, false, "東京 x"},
-        {"NoText", {}, PiecesRead::None, true, false, ""},
-        {"NotReadThisWay", {"a\tb"}, PiecesRead::NotRead, false, false, ""},
-        {"OwnerFailedInABlock", {"a\t", "b"}, PiecesRead::Failed, true, true, ""},
-        {"OwnerFailedInNoBlock", {"a", "b"}, PiecesRead::Failed, true, true, ""},
+        {"NoBlock", {"東", "京 ", "x"}, PiecesRead::Done(true), ForeignPaste::Done("東京 x")},
+        {"NoText", {}, PiecesRead::Done(false), ForeignPaste::Done("")},
+        {"NotReadThisWay",
+         {"a\tb"},
+         PiecesRead::Failed(PiecesFailure::NotThisWay),
+         ForeignPaste::Failed(PiecesFailure::NotThisWay)},
+        {"OwnerFailedInABlock", {"a\t", "b"}, ownerStopped, ForeignPaste::Failed(PiecesFailure::OwnerStopped)},
+        {"OwnerFailedInNoBlock", {"a", "b"}, ownerStopped, ForeignPaste::Failed(PiecesFailure::OwnerStopped)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
         const FormState before = State();
-        const ForeignPaste pasted = form.PasteForeignText(ReaderOf(c.pieces, c.end));
-        EXPECT_EQ(pasted.read, c.read);
-        EXPECT_EQ(pasted.done, c.done);
-        if (!c.done) {
-            EXPECT_EQ(pasted.utf8, c.utf8);
-        }
+        EXPECT_EQ(form.PasteForeignText(ReaderOf(c.pieces, c.end)), c.pasted);
         ExpectSameState(before, State());
         EXPECT_EQ(platform.openProgressBoxes, 0);
     }
@@ -207,7 +204,12 @@ TEST_F(EditorPasteTest, AStopAtEachStepLeavesTheGridAsItWas) {
     const std::pair<const char*, std::function<void(TForm1&)>> pastes[] = {
         {"Utf16Block", [&](TForm1& f) { f.PasteEditorBlock(std::u16string_view(units)); }},
         {"Utf8Block", [&](TForm1& f) { f.PasteEditorBlock(std::string_view(block)); }},
-        {"ForeignBlock", [&](TForm1& f) { EXPECT_TRUE(f.PasteForeignText(ReaderOf(pieces)).done); }},
+        {"ForeignBlock",
+         [&](TForm1& f) {
+             const ForeignPaste pasted = f.PasteForeignText(ReaderOf(pieces));
+             // Nothing comes back for the editor.
+             EXPECT_FALSE(pasted.IsDone() && pasted.value());
+         }},
     };
     for (const auto& [name, paste] : pastes) {
         SCOPED_TRACE(name);

@@ -1082,11 +1082,10 @@ struct EditorPaste : Step {
                         from = cut;
                     }
                     piece(std::string_view(text).substr(from));
-                    return PiecesRead::Read;
+                    return PiecesRead::Done(true);
                 });
-            RC_ASSERT(pasted.read);
-            RC_ASSERT(pasted.done == IsBlock());
-            if (!IsBlock()) RC_ASSERT(pasted.utf8 == text);
+            // A block goes into the grid; any other text back to the editor.
+            RC_ASSERT(pasted == (IsBlock() ? ForeignPaste::Done() : ForeignPaste::Done(text)));
         }
     }
     void show(std::ostream& os) const override {

@@ -139,7 +139,7 @@ TEST_F(HostileInputTest, OneLineOf200MegabytesIsRefusedWithoutReadingItWhole) {
     const FormState before = Snapshot(form);
 
     std::optional<std::uint64_t> bytesRead;
-    EXPECT_EQ(LoadCounting(path, 1, bytesRead), LoadResult::Refused);
+    EXPECT_EQ(LoadCounting(path, 1, bytesRead), LoadResult::Failed(LoadFailure::Refused));
 
     EXPECT_EQ(platform.messages, std::vector<std::string>{Ansi(TooLarge)});
     EXPECT_EQ(Snapshot(form), before);
@@ -162,7 +162,7 @@ TEST_F(HostileInputTest, TenMillionShortLinesLoadTheFirstThirtyAndReadNoFurther)
     file.Close();
 
     std::optional<std::uint64_t> bytesRead;
-    ASSERT_EQ(LoadCounting(path, 1, bytesRead), LoadResult::Read);
+    ASSERT_EQ(LoadCounting(path, 1, bytesRead), LoadResult::Done());
 
     EXPECT_EQ(platform.messages, std::vector<std::string>{Ansi(RowLimit)});
     EXPECT_EQ(form.DataRows, GridRows);
@@ -202,13 +202,13 @@ TEST_P(NulBytesTest, LoadsAsEmptyFieldsOrIsRefused) {
     const LoadResult result = LoadCounting(path, 1, bytesRead);
 
     if (c.refused) {
-        EXPECT_EQ(result, LoadResult::Refused);
+        EXPECT_EQ(result, LoadResult::Failed(LoadFailure::Refused));
         EXPECT_EQ(platform.messages, std::vector<std::string>{Ansi(TooLarge)});
         EXPECT_EQ(Snapshot(form), before);
         ExpectReadAtMost(bytesRead, LoadByteLimit + MiB);
         return;
     }
-    EXPECT_EQ(result, LoadResult::Read);
+    EXPECT_EQ(result, LoadResult::Done());
     // A NUL ends the line's text: every line is one empty field.
     EXPECT_EQ(form.DataRows, c.rows);
     EXPECT_EQ(form.DataCols, 1);
@@ -256,7 +256,7 @@ TEST_F(HostileInputTest, BinaryFileLoadsWithinTheLimitsAndLosesNothingBeforeTheL
         SCOPED_TRACE(utf8 ? "read as UTF-8" : "read as ANSI");
         platform.messages.clear();
         ASSERT_EQ(form.LoadCsv(dir / "random.bin", utf8 == 1 ? FileEncoding::Utf8 : FileEncoding::ShiftJis),
-                  LoadResult::Read);
+                  LoadResult::Done());
         ExpectExtentInvariants();
         // An LF comes every 256 bytes or so: the grid fills.
         EXPECT_EQ(form.DataRows, GridRows);

@@ -68,7 +68,7 @@ TEST_F(LoadCsvTest, Utf8FileWithMarkQuotesAndJapaneseFillsTheGrid) {
         "2,,\"a,b\r\n",
         1);
 
-    EXPECT_EQ(result, LoadResult::Read);
+    EXPECT_EQ(result, LoadResult::Done());
     EXPECT_TRUE(platform.messages.empty());
     EXPECT_EQ(form.BomFlag, 1);
     EXPECT_FALSE(form.CheckBox3.Checked);
@@ -93,7 +93,7 @@ TEST_F(LoadCsvTest, ResetsTargetCellAndClipboardsAndTakesFocus) {
         form.CurRow = 7;
         form.StringGrid1.TakeFocusRequest();
 
-        ASSERT_EQ(Load("x\r\n", 1), LoadResult::Read);
+        ASSERT_EQ(Load("x\r\n", 1), LoadResult::Done());
 
         EXPECT_EQ(form.StringGrid1.Col(), 0);
         EXPECT_EQ(form.StringGrid1.Row(), fixedRows);
@@ -117,7 +117,7 @@ TEST_F(LoadCsvTest, WidthsComeFromTheFilesBytesOfTheFirstTwoRows) {
                    "bbbbbbbbbbbbbbb\r\n" +
                        std::string(40, 'c') + "\r\n",
                    1),
-              LoadResult::Read);
+              LoadResult::Done());
     EXPECT_EQ(form.StringGrid1.ColWidth(0), 6 * 15 + 12);
     // Measured in UTF-8 bytes (18) before the conversion to Shift-JIS (12).
     EXPECT_EQ(form.StringGrid1.ColWidth(1), 6 * 18 + 12);
@@ -128,8 +128,8 @@ TEST_F(LoadCsvTest, MissingPathReturnsNineSilentlyAndChangesNothing) {
     FillWithEarlierWork(form);
     form.CheckBox3.Checked = false;
     const FormState before = Snapshot(form);
-    EXPECT_EQ(form.LoadCsv(dir / "nothing-here.csv", FileEncoding::Utf8), LoadResult::Missing);
-    EXPECT_EQ(form.LoadCsv(dir / "no-folder/x.csv", FileEncoding::Utf8), LoadResult::Missing);
+    EXPECT_EQ(form.LoadCsv(dir / "nothing-here.csv", FileEncoding::Utf8), LoadResult::Failed(LoadFailure::Missing));
+    EXPECT_EQ(form.LoadCsv(dir / "no-folder/x.csv", FileEncoding::Utf8), LoadResult::Failed(LoadFailure::Missing));
     EXPECT_TRUE(platform.messages.empty());
     EXPECT_EQ(Snapshot(form), before);
 }
@@ -242,7 +242,7 @@ TEST_P(LoadCsvCaseTest, ReadsAsSpecified) {
     FillWithEarlierWork(form);
     form.CheckBox3.Checked = c.bomlessBefore;
 
-    ASSERT_EQ(Load(c.bytes, c.utf8), LoadResult::Read);
+    ASSERT_EQ(Load(c.bytes, c.utf8), LoadResult::Done());
 
     ExpectCells(c.rows);
     EXPECT_EQ(form.DataCols, c.dataCols);
@@ -268,7 +268,7 @@ TEST_F(LoadCsvTest, LongLineStaysOneRowWithItsFieldsWhole) {
     const std::string longField(12000, 'x');
     const std::string line = "a," + longField + "," + std::string(9000, 'y');
     ASSERT_GT(line.size(), 9999u);
-    ASSERT_EQ(Load(line + "\r\nnext\r\n", 0), LoadResult::Read);
+    ASSERT_EQ(Load(line + "\r\nnext\r\n", 0), LoadResult::Done());
     ExpectCells({{"a", longField, std::string(9000, 'y')}, {"next"}});
     EXPECT_EQ(form.DataRows, 2);
     EXPECT_EQ(form.DataCols, 3);
@@ -282,7 +282,7 @@ TEST_F(LoadCsvTest, LinesBeyondTheByteLimitAreRefusedAndNothingChanges) {
     const std::string tooLong = "\xEF\xBB\xBF" + std::string(LoadByteLimit - 3, 'z') + "\n";
     ASSERT_EQ(tooLong.size(), LoadByteLimit + 1);
 
-    EXPECT_EQ(Load(tooLong, 1), LoadResult::Refused);
+    EXPECT_EQ(Load(tooLong, 1), LoadResult::Failed(LoadFailure::Refused));
 
     EXPECT_EQ(platform.messages, std::vector<std::string>{Ansi(texts::TooLargeToLoad)});
     EXPECT_EQ(Snapshot(form), before);
@@ -291,7 +291,7 @@ TEST_F(LoadCsvTest, LinesBeyondTheByteLimitAreRefusedAndNothingChanges) {
 TEST_F(LoadCsvTest, LinesFillingTheByteLimitExactlyAreRead) {
     form.CheckBox3.Checked = true;
     const std::string rest(LoadByteLimit - 4, 'q');
-    ASSERT_EQ(Load("a\r\n" + rest + "\n", 0), LoadResult::Read);
+    ASSERT_EQ(Load("a\r\n" + rest + "\n", 0), LoadResult::Done());
     EXPECT_EQ(form.DataRows, 2);
     EXPECT_TRUE(form.StringGrid1.Cell(0, 1) == rest);
     EXPECT_TRUE(platform.messages.empty());
@@ -302,7 +302,7 @@ TEST_F(LoadCsvTest, TenMillionShortLinesLoadTheFirstThirty) {
     std::string bytes;
     bytes.reserve(20'000'000);
     for (int i = 0; i < 10'000'000; ++i) bytes += "7\n";
-    ASSERT_EQ(Load(bytes, 1), LoadResult::Read);
+    ASSERT_EQ(Load(bytes, 1), LoadResult::Done());
     EXPECT_EQ(form.DataRows, 30);
     EXPECT_EQ(form.StringGrid1.Cell(0, 29), "7");
     EXPECT_EQ(platform.messages, std::vector<std::string>{Ansi(RowLimit)});
@@ -321,7 +321,7 @@ TEST_F(LoadCsvTest, PathThatExistsButCannotBeReadIsReportedAndChangesNothing) {
         FillWithEarlierWork(form);
         const FormState before = Snapshot(form);
         platform.messages.clear();
-        EXPECT_EQ(form.LoadCsv(path, FileEncoding::Utf8), LoadResult::Refused) << path;
+        EXPECT_EQ(form.LoadCsv(path, FileEncoding::Utf8), LoadResult::Failed(LoadFailure::Refused)) << path;
         EXPECT_EQ(platform.messages, std::vector<std::string>{Ansi(texts::CannotRead)}) << path;
         EXPECT_EQ(Snapshot(form), before) << path;
     }
@@ -333,7 +333,7 @@ TEST_F(LoadCsvTest, CellsTheCodePageCannotHoldKeepTheFilesTextAndAreNoLoss) {
     const std::string bytes =
         "ok,\xFF"
         "x\r\n\xF0\x9F\x98\x80,fine\r\n";
-    ASSERT_EQ(Load(bytes, 1), LoadResult::Read);
+    ASSERT_EQ(Load(bytes, 1), LoadResult::Done());
     ExpectCells({{"ok", "?x"}, {"?", "fine"}});
     EXPECT_EQ(form.StringGrid1.OwnText(1, 0), "\xFFx");
     EXPECT_EQ(form.StringGrid1.OwnText(0, 1), "\xF0\x9F\x98\x80");
@@ -343,7 +343,7 @@ TEST_F(LoadCsvTest, CellsTheCodePageCannotHoldKeepTheFilesTextAndAreNoLoss) {
 
     // Read as ANSI nothing is converted, so nothing is said.
     platform.messages.clear();
-    ASSERT_EQ(Load(bytes, 0), LoadResult::Read);
+    ASSERT_EQ(Load(bytes, 0), LoadResult::Done());
     EXPECT_EQ(form.StringGrid1.Cell(1, 0), "\xFFx");
     EXPECT_TRUE(platform.messages.empty());
 }

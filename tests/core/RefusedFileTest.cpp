@@ -130,7 +130,7 @@ TEST_P(RefusedFileTest, FixedFaultReturnsAtOnceWithTheMessageAndNothingBecomesCu
     // Earlier work that a later overwrite save would write.
     WriteBytes(dir / "earlier.csv", "earlier,work\r\n");
     form.CheckBox3.Checked = true;
-    ASSERT_EQ(form.LoadCsv(dir / "earlier.csv", FileEncoding::Utf8), LoadResult::Read);
+    ASSERT_EQ(form.LoadCsv(dir / "earlier.csv", FileEncoding::Utf8), LoadResult::Done());
     form.FileName = dir / "earlier.csv";
     form.Caption = OpenCaption(form.FileName);
     const FormState before = Snapshot(form);
@@ -187,7 +187,7 @@ TEST(RefusedDeviceTest, DevicesAreRefusedWithoutReading) {
         FillWithEarlierWork(form);
         const FormState before = Snapshot(form);
         AlarmGuard guard(10);
-        EXPECT_EQ(form.LoadCsv(device, FileEncoding::Utf8), LoadResult::Refused) << device;
+        EXPECT_EQ(form.LoadCsv(device, FileEncoding::Utf8), LoadResult::Failed(LoadFailure::Refused)) << device;
         EXPECT_EQ(platform.messages, std::vector<std::string>{Ansi(Unreadable)}) << device;
         EXPECT_EQ(Snapshot(form), before) << device;
     }

@@ -489,7 +489,7 @@ TEST_P(SaveCsvRoundTripTest, LoadThenOverwriteGivesTheSameBytes) {
     WriteBytes(target, original);
     form.CheckBox2.Checked = c.utf8;
     MakeCurrentFile(form, target);
-    ASSERT_EQ(form.LoadCsv(target, c.utf8 ? FileEncoding::Utf8 : FileEncoding::ShiftJis), LoadResult::Read);
+    ASSERT_EQ(form.LoadCsv(target, c.utf8 ? FileEncoding::Utf8 : FileEncoding::ShiftJis), LoadResult::Done());
     ASSERT_EQ(form.DataRows, 4);
     ASSERT_EQ(form.DataCols, 3);
     platform.messages.clear();

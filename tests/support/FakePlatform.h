@@ -210,17 +210,18 @@ public:
         return std::make_unique<FakeProgress>(*this);
     }
     // Reading the text is one step of the paste's progress.
-    ClipboardContent ClipboardText(Progress& progress) override {
-        progress.Step(0, 1);
-        if (!clipboard) return {std::nullopt, !clipboardOwnerFails};
-        return {CellText(*clipboard, clipboardOwn), !clipboardOwnerFails};
+    ClipboardRead ClipboardText(Progress& progress) override {
+        if (!progress.Step(0, 1)) return ClipboardRead::Stopped();
+        if (clipboardOwnerFails) return ClipboardRead::Failed();
+        if (!clipboard) return ClipboardRead::Done();
+        return ClipboardRead::Done(CellText(*clipboard, clipboardOwn));
     }
     // Converting the text is one step of the copy's progress.
-    bool SetClipboardText(const CellText& text, Progress& progress) override {
-        if (!progress.Step(0, 1)) return false;
+    WorkResult<> SetClipboardText(const CellText& text, Progress& progress) override {
+        if (!progress.Step(0, 1)) return WorkResult<>::Stopped();
         clipboard = text.ansi;
         clipboardOwn = text.own;
-        return true;
+        return WorkResult<>::Done();
     }
     void BringToFront() override { ++broughtToFront; }
     void CloseMainWindow() override { ++closeRequests; }

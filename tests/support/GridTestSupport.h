@@ -10,6 +10,7 @@
 
 #include "FakePlatform.h"
 #include "FormState.h"
+#include "WorkResultPrint.h"
 #include "app/Form1.h"
 #include "base/UserTexts.h"
 

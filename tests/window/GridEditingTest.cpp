@@ -657,13 +657,13 @@ private slots:
             text += std::rand() % 4 ? part : part.repeated(1 + std::rand() % 300000);
         }
         Counting progress;
-        const std::optional<CellText> pieces = PastedText(text, progress);
-        QVERIFY(pieces.has_value());
+        const WorkResult<CellText> pieces = PastedText(text, progress);
+        QVERIFY(pieces.IsDone());
         QVERIFY(progress.steps >= 5);
-        QVERIFY(*pieces == PastedText(text));
+        QVERIFY(pieces.value() == PastedText(text));
         Counting stopping;
         stopping.stopAt = 2;
-        QVERIFY(!PastedText(text, stopping).has_value());
+        QVERIFY(PastedText(text, stopping).IsStopped());
     }
 
     // A clipboard that offers the text's UTF-8 bytes is pasted from them, a
