@@ -140,6 +140,8 @@ extern const char* const DropStripName;
 // there cannot be taken.
 extern const char* const BusyDropRefused;
 extern const char* const GridName;
+// The program's name and its version written short (1.3.2 as 1.32), made
+// from the project's version.
 extern const char* const VersionLabel;
 extern const char* const UnexpectedError;
 
