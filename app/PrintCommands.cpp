@@ -33,9 +33,13 @@ void TForm1::Print1Click() {
     if (!platform().RunPrinterSetupDialog(PrintOutputFile(FileName, platform(), ExeDir))) return;
     // A big grid takes seconds to wrap and print: the user sees how far it
     // is and may stop it, and a stopped job prints nothing.
-    const std::unique_ptr<Progress> progress = platform().BeginProgress(Ansi(texts::Printing));
+    std::unique_ptr<Progress> progress = platform().BeginProgress(Ansi(texts::Printing));
     TMemo before = Memo3;
     if (!BuildPrintText(Ansi(texts::PrintHeading), progress.get()).IsDone()) return;
-    if (!PrintPages(platform().CurrentPrinter(), Memo3.Lines, Caption, progress.get()).IsDone())
-        Memo3 = std::move(before);
+    const PrintResult printed = PrintPages(platform().CurrentPrinter(), Memo3.Lines, Caption, progress.get());
+    if (printed.IsStopped()) Memo3 = std::move(before);
+    // The box is gone before the message.
+    progress.reset();
+    if (printed.FailedFor(PrintFault::CannotStart)) ShowMessage(Ansi(texts::CannotStartPrint));
+    if (printed.FailedFor(PrintFault::CannotEnd)) ShowMessage(Ansi(texts::CannotEndPrint));
 }

@@ -24,9 +24,12 @@ public:
     virtual void TextOut(int x, int y, const AnsiString& text) = 0;
     // The job's name in the print queue.
     virtual void SetTitle(const std::string& utf8Title) = 0;
-    virtual void BeginDoc() = 0;
+    // False when the job cannot be started: nothing is printed.
+    virtual bool BeginDoc() = 0;
     virtual void NewPage() = 0;
-    virtual void EndDoc() = 0;
+    // False when the job could not be finished: what it printed is not
+    // where it was to go.
+    virtual bool EndDoc() = 0;
     // Ends a job that was stopped half-way, so that none of it is printed.
     virtual void AbortDoc() = 0;
 };

@@ -20,20 +20,20 @@ PathString PrintOutputFile(const PathString& fileName, Platform& platform, const
            std::filesystem::path(name).replace_extension(".pdf").string();
 }
 
-WorkResult<> PrintPages(Printer& printer, const std::vector<AnsiString>& lines, const std::string& title,
-                        Progress* progress) {
+PrintResult PrintPages(Printer& printer, const std::vector<AnsiString>& lines, const std::string& title,
+                       Progress* progress) {
     const int lineHeight = printer.TextHeight("W");
     // A page lower than one line holds no line at all.
     const int linesPerPage = lineHeight > 0 ? printer.PageHeight() / lineHeight : 0;
     printer.SetTitle(title);
-    printer.BeginDoc();
+    if (!printer.BeginDoc()) return PrintResult::Failed(PrintFault::CannotStart);
 
     const int n = static_cast<int>(lines.size());
     const long long pages = linesPerPage > 0 ? (n + linesPerPage - 1) / linesPerPage : 1;
     for (int first = 0, page = 0;; first += linesPerPage, ++page) {
         if (progress && !progress->Step(page, pages)) {
             printer.AbortDoc();
-            return WorkResult<>::Stopped();
+            return PrintResult::Stopped();
         }
         if (first > 0) printer.NewPage();
         for (int k = 0; k < linesPerPage && first + k < n; ++k) {
@@ -44,6 +44,6 @@ WorkResult<> PrintPages(Printer& printer, const std::vector<AnsiString>& lines, 
         // the job ends after its first, empty page.
         if (linesPerPage <= 0 || n <= first + linesPerPage) break;
     }
-    printer.EndDoc();
-    return WorkResult<>::Done();
+    if (!printer.EndDoc()) return PrintResult::Failed(PrintFault::CannotEnd);
+    return PrintResult::Done();
 }

@@ -14,5 +14,10 @@ PathString PrintOutputFile(const PathString& fileName, Platform& platform, const
 // Prints the print buffer's lines as one job titled `title`, as many lines
 // to a page as the page's height holds, each after the left margin. Each
 // page is a step of `progress`; a stop ends the job with nothing printed.
-WorkResult<> PrintPages(Printer& printer, const std::vector<AnsiString>& lines, const std::string& title,
-                        Progress* progress);
+enum class PrintFault {
+    CannotStart,  // the printer would not start the job
+    CannotEnd,    // the job could not be finished
+};
+using PrintResult = WorkResult<Nothing, PrintFault>;
+PrintResult PrintPages(Printer& printer, const std::vector<AnsiString>& lines, const std::string& title,
+                       Progress* progress);

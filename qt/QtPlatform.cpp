@@ -120,7 +120,7 @@ void QtPrinter::TextOut(int x, int y, const AnsiString& text) {
 
 void QtPrinter::SetTitle(const std::string& utf8Title) { printer_.setDocName(QString::fromStdString(utf8Title)); }
 
-void QtPrinter::BeginDoc() {
+bool QtPrinter::BeginDoc() {
     // A job that an error cut short is closed before the next one starts.
     if (painter_.isActive()) painter_.end();
     EndSpooling();
@@ -139,21 +139,22 @@ void QtPrinter::BeginDoc() {
     }
     if (!painter_.begin(&printer_)) {
         EndSpooling();
-        throw std::runtime_error(texts::CannotStartPrint);
+        return false;
     }
     painter_.setFont(font_);
+    return true;
 }
 
 void QtPrinter::NewPage() { printer_.newPage(); }
 
-void QtPrinter::EndDoc() {
+bool QtPrinter::EndDoc() {
     if (painter_.isActive()) painter_.end();
-    if (spoolFile_.isEmpty()) return;
+    if (spoolFile_.isEmpty()) return true;
     const QByteArray from = QFile::encodeName(spoolFile_), to = QFile::encodeName(outputFile_);
     const bool placed = std::rename(from.constData(), to.constData()) == 0;
     if (!placed) QFile::remove(spoolFile_);
     EndSpooling();
-    if (!placed) throw std::runtime_error(texts::CannotEndPrint);
+    return placed;
 }
 
 void QtPrinter::AbortDoc() {

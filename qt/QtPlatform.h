@@ -26,9 +26,9 @@ public:
     int TextHeight(const AnsiString& text) override;
     void TextOut(int x, int y, const AnsiString& text) override;
     void SetTitle(const std::string& utf8Title) override;
-    void BeginDoc() override;
+    bool BeginDoc() override;
     void NewPage() override;
-    void EndDoc() override;
+    bool EndDoc() override;
     void AbortDoc() override;
 
 private:

@@ -93,6 +93,36 @@ TEST_F(PrintJobTest, CancelledSetupPrintsNothingAndSaysNothing) {
     EXPECT_EQ(form.Memo3.Lines, note);
 }
 
+// A printer that will not start the job, or a job that cannot be finished
+// (a PDF that cannot take its name): the user is told which, once the box
+// is gone, and a job that never started is not ended.
+TEST_F(PrintJobTest, APrinterThatFailsIsSaidToHaveFailed) {
+    struct Case {
+        const char* name;
+        bool beginFails, endFails;
+        const char* message;
+        std::vector<std::string> kinds;
+    };
+    const Case cases[] = {
+        {"CannotStart", true, false, texts::CannotStartPrint, {"Title", "BeginDoc"}},
+        {"CannotEnd", false, true, texts::CannotEndPrint, {"Title", "BeginDoc", "EndDoc"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform.messages.clear();
+        platform.printer.calls.clear();
+        platform.printer.beginFails = c.beginFails;
+        platform.printer.endFails = c.endFails;
+        FillRows(1);
+
+        form.Print1Click();
+
+        EXPECT_EQ(Kinds(), c.kinds);
+        EXPECT_EQ(platform.messages, std::vector<AnsiString>{Ansi(c.message)});
+        EXPECT_EQ(platform.openProgressBoxes, 0);
+    }
+}
+
 TEST_F(PrintJobTest, OneDataRowPrintsThreeLines) {
     form.StringGrid1.SetCell(0, 0, "a");
     form.StringGrid1.SetCell(1, 0, "b");

@@ -49,6 +49,8 @@ public:
     int pageWidth = 767;
     int pageHeight = 1097;
     int lineHeight = 17;
+    // The job cannot be started, or cannot be finished.
+    bool beginFails = false, endFails = false;
     std::vector<Call> calls;
 
     int PageWidth() override { return pageWidth; }
@@ -56,9 +58,15 @@ public:
     int TextHeight(const AnsiString&) override { return lineHeight; }
     void TextOut(int x, int y, const AnsiString& text) override { calls.push_back({"TextOut", x, y, text}); }
     void SetTitle(const std::string& title) override { calls.push_back({"Title", 0, 0, title}); }
-    void BeginDoc() override { calls.push_back({"BeginDoc", 0, 0, {}}); }
+    bool BeginDoc() override {
+        calls.push_back({"BeginDoc", 0, 0, {}});
+        return !beginFails;
+    }
     void NewPage() override { calls.push_back({"NewPage", 0, 0, {}}); }
-    void EndDoc() override { calls.push_back({"EndDoc", 0, 0, {}}); }
+    bool EndDoc() override {
+        calls.push_back({"EndDoc", 0, 0, {}});
+        return !endFails;
+    }
     void AbortDoc() override { calls.push_back({"AbortDoc", 0, 0, {}}); }
 
     // Number of pages the recorded job printed.
