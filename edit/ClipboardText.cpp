@@ -120,17 +120,14 @@ void CrLfText::Append(std::string_view piece) {
     if (!piece.empty()) afterCr_ = piece.back() == '\r';
 }
 
-WorkResult<> CrLfText::MakeRoom(size_t bytes, Progress& progress) {
+WorkResult<> CrLfText::MakeRoom(size_t bytes, const std::function<bool()>& goOn) {
     if (text_.capacity() - text_.size() >= bytes) return WorkResult<>::Done();
     AnsiString moved;
     // Twice the room, so that all the moves of a growing text copy no more
     // than it holds at the end.
     moved.reserve(std::max(2 * text_.capacity(), text_.size() + bytes));
     for (size_t from = 0; from < text_.size(); from += StepBytes) {
-        // How much of the text there is to move is not how much of the
-        // work is done: the bar stays where it is.
-        const auto at = static_cast<long long>(from);
-        if (!progress.Step(at, at + 1)) return WorkResult<>::Stopped();
+        if (!goOn()) return WorkResult<>::Stopped();
         moved.append(text_, from, StepBytes);
     }
     text_ = std::move(moved);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -67,9 +68,9 @@ public:
     explicit CrLfText(size_t mostBytes) { text_.reserve(mostBytes); }
     void Append(std::string_view piece);
     // Room for `bytes` more. When the text must move to a larger place, it
-    // is copied over a megabyte at a time, each a step of `progress`, so
+    // is copied over a megabyte at a time, `goOn` asked before each, so
     // that a text of unknown size never holds the window while it moves.
-    WorkResult<> MakeRoom(size_t bytes, Progress& progress);
+    WorkResult<> MakeRoom(size_t bytes, const std::function<bool()>& goOn);
     AnsiString Take() { return std::move(text_); }
     std::string_view Text() const { return text_; }
     // A text that goes on from another's end: a CR that ended that one and

@@ -116,10 +116,11 @@ constexpr std::size_t kLookAhead = 3;
 // A character converts to no more bytes than it has in UTF-8, and a line
 // end to at most twice: reserved room that is never written takes no memory.
 PastedUtf8Stream::PastedUtf8Stream(std::size_t expectedBytes, Progress* progress)
-    : text_(2 * expectedBytes), progress_(progress) {}
+    : text_(2 * expectedBytes), progress_(progress), expected_(expectedBytes) {}
 
 void PastedUtf8Stream::Append(std::string_view piece) {
     if (stopped_) return;
+    came_ += piece.size();
     pending_.append(piece);
     Convert(false);
 }
@@ -139,7 +140,13 @@ void PastedUtf8Stream::Convert(bool last) {
     bool replaced = false;
     const std::size_t next = AppendUtf8ToAnsi(pending_, 0, stop, converted_, &replaced);
     // Its line ends may come to twice its bytes.
-    if (progress_ && !text_.MakeRoom(2 * converted_.size(), *progress_).IsDone()) {
+    // Moving the text is no part of the work the bar shows: it stays where
+    // the bytes that came put it.
+    const auto goOn = [this] {
+        const auto came = static_cast<long long>(came_);
+        return progress_->Step(came, std::max(came, static_cast<long long>(expected_)));
+    };
+    if (progress_ && !text_.MakeRoom(2 * converted_.size(), goOn).IsDone()) {
         stopped_ = true;
         return;
     }

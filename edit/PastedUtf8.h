@@ -25,7 +25,7 @@ public:
     // The same for a long text, a piece at a time, each a step of
     // `progress`.
     WorkResult<> Append(std::string_view utf8, Progress& progress);
-    WorkResult<> MakeRoom(std::size_t bytes, Progress& progress) { return ansi_.MakeRoom(bytes, progress); }
+    WorkResult<> MakeRoom(std::size_t bytes, const std::function<bool()>& goOn) { return ansi_.MakeRoom(bytes, goOn); }
     CellText Take();
 
 private:
@@ -71,5 +71,7 @@ private:
     PastedTextMaker text_;
     AnsiString converted_;
     Progress* progress_;
+    // How many bytes were said to come, and how many came.
+    std::size_t expected_, came_ = 0;
     bool stopped_ = false;
 };

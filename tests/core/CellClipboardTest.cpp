@@ -219,8 +219,13 @@ TEST(PastedLineEndsTest, AUtf8TextHandedOverInPiecesIsTheWholeConverted) {
 TEST(PastedLineEndsTest, AGrowingTextMovesAStepAtATimeAndStopsWhenTold) {
     struct Counting : Progress {
         long long steps = 0, stopAt = -1;
-        bool Step(long long, long long) override {
+        long long came = 0;  // bytes appended so far
+        bool Step(long long done, long long total) override {
             ++steps;
+            // The bar shows how much of the text has come, not how much of
+            // it has moved.
+            EXPECT_EQ(done, came);
+            EXPECT_EQ(total, came);
             return stopAt < 0 || steps < stopAt;
         }
     };
@@ -229,7 +234,10 @@ TEST(PastedLineEndsTest, AGrowingTextMovesAStepAtATimeAndStopsWhenTold) {
 
     Counting counting;
     PastedUtf8Stream stream(0, &counting);
-    for (int k = 0; k < kPieces; ++k) stream.Append(piece);
+    for (int k = 0; k < kPieces; ++k) {
+        counting.came += static_cast<long long>(piece.size());
+        stream.Append(piece);
+    }
     const AnsiString text = stream.Finish().value().ansi;
     EXPECT_EQ(size_t{kPieces} * piece.size(), text.size());
     EXPECT_EQ(std::string::npos, text.find_first_not_of('x'));
@@ -239,7 +247,10 @@ TEST(PastedLineEndsTest, AGrowingTextMovesAStepAtATimeAndStopsWhenTold) {
     Counting stopping;
     stopping.stopAt = 3;
     PastedUtf8Stream stopped(0, &stopping);
-    for (int k = 0; k < kPieces; ++k) stopped.Append(piece);
+    for (int k = 0; k < kPieces; ++k) {
+        stopping.came += static_cast<long long>(piece.size());
+        stopped.Append(piece);
+    }
     EXPECT_EQ(3, stopping.steps) << "nothing is taken after the stop";
     EXPECT_TRUE(stopped.Finish().IsStopped());
 }
