@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cassert>
 #include <utility>
 
 // How long work that the user may stop ended.
@@ -26,6 +27,7 @@ public:
     // failed for the same cause; not for work that was done.
     template <typename OtherValue>
     static WorkResult EndedAs(const WorkResult<OtherValue, Cause>& other) {
+        assert(!other.IsDone());
         return {other.End(), {}, other.IsFailed() ? other.cause() : Cause{}};
     }
 
