@@ -162,6 +162,39 @@ TEST_F(KeptCopyTest, TheCopyTakesTheFilesAccessListNotTheFolders) {
     EXPECT_EQ(StatOf(copy).st_mode & 07777, 0600u);
 }
 
+// As WriteInPlaceFails, on a system that lets this user give a file neither
+// another owner nor another group: the copy keeps the group it was made with.
+class WriteInPlaceFailsAndNoGroupIsGiven : public WriteInPlaceFails {
+protected:
+    bool Allow(const std::string& call) override {
+        if (call == "owner") {
+            errno = EPERM;
+            return false;
+        }
+        return WriteInPlaceFails::Allow(call);
+    }
+};
+
+TEST_F(KeptCopyTest, ACopyThatCannotTakeTheFilesGroupGivesItsPeopleNothing) {
+    // The file's group may read it; the copy is made in this process's group,
+    // whose people may not read the file.
+    const gid_t filesGroup = getegid() + 4321;
+    ASSERT_EQ(chown(target.c_str(), static_cast<uid_t>(-1), filesGroup), 0);
+    ASSERT_EQ(chmod(target.c_str(), 0640), 0);
+    MakeCurrentFile(form, target);
+    WriteInPlaceFailsAndNoGroupIsGiven calls;
+    {
+        ScopedWriterCalls scoped(calls);
+        form.Save1Click();
+    }
+    const std::vector<PathString> copies = FindKeptCopies(target);
+    ASSERT_EQ(copies.size(), 1u);
+    const struct stat copy = StatOf(copies[0]);
+    EXPECT_EQ(ReadBytes(copies[0]), kOld);
+    ASSERT_NE(copy.st_gid, filesGroup);
+    EXPECT_EQ(copy.st_mode & 07777, 0600u) << "the owner alone may read the copy";
+}
+
 // Each answer to the question an open asks about a copy beside the file.
 struct AnswerCase {
     const char* name;
