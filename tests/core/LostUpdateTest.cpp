@@ -410,6 +410,48 @@ INSTANTIATE_TEST_SUITE_P(Moments, ChangeDuringSaveTest,
                                            DuringCase{"WhileTheOldBytesAreCopied", During::CopyingOldBytes}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The file goes, or a file comes at the current file's name, while the new
+// bytes are written: the user is asked, and Yes puts the grid at the name
+// either way.
+TEST(GoneOrComeDuringSaveTest, YesPutsTheGridAtTheName) {
+    const struct {
+        const char* name;
+        bool thereAtFirst;
+        const char* asked;
+    } cases[] = {{"FileDeleted", true, Deleted}, {"FileMade", false, Changed}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakePlatform platform;
+        TForm1 form{platform};
+        TempDir dir;
+        const std::string path = dir / "t.csv";
+        form.FormCreate();
+        if (c.thereAtFirst) WriteBytes(path, kLoaded);
+        form.LoadAsCurrentFile(path);
+        ASSERT_EQ(form.FileName, path);
+        PutNewBytesLine(form);
+        form.CheckBox3.Checked = true;  // UTF-8 without the mark
+        platform.messages.clear();
+        ChangingCalls calls;
+        calls.at = "write";
+        calls.change = [&] {
+            if (c.thereAtFirst)
+                ASSERT_EQ(unlink(path.c_str()), 0);
+            else
+                WriteBytes(path, "theirs\r\n");
+        };
+        platform.yesNoAnswers = {true, true};
+        {
+            ScopedWriterCalls scoped(calls);
+            form.Save1Click();
+        }
+        EXPECT_EQ(platform.questions, (std::vector<std::string>{Question(Overwrite), Question(c.asked)}));
+        EXPECT_EQ(platform.messages, AnsiAll({Saved}));
+        EXPECT_EQ(PathExists(path) ? ReadBytes(path) : "(none)", "new,bytes\r\n");
+        EXPECT_EQ(ListDir(dir.path()), std::vector<std::string>{"t.csv"});
+    }
+}
+
 // Saves "new,bytes" over `file` in a child, as nobody when the test runs as
 // root (permissions do not stop root), after `before` has changed what is
 // on disk; the child's exit status: 0 when `said` holds for what the save
