@@ -172,6 +172,20 @@ TEST_F(RowCommandsTest, CuttingTheLastDataRowMovesNothing) {
     EXPECT_EQ(form.RowClip[0], "b");
 }
 
+TEST_F(RowCommandsTest, AMoveOntoTheFixedHeaderLeavesTheTargetBelowItAndTheHeaderUncut) {
+    FillRows(form, {"h|h", "a|a", "b|b"});
+    Extent(2, 3);
+    Target(1, 2);
+    // The fixed row 0 cannot become the current cell: the move takes the
+    // column only.
+    Target(0, 0);
+    EXPECT_EQ(form.CurRow, 2);
+    EXPECT_EQ(form.CurCol, 0);
+    form.gyoukiritori1Click();
+    EXPECT_EQ(ReadRows(form, 2, 3), (std::vector<std::string>{"h|h", "a|a", "|"}));
+    EXPECT_EQ(form.RowClip[0], "b");
+}
+
 TEST_F(RowCommandsTest, RefusedCutLeavesNoClipToPaste) {
     FillRows(form, {"h", "a"});
     Extent(1, 2);
