@@ -130,6 +130,9 @@ TEST_F(LoadCsvTest, MissingPathReturnsNineSilentlyAndChangesNothing) {
     const FormState before = Snapshot(form);
     EXPECT_EQ(form.LoadCsv(dir / "nothing-here.csv", FileEncoding::Utf8), LoadResult::Failed(LoadFailure::Missing));
     EXPECT_EQ(form.LoadCsv(dir / "no-folder/x.csv", FileEncoding::Utf8), LoadResult::Failed(LoadFailure::Missing));
+    // A plain file where a folder of the path should be: nothing is there either.
+    WriteBytes(dir / "plain.csv", "a,b\r\n");
+    EXPECT_EQ(form.LoadCsv(dir / "plain.csv/x.csv", FileEncoding::Utf8), LoadResult::Failed(LoadFailure::Missing));
     EXPECT_TRUE(platform.messages.empty());
     EXPECT_EQ(Snapshot(form), before);
 }
