@@ -56,6 +56,12 @@ struct Meeting {
     Meeting() {
         if (pipe(ready) != 0 || pipe(sent) != 0) throw std::runtime_error("pipe");
     }
+    // In the parent, once the child runs: the ends only the child uses are
+    // closed, so that a child that ends before the moment is seen to.
+    void ParentSide() const {
+        close(ready[1]);
+        close(sent[0]);
+    }
     void AtTheMoment() const {
         char b = 'x';
         if (write(ready[1], &b, 1) != 1 || read(sent[0], &b, 1) != 1) _exit(4);
@@ -174,12 +180,13 @@ TEST_P(SaveSignalTest, ProgramEndsOnlyOnceTheSaveHasEnded) {
         form.Save1Click();
         _exit(platform.messages == AnsiAll({SjisNotice, Saved}) ? 0 : 1);
     }
+    meeting.ParentSide();
     char b;
-    ASSERT_EQ(read(meeting.ready[0], &b, 1), 1);
+    ASSERT_EQ(read(meeting.ready[0], &b, 1), 1) << "the child ended before the moment";
     for (int sig : c.signals) ASSERT_EQ(kill(child, sig), 0);
     ASSERT_EQ(write(meeting.sent[1], &b, 1), 1);
     int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_EQ(WaitForChild(child, status), child) << "the save did not end";
 
     if (c.ignored) {
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
@@ -233,6 +240,37 @@ TEST(PutBackSignalTest, ProgramEndsOnlyOnceTheOldBytesAreBack) {
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
     EXPECT_EQ(ReadBytes(target), kOld);
     EXPECT_EQ(ListDir(dir.path()), std::vector<std::string>{"t.csv"});
+}
+
+// A new file's save asked to end while the Shift-JIS notice is up: no file
+// is made, and the program ends.
+TEST(NewSaveSignalTest, AnEndAskedUnderTheNoticeMakesNoFile) {
+    TempDir dir;
+    Meeting meeting;
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (ListenForEndingSignals() < 0) _exit(5);
+        SignallingPlatform platform;
+        TForm1 form{platform};
+        form.FormCreate();
+        form.ExeDir = dir.path() + "/";  // where the new file goes
+        PutNewBytesLine(form);
+        form.CheckBox2.Checked = false;
+        form.CheckBox3.Checked = false;
+        platform.atNotice = &meeting;
+        form.newsave1Click();
+        _exit(0);
+    }
+    meeting.ParentSide();
+    char b;
+    ASSERT_EQ(read(meeting.ready[0], &b, 1), 1) << "the child ended before the notice";
+    ASSERT_EQ(kill(child, SIGTERM), 0);
+    ASSERT_EQ(write(meeting.sent[1], &b, 1), 1);
+    int status = 0;
+    ASSERT_EQ(WaitForChild(child, status), child) << "the save did not end";
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    EXPECT_EQ(ListDir(dir.path()), std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(
