@@ -231,12 +231,13 @@ TEST(PutBackSignalTest, ProgramEndsOnlyOnceTheOldBytesAreBack) {
         form.LoadAsCurrentFile(target);
         _exit(0);
     }
+    meeting.ParentSide();
     char b;
-    ASSERT_EQ(read(meeting.ready[0], &b, 1), 1);
+    ASSERT_EQ(read(meeting.ready[0], &b, 1), 1) << "the child ended before the moment";
     ASSERT_EQ(kill(child, SIGTERM), 0);
     ASSERT_EQ(write(meeting.sent[1], &b, 1), 1);
     int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_EQ(WaitForChild(child, status), child) << "the put back did not end";
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
     EXPECT_EQ(ReadBytes(target), kOld);
     EXPECT_EQ(ListDir(dir.path()), std::vector<std::string>{"t.csv"});
