@@ -234,5 +234,51 @@ TEST_F(EditorPasteTest, AStopAtEachStepLeavesTheGridAsItWas) {
     }
 }
 
+// The menu's paste of another program's text, read a piece at a time as the
+// window reads it from the X server: the text is pasted once it has all
+// come; one whose owner stopped answering part way, or that the user
+// stopped, is not pasted at all.
+TEST(ForeignMenuPasteTest, OnlyAWholeTextIsPasted) {
+    class ReadingPlatform : public FakePlatform {
+    public:
+        PieceReader reader;
+        ClipboardRead ClipboardText(Progress& progress) override {
+            if (std::optional<ClipboardRead> read = ReadPastedText(reader, progress)) return std::move(*read);
+            return FakePlatform::ClipboardText(progress);
+        }
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::string> pieces;
+        PiecesRead end;
+        long stopAtStep;
+        std::vector<std::string> rowAfter;  // columns 0 to 2 of row 2
+    };
+    const PiecesRead ownerStopped = PiecesRead::Failed(PiecesFailure::OwnerStopped);
+    const Case cases[] = {
+        {"Whole", {"a\t", "b"}, PiecesRead::Done(true), -1, {"", "a", "b"}},
+        {"OwnerFailedInABlock", {"a\t", "b"}, ownerStopped, -1, {"", "old", ""}},
+        {"OwnerFailedInOneText", {"a", "b"}, ownerStopped, -1, {"", "old", ""}},
+        {"StoppedWhileRead", {"a\t", "b"}, PiecesRead::Done(true), 1, {"", "old", ""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReadingPlatform platform;
+        TForm1 form{platform};
+        form.FormCreate();
+        form.StringGrid1.SetCell(1, 2, "old");
+        form.DataCols = 2;
+        form.DataRows = 3;
+        ClickCell(form, 1, 2);
+        form.PopupMenu1.PopupComponent = GridComponent;
+        platform.reader = ReaderOf(c.pieces, c.end);
+        platform.stopAtStep = c.stopAtStep;
+        form.Paste1Click();
+        EXPECT_EQ(ReadRows(form, 3, 3)[2], c.rowAfter[0] + "|" + c.rowAfter[1] + "|" + c.rowAfter[2]);
+        EXPECT_EQ(form.DataCols, c.rowAfter[2].empty() ? 2 : 3);
+        EXPECT_EQ(platform.openProgressBoxes, 0);
+    }
+}
+
 }  // namespace
 }  // namespace gridtest
