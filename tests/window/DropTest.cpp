@@ -175,7 +175,8 @@ private slots:
 
     // A file dropped while a load runs is not taken, and the strip says why
     // where it was dropped, for long enough to be read; then the strip reads
-    // as before and takes files again.
+    // as before and takes files again. A second drop while the reason shows
+    // is refused the same way, and the strip still comes back to its text.
     void dropWhileLongWorkRunsIsRefusedOnTheStrip() {
         QWidget* target = DropTargetAt(window, CentreIn(window, strip()));
         QVERIFY(target);
@@ -190,6 +191,8 @@ private slots:
         platform->duringWork = [&] {
             whileLoading = DragAndDrop(target, second);
             refusedFor.start();
+            const DropResult again = DragAndDrop(target, second);
+            whileLoading.dropAccepted = whileLoading.dropAccepted || again.dropAccepted;
             lineWhileLoading = list->item(0)->text();
         };
 

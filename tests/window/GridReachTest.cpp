@@ -41,6 +41,25 @@ private slots:
         QCOMPARE(form().StringGrid1.ColWidth(1), before + 60);
     }
 
+    // A row's lower border dragged down makes that row taller by as much,
+    // whether the border is taken just above it or just below it; the rows
+    // around it keep their height.
+    void rowsAreSizedByTheirLowerBorder() {
+        for (const int grip : {-2, 2}) {
+            const int row = 3;
+            const int before = grid()->rowHeight(row);
+            const int border = grid()->rowViewportPosition(row) + before;
+            const int x = grid()->columnViewportPosition(1) + 10;
+            QTest::mousePress(grid()->viewport(), Qt::LeftButton, {}, QPoint(x, border + grip));
+            QTest::mouseMove(grid()->viewport(), QPoint(x, border + grip + 15));
+            QTest::mouseRelease(grid()->viewport(), Qt::LeftButton, {}, QPoint(x, border + grip + 15));
+            QCOMPARE(grid()->rowHeight(row), before + 15 + grip);
+            QCOMPARE(grid()->rowHeight(row - 1), before);
+            QCOMPARE(grid()->rowHeight(row + 1), before);
+            grid()->setRowHeight(row, before);
+        }
+    }
+
     // The current cell far down and the grid scrolled back to the top: the
     // menu key brings the cell into sight and opens the menu over it.
     void menuKeyOpensOverACurrentCellOutOfSight() {

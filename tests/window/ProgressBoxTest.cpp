@@ -101,6 +101,30 @@ private slots:
             QVERIFY2(dialog->findChildren<QPushButton*>().isEmpty(), shownBefore ? "shown before" : "shown after");
         }
     }
+
+    // Nor does the box stop such work when it is closed instead, with Escape
+    // or by the window's frame: the work goes on and its box comes back.
+    void closingTheBoxOfWorkThatMustFinishStopsNothing() {
+        for (const bool byFrame : {false, true}) {
+            QWidget window;
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            ProgressBox box(QStringLiteral("work"), &window);
+            long long step = 0;
+            QVERIFY(
+                QTest::qWaitFor([&] { return box.Step(++step, 1000) && window.findChild<QProgressDialog*>(); }, 10000));
+            box.GoesOnToTheEnd();
+            auto* dialog = window.findChild<QProgressDialog*>();
+            if (byFrame)
+                dialog->close();
+            else
+                QTest::keyClick(dialog, Qt::Key_Escape);
+            const char* how = byFrame ? "closed" : "Escape";
+            QVERIFY2(QTest::qWaitFor([&] { return box.Step(++step, 1000) && dialog->isVisible(); }, 10000), how);
+            QVERIFY2(stepFor(box, 3 * ProgressBox::kUpdateEveryMs), how);
+            QCOMPARE(dialog->labelText(), QString::fromUtf8(texts::GoesOnToTheEnd));
+        }
+    }
 };
 
 QTEST_MAIN(ProgressBoxTest)
