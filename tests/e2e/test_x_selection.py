@@ -54,8 +54,25 @@ class XSelectionTest(gridui.GridTest):
         self.assertEqual(cells[5][1:], ["ab" + long_text, ""])
         self.assertNotIn("クリップ", "".join(",".join(row) for row in cells))
 
+    def test_block_selected_in_the_editor_itself_goes_in_as_a_block(self):
+        # A field may hold a tab. Its text selected in the open editor is the
+        # program's own selection, and a middle click elsewhere spreads it
+        # over the cells from there, as a block from another program does.
+        path = os.path.join(self.folder(), "tabbed.csv")
+        with open(path, "wb") as f:
+            f.write("\ufeffa,b,c\r\nleft\tright,x,y\r\n".encode())
+        app = self.start(path)
+        app.widths = [72] * 20
+        app.click_cell(0, 1)
+        app.key("ctrl+a")
+        time.sleep(0.3)
+        self.middle_click_into(app, 1, 3)
 
-class ProgramNameTest(gridui.GridTest):
+        cells = self.saved_cells(app)
+        self.assertEqual(cells[1][0], "left\tright")
+        self.assertEqual(cells[3][1:3], ["left", "right"])
+
+
     def test_started_by_its_name_on_the_path_new_files_go_beside_the_program(self):
         elsewhere = self.folder()
         app = self.start(cwd=elsewhere, argv0="kelvoran")
