@@ -1,7 +1,7 @@
 // Where the grid takes the pointer and the menu key: while the header row
 // shows, columns are sized on the header, not by a drag across the cells;
-// the menu key opens the menu over the current cell even when
-// the user has scrolled it out of sight.
+// a row is sized by a drag of its lower border; the menu key opens the menu
+// over the current cell even when the user has scrolled it out of sight.
 
 #include <QApplication>
 #include <QHeaderView>
