@@ -1,6 +1,8 @@
 """The X selection, which only a real X server has: a middle click in the open
 editor pastes the selected text of another program, not the clipboard, and a
-block or a text too long to edit goes in as a Ctrl+V of it would."""
+block or a text too long to edit goes in as a Ctrl+V of it would. What the
+program's own editor selects goes in the same way, and other programs read
+it as its characters."""
 
 import os
 import subprocess
@@ -72,7 +74,27 @@ class XSelectionTest(gridui.GridTest):
         self.assertEqual(cells[1][0], "left\tright")
         self.assertEqual(cells[3][1:3], ["left", "right"])
 
+    def test_text_selected_in_the_editor_is_read_by_another_program(self):
+        # Another program middle-clicks what the editor selected: it reads
+        # the characters themselves, also when it asks in the old TEXT form.
+        path = os.path.join(self.folder(), "osaka.csv")
+        with open(path, "wb") as f:
+            f.write("\ufeffa,b\r\n大阪,x\r\n".encode())
+        app = self.start(path)
+        app.widths = [72] * 20
+        app.click_cell(0, 1)
+        app.key("ctrl+a")
+        expected = "大阪".encode()
+        for target in ([], ["-t", "TEXT"]):
+            end = time.time() + 10
+            read = b""
+            while read != expected and time.time() < end:
+                time.sleep(0.05)
+                read = app.server.run("xclip", "-selection", "primary", "-o", *target, check=False).stdout
+            self.assertEqual(read, expected, target)
 
+
+class ProgramNameTest(gridui.GridTest):
     def test_started_by_its_name_on_the_path_new_files_go_beside_the_program(self):
         elsewhere = self.folder()
         app = self.start(cwd=elsewhere, argv0="kelvoran")
