@@ -178,6 +178,7 @@ protected:
 TEST_F(KeptCopyTest, ACopyThatCannotTakeTheFilesGroupGivesItsPeopleNothing) {
     // The file's group may read it; the copy is made in this process's group,
     // whose people may not read the file.
+    if (geteuid() != 0) GTEST_SKIP() << "only root can give a file a group it is not in";
     const gid_t filesGroup = getegid() + 4321;
     ASSERT_EQ(chown(target.c_str(), static_cast<uid_t>(-1), filesGroup), 0);
     ASSERT_EQ(chmod(target.c_str(), 0640), 0);
