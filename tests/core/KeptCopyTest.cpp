@@ -64,6 +64,8 @@ TEST(KeptCopyNameTest, CarriesTheFileNameAndTellsFilesApart) {
         {"short", "t.csv", "t.csv.bak", 255},
         {"a name that looks like a copy's tail", "a-1-b.old", "b.old", 255},
         {"a name cut to fit", longJapanese, longJapanese + "x", 255},
+        {"a name cut to fit a byte shorter", longJapanese, longJapanese + "x", 254},
+        {"a name cut to fit two bytes shorter", longJapanese, longJapanese + "x", 253},
         {"names that differ only past the cut", std::string(300, 'a') + "1", std::string(300, 'a') + "2", 255},
         {"a small limit", "ledger.csv", "ledger.csv2", 40},
     };
@@ -194,6 +196,31 @@ TEST_F(KeptCopyTest, ACopyThatCannotTakeTheFilesGroupGivesItsPeopleNothing) {
     EXPECT_EQ(ReadBytes(copies[0]), kOld);
     ASSERT_NE(copy.st_gid, filesGroup);
     EXPECT_EQ(copy.st_mode & 07777, 0600u) << "the owner alone may read the copy";
+}
+
+// As WriteInPlaceFails, on a file system that keeps no attributes at all.
+class WriteInPlaceFailsAndNoAttributes : public WriteInPlaceFails {
+protected:
+    bool Allow(const std::string& call) override {
+        if (call.find("attribute") != std::string::npos) {
+            errno = ENOTSUP;
+            return false;
+        }
+        return WriteInPlaceFails::Allow(call);
+    }
+};
+
+TEST_F(KeptCopyTest, OnAFileSystemWithoutAccessListsTheCopyTakesTheFilesMode) {
+    MakeCurrentFile(form, target);
+    WriteInPlaceFailsAndNoAttributes calls;
+    {
+        ScopedWriterCalls scoped(calls);
+        form.Save1Click();
+    }
+    const std::vector<PathString> copies = FindKeptCopies(target);
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(ReadBytes(copies[0]), kOld);
+    EXPECT_EQ(StatOf(copies[0]).st_mode & 07777, 0640u) << "the file's readers may read its old bytes";
 }
 
 // Each answer to the question an open asks about a copy beside the file.

@@ -410,6 +410,46 @@ INSTANTIATE_TEST_SUITE_P(Moments, ChangeDuringSaveTest,
                                            DuringCase{"WhileTheOldBytesAreCopied", During::CopyingOldBytes}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Another program writes the file again just before the rename of the save
+// the user agreed to: the question comes again, each time, and nothing is
+// said to have failed.
+TEST(ChangeDuringSaveTest, ChangedAgainAfterYesIsAskedAboutAgain) {
+    FakePlatform platform;
+    TForm1 form{platform};
+    TempDir dir;
+    const std::string path = dir / "t.csv";
+    form.FormCreate();
+    WriteBytes(path, kLoaded);
+    form.LoadAsCurrentFile(path);
+    ASSERT_EQ(form.FileName, path);
+    form.StringGrid1.SetCell(0, 0, "edited");
+    platform.messages.clear();
+
+    struct ChangingTwice : HookedWriterCalls {
+        std::string path;
+        int changes = 2;
+        bool Allow(const std::string& call) override {
+            if (call == "flush file" && changes > 0) {
+                --changes;
+                AppendByAnotherProgram(path);
+            }
+            return true;
+        }
+    } calls;
+    calls.path = path;
+    platform.yesNoAnswers = {true, true, true};
+    {
+        ScopedWriterCalls scoped(calls);
+        form.Save1Click();
+    }
+
+    EXPECT_EQ(platform.questions,
+              (std::vector<std::string>{Question(Overwrite), Question(Changed), Question(Changed)}));
+    EXPECT_EQ(platform.messages, AnsiAll({Saved}));
+    EXPECT_EQ(ReadBytes(path), "edited,b\r\nc,d\r\n");
+    EXPECT_EQ(ListDir(dir.path()), std::vector<std::string>{"t.csv"});
+}
+
 // The file goes, or a file comes at the current file's name, while the new
 // bytes are written: the user is asked, and Yes puts the grid at the name
 // either way.
