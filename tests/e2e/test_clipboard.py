@@ -7,6 +7,8 @@ import subprocess
 import sys
 import time
 
+from Xlib import X, display
+
 import driver
 import texts
 import gridui
@@ -233,6 +235,32 @@ class ClipboardTest(gridui.GridTest):
         # The block replaces the typed text at the editor's cell: its
         # lines reach columns 1 and 2 of rows 2 and 3.
         self.assertEqual(saved, "\ufeff,,\r\n,,\r\n,甲,乙\r\n,丙,丁\r\n".encode())
+
+    def test_old_program_that_names_no_property_reads_a_copied_cell_as_text(self):
+        # An old program asks for TEXT and names no property to put it in:
+        # the answer goes into the property named as the target.
+        app = self.start_with_fixture()
+        app.set_clipboard(b"left by another program")
+        app.click_cell(1, 2)
+        app.context(texts.CopyItem, at=(1, 2))
+        self.assertEqual(app.wait_clipboard("大阪".encode()), "大阪".encode())
+        x = display.Display(app.server.name)
+        self.addCleanup(x.close)
+        window = x.screen().root.create_window(0, 0, 1, 1, 0, X.CopyFromParent)
+        text = x.intern_atom("TEXT")
+        window.convert_selection(x.intern_atom("CLIPBOARD"), text, X.NONE, X.CurrentTime)
+        x.flush()
+        answer = None
+        end = time.time() + 10
+        while answer is None and time.time() < end:
+            while x.pending_events():
+                event = x.next_event()
+                if event.type == X.SelectionNotify:
+                    answer = event
+            time.sleep(0.05)
+        self.assertIsNotNone(answer, "the editor did not answer")
+        self.assertEqual(answer.property, text)
+        self.assertEqual(bytes(window.get_full_property(text, X.AnyPropertyType).value), "大阪".encode())
 
     def test_copied_cell_row_and_column_are_read_by_another_program(self):
         app = self.start_with_fixture()
