@@ -196,10 +196,14 @@ class ClipboardTest(gridui.GridTest):
             app.focus(box)
             app.key("Escape")
         app.wait_gone(box, timeout=15)
+        # The paste is over with its box: the window answers at once, and
+        # does not wait on the owner a second time.
+        gone = time.time()
         app.focus(app.window)
         app.type("y")
         app.press("Button6")
         app.answer("kelvoran", text=texts.Saved)
+        self.assertLess(time.time() - gone, 4, "the window hung after the paste's box had gone")
 
         # Nothing of the half that came: the editor holds what was typed.
         with open(app.saved_new_file(), "rb") as f:
