@@ -146,5 +146,18 @@ class PrintTest(driver.E2ETest):
         self.assertEqual(app.caption(), "Open-" + path)
 
 
+    def test_print_beyond_the_file_size_limit_leaves_the_program_running(self):
+        # Printed before any save: a PDF larger than the limit fails to be
+        # written, and the program goes on with the user's grid.
+        rows = ["r%02d" % r + "x" * 297 for r in range(29)]
+        path = self.csv(rows)
+        app = self.start(path, file_size_limit=1024)
+        self.print_as_offered(app)
+        end = time.time() + 10
+        while len(os.listdir(os.path.dirname(path))) == 1 and app.proc.poll() is None and time.time() < end:
+            time.sleep(0.05)
+        time.sleep(1)
+        self.assertIsNone(app.proc.poll(), "the program ended")
+
 if __name__ == "__main__":
     driver.main()
