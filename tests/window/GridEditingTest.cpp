@@ -279,6 +279,21 @@ private slots:
         QCOMPARE(form().StringGrid1.OwnText(2, 2), std::string("山田\uFFFDx"));
     }
 
+    // A UTF-8 file's bytes that are no character stay in their cell, and go
+    // to the clipboard as U+FFFD: other programs get UTF-8 they can read.
+    void bytesThatAreNoCharacterAreCopiedAsReplacementCharacters() {
+        const QString file = path("stray.csv");
+        WriteFile(file, kBom + "h,h\r\na,\xE6\x9D\xB1\xFF\r\n");
+        form().LoadCsv(file.toStdString(), FileEncoding::Utf8);
+        window->syncFromForm();
+        leftClick(1, 1);
+        form().PopupMenu1.PopupComponent = GridComponent;
+        window->action(QStringLiteral("Copy1"))->trigger();
+        const QByteArray copied =
+            QApplication::clipboard()->mimeData()->data(QStringLiteral("text/plain;charset=utf-8"));
+        QCOMPARE(copied.toHex(' '), QByteArray("\xE6\x9D\xB1\xEF\xBF\xBD").toHex(' '));
+    }
+
     // A left click and the keyboard move the target cell; the fixed header
     // row is out of reach of both.
     void clicksAndKeysMoveTheTargetCell() {
