@@ -5,7 +5,8 @@ pieces, and either hands over PIECES pieces and then sends nothing more, or
 
     python3 stalledowner.py PIECES TEXT
 
-prints "owned" once it holds the clipboard, and runs until it is killed."""
+prints "owned" once it holds the clipboard, "asked" each time the text
+itself is asked for, and runs until it is killed."""
 
 import sys
 import time
@@ -35,6 +36,7 @@ def main():
             if e.target == targets:
                 requestor.change_property(prop, Xatom.ATOM, 32, [targets, utf8])
             elif e.target == utf8:
+                print("asked", flush=True)
                 # Announced as far larger than what will come.
                 requestor.change_attributes(event_mask=X.PropertyChangeMask)
                 requestor.change_property(prop, incr, 32, [100 << 20])

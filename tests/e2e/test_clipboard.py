@@ -189,21 +189,22 @@ class ClipboardTest(gridui.GridTest):
         app = self.start()
         app.click_cell(1, 2)
         app.type("x")
-        self.start_owner(app, "stalledowner.py", "slowly" if stop else "1", "甲乙" * 20)
+        owner = self.start_owner(app, "stalledowner.py", "slowly" if stop else "1", "甲乙" * 20)
         app.key("ctrl+v")
         box = app.wait_dialog("kelvoran")
         if stop:
             app.focus(box)
             app.key("Escape")
         app.wait_gone(box, timeout=15)
-        # The paste is over with its box: the window answers at once, and
-        # does not wait on the owner a second time.
-        gone = time.time()
         app.focus(app.window)
         app.type("y")
         app.press("Button6")
         app.answer("kelvoran", text=texts.Saved)
-        self.assertLess(time.time() - gone, 4, "the window hung after the paste's box had gone")
+        # The paste was over with its box: nobody asked the owner again, to
+        # wait on it a second time.
+        owner.kill()
+        owner.wait()
+        self.assertEqual(owner.stdout.read().count(b"asked\n"), 1)
 
         # Nothing of the half that came: the editor holds what was typed.
         with open(app.saved_new_file(), "rb") as f:
