@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -65,6 +66,24 @@ struct Meeting {
     void AtTheMoment() const {
         char b = 'x';
         if (write(ready[1], &b, 1) != 1 || read(sent[0], &b, 1) != 1) _exit(4);
+    }
+    // In the parent: once the child is at its moment, `signals` are sent to
+    // it and it goes on. How it ended; nothing, and the test fails, when it
+    // ended before the moment or did not end at all.
+    std::optional<int> SignalAtTheMoment(pid_t child, const std::vector<int>& signals) const {
+        ParentSide();
+        char b;
+        if (read(ready[0], &b, 1) != 1) {
+            ADD_FAILURE() << "the child ended before the moment";
+            return std::nullopt;
+        }
+        for (int sig : signals) EXPECT_EQ(kill(child, sig), 0);
+        int status = 0;
+        if (write(sent[1], &b, 1) != 1 || WaitForChild(child, status) != child) {
+            ADD_FAILURE() << "the child did not end";
+            return std::nullopt;
+        }
+        return status;
     }
 };
 
@@ -180,13 +199,9 @@ TEST_P(SaveSignalTest, ProgramEndsOnlyOnceTheSaveHasEnded) {
         form.Save1Click();
         _exit(platform.messages == AnsiAll({SjisNotice, Saved}) ? 0 : 1);
     }
-    meeting.ParentSide();
-    char b;
-    ASSERT_EQ(read(meeting.ready[0], &b, 1), 1) << "the child ended before the moment";
-    for (int sig : c.signals) ASSERT_EQ(kill(child, sig), 0);
-    ASSERT_EQ(write(meeting.sent[1], &b, 1), 1);
-    int status = 0;
-    ASSERT_EQ(WaitForChild(child, status), child) << "the save did not end";
+    const std::optional<int> ended = meeting.SignalAtTheMoment(child, c.signals);
+    ASSERT_TRUE(ended);
+    const int status = *ended;
 
     if (c.ignored) {
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
@@ -231,14 +246,9 @@ TEST(PutBackSignalTest, ProgramEndsOnlyOnceTheOldBytesAreBack) {
         form.LoadAsCurrentFile(target);
         _exit(0);
     }
-    meeting.ParentSide();
-    char b;
-    ASSERT_EQ(read(meeting.ready[0], &b, 1), 1) << "the child ended before the moment";
-    ASSERT_EQ(kill(child, SIGTERM), 0);
-    ASSERT_EQ(write(meeting.sent[1], &b, 1), 1);
-    int status = 0;
-    ASSERT_EQ(WaitForChild(child, status), child) << "the put back did not end";
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    const std::optional<int> status = meeting.SignalAtTheMoment(child, {SIGTERM});
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGTERM) << *status;
     EXPECT_EQ(ReadBytes(target), kOld);
     EXPECT_EQ(ListDir(dir.path()), std::vector<std::string>{"t.csv"});
 }
@@ -263,14 +273,9 @@ TEST(NewSaveSignalTest, AnEndAskedUnderTheNoticeMakesNoFile) {
         form.newsave1Click();
         _exit(0);
     }
-    meeting.ParentSide();
-    char b;
-    ASSERT_EQ(read(meeting.ready[0], &b, 1), 1) << "the child ended before the notice";
-    ASSERT_EQ(kill(child, SIGTERM), 0);
-    ASSERT_EQ(write(meeting.sent[1], &b, 1), 1);
-    int status = 0;
-    ASSERT_EQ(WaitForChild(child, status), child) << "the save did not end";
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    const std::optional<int> status = meeting.SignalAtTheMoment(child, {SIGTERM});
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGTERM) << *status;
     EXPECT_EQ(ListDir(dir.path()), std::vector<std::string>{});
 }
 
