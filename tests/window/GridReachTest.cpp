@@ -50,6 +50,9 @@ private slots:
             const int before = grid()->rowHeight(row);
             const int border = grid()->rowViewportPosition(row) + before;
             const int x = grid()->columnViewportPosition(1) + 10;
+            // Over the border, before any button, the pointer says which way it sizes.
+            QTest::mouseMove(grid()->viewport(), QPoint(x, border + grip));
+            QCOMPARE(grid()->viewport()->cursor().shape(), Qt::SplitVCursor);
             QTest::mousePress(grid()->viewport(), Qt::LeftButton, {}, QPoint(x, border + grip));
             QTest::mouseMove(grid()->viewport(), QPoint(x, border + grip + 15));
             QTest::mouseRelease(grid()->viewport(), Qt::LeftButton, {}, QPoint(x, border + grip + 15));
@@ -58,6 +61,21 @@ private slots:
             QCOMPARE(grid()->rowHeight(row + 1), before);
             grid()->setRowHeight(row, before);
         }
+    }
+
+    // With the header released the grid sizes its columns itself: over a
+    // column's border the pointer says so, and off it, it is a pointer again.
+    void pointerOverAColumnBorderShowsItsSizing() {
+        form().StringGrid1.SetFixedRows(0);
+        window->syncFromForm();
+        const int y = grid()->rowViewportPosition(3) + grid()->rowHeight(3) / 2;
+        const int right = grid()->columnViewportPosition(1) + grid()->columnWidth(1);
+        QTest::mouseMove(grid()->viewport(), QPoint(right - 1, y));
+        QCOMPARE(grid()->viewport()->cursor().shape(), Qt::SplitHCursor);
+        QTest::mouseMove(grid()->viewport(), QPoint(right - 20, y));
+        QCOMPARE(grid()->viewport()->cursor().shape(), Qt::ArrowCursor);
+        form().StringGrid1.SetFixedRows(1);
+        window->syncFromForm();
     }
 
     // The current cell far down and the grid scrolled back to the top: the

@@ -305,10 +305,12 @@ private slots:
 
     // A screen reader names the grid and the drop strip.
     void accessibleNames() {
-        for (const char* name : {"StringGrid1", "ListBox1"}) {
+        const std::pair<const char*, const char*> named[] = {{"StringGrid1", texts::GridName},
+                                                             {"ListBox1", texts::DropStripName}};
+        for (const auto& [name, text] : named) {
             QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(child(name));
             QVERIFY(iface);
-            QVERIFY2(!iface->text(QAccessible::Name).isEmpty(), name);
+            QCOMPARE(iface->text(QAccessible::Name), QString::fromUtf8(text));
         }
     }
 
@@ -319,6 +321,8 @@ private slots:
         window->syncFromForm();
         GridView* grid = window->grid();
         QVERIFY(grid->horizontalHeader()->isVisible());
+        // As high as the rows below it, so that the stored rows fit.
+        QCOMPARE(grid->horizontalHeader()->height(), grid->rowHeight(0));
         QCOMPARE(grid->model()->rowCount(), 29);
         QCOMPARE(grid->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("code"));
         QCOMPARE(grid->model()->index(0, 0).data().toString(), QStringLiteral("1"));
