@@ -265,7 +265,11 @@ class ClipboardTest(gridui.GridTest):
             time.sleep(0.05)
         self.assertIsNotNone(answer, "the editor did not answer")
         self.assertEqual(answer.property, text)
-        self.assertEqual(bytes(window.get_full_property(text, X.AnyPropertyType).value), "大阪".encode())
+        got = window.get_full_property(text, X.AnyPropertyType)
+        self.assertEqual(bytes(got.value), "大阪".encode())
+        # Typed as what the bytes are, so that the requester reads them as
+        # UTF-8, not as Latin-1.
+        self.assertEqual(got.property_type, x.intern_atom("UTF8_STRING"))
 
     def test_copied_cell_row_and_column_are_read_by_another_program(self):
         app = self.start_with_fixture()
