@@ -63,6 +63,21 @@ private slots:
         QVERIFY(!box.Step(2, 2));
     }
 
+    // Work whose steps come further apart than the box's updates (a slow
+    // disk) still brings the box up to date at each: 中止 is heard at the
+    // next step.
+    void stopIsHeardWhenStepsComeSlowly() {
+        QWidget window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        ProgressBox box(QStringLiteral("work"), &window);
+        long long step = 0;
+        QTRY_VERIFY_WITH_TIMEOUT(box.Step(++step, 1000) && window.findChild<QProgressDialog*>(), 10000);
+        window.findChild<QProgressDialog*>()->cancel();
+        QTest::qSleep(2 * ProgressBox::kUpdateEveryMs);
+        QVERIFY(!box.Step(++step, 1000));
+    }
+
     // The bar shows how far the work has come: half way is half the bar,
     // the end a full one.
     void theBarShowsHowFarTheWorkHasCome() {
