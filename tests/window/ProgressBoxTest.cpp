@@ -27,6 +27,19 @@ class ProgressBoxTest : public QObject {
         return true;
     }
 
+    // Steps the work until its box shows, however long a loaded machine
+    // takes; the box's dialog, or nothing when it never showed.
+    static QProgressDialog* stepUntilShown(QWidget& window, ProgressBox& box, long long& step) {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 10000) {
+            if (box.Step(++step, 1000))
+                if (auto* dialog = window.findChild<QProgressDialog*>()) return dialog;
+            QTest::qSleep(1);
+        }
+        return nullptr;
+    }
+
 private slots:
     void windowAnswersBeforeTheBoxShows() {
         QWidget window;
@@ -47,10 +60,9 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         ProgressBox box(QStringLiteral("work"), &window);
-        // Stepped until the box shows, however long a loaded machine takes.
         long long step = 0;
-        QTRY_VERIFY_WITH_TIMEOUT(box.Step(++step, 1000) && window.findChild<QProgressDialog*>(), 10000);
-        auto* dialog = window.findChild<QProgressDialog*>();
+        QProgressDialog* dialog = stepUntilShown(window, box, step);
+        QVERIFY(dialog);
         QVERIFY(dialog->isVisible());
         // The box keeps every click and key from the window while it shows.
         QCOMPARE(QApplication::activeModalWidget(), dialog);
@@ -72,8 +84,9 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         ProgressBox box(QStringLiteral("work"), &window);
         long long step = 0;
-        QTRY_VERIFY_WITH_TIMEOUT(box.Step(++step, 1000) && window.findChild<QProgressDialog*>(), 10000);
-        window.findChild<QProgressDialog*>()->cancel();
+        QProgressDialog* dialog = stepUntilShown(window, box, step);
+        QVERIFY(dialog);
+        dialog->cancel();
         QTest::qSleep(2 * ProgressBox::kUpdateEveryMs);
         QVERIFY(!box.Step(++step, 1000));
     }
