@@ -251,8 +251,13 @@ char* PutUtf8(char* at, uint32_t codePoint) {
     } else if (codePoint < 0x800) {
         *at++ = static_cast<char>(0xC0 | codePoint >> 6);
         *at++ = static_cast<char>(0x80 | (codePoint & 0x3F));
-    } else {
+    } else if (codePoint < 0x10000) {
         *at++ = static_cast<char>(0xE0 | codePoint >> 12);
+        *at++ = static_cast<char>(0x80 | (codePoint >> 6 & 0x3F));
+        *at++ = static_cast<char>(0x80 | (codePoint & 0x3F));
+    } else {
+        *at++ = static_cast<char>(0xF0 | codePoint >> 18);
+        *at++ = static_cast<char>(0x80 | (codePoint >> 12 & 0x3F));
         *at++ = static_cast<char>(0x80 | (codePoint >> 6 & 0x3F));
         *at++ = static_cast<char>(0x80 | (codePoint & 0x3F));
     }
@@ -436,6 +441,11 @@ size_t AppendAnsiAsUtf8(std::string_view ansi, size_t from, size_t stop, std::st
 }
 
 }  // namespace
+
+void AppendUtf8(char32_t codePoint, std::string& out) {
+    char bytes[4];
+    out.append(bytes, PutUtf8(bytes, codePoint));
+}
 
 AnsiString Utf8ToAnsi(const std::string& utf8, bool* replaced) {
     AnsiString ansi;

@@ -32,6 +32,9 @@ std::string AnsiToUtf8(const AnsiString& ansi, bool* replaced = nullptr);
 size_t AppendUtf8ToAnsi(std::string_view text, size_t from, size_t stop, AnsiString& out, bool* replaced = nullptr);
 size_t AppendAnsiToUtf8(std::string_view text, size_t from, size_t stop, std::string& out, bool* replaced = nullptr);
 
+// One character, a code point up to U+10FFFF, appended to `out` in UTF-8.
+void AppendUtf8(char32_t codePoint, std::string& out);
+
 // Whether a text is well-formed UTF-8, and whether AnsiToUtf8 takes all of it
 // without a replacement. Both stop at the first byte that decides.
 bool IsUtf8Text(std::string_view text);

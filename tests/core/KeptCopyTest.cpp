@@ -104,10 +104,14 @@ protected:
     }
 
     // A save into the file itself that fails half way and cannot put the
-    // old bytes back: the copy stays. Its path.
+    // old bytes back, on a system whose calls are `calls`: the copy stays.
+    // Its path.
     std::string DamagedSave() {
-        MakeCurrentFile(form, target);
         WriteInPlaceFails calls;
+        return DamagedSave(calls);
+    }
+    std::string DamagedSave(WriteInPlaceFails& calls) {
+        MakeCurrentFile(form, target);
         {
             ScopedWriterCalls scoped(calls);
             form.Save1Click();
@@ -184,18 +188,13 @@ TEST_F(KeptCopyTest, ACopyThatCannotTakeTheFilesGroupGivesItsPeopleNothing) {
     const gid_t filesGroup = getegid() + 4321;
     ASSERT_EQ(chown(target.c_str(), static_cast<uid_t>(-1), filesGroup), 0);
     ASSERT_EQ(chmod(target.c_str(), 0640), 0);
-    MakeCurrentFile(form, target);
     WriteInPlaceFailsAndNoGroupIsGiven calls;
-    {
-        ScopedWriterCalls scoped(calls);
-        form.Save1Click();
-    }
-    const std::vector<PathString> copies = FindKeptCopies(target);
-    ASSERT_EQ(copies.size(), 1u);
-    const struct stat copy = StatOf(copies[0]);
-    EXPECT_EQ(ReadBytes(copies[0]), kOld);
-    ASSERT_NE(copy.st_gid, filesGroup);
-    EXPECT_EQ(copy.st_mode & 07777, 0600u) << "the owner alone may read the copy";
+    const std::string copy = DamagedSave(calls);
+    ASSERT_FALSE(copy.empty());
+    const struct stat st = StatOf(copy);
+    EXPECT_EQ(ReadBytes(copy), kOld);
+    ASSERT_NE(st.st_gid, filesGroup);
+    EXPECT_EQ(st.st_mode & 07777, 0600u) << "the owner alone may read the copy";
 }
 
 // As WriteInPlaceFails, on a file system that keeps no attributes at all.
@@ -211,16 +210,11 @@ protected:
 };
 
 TEST_F(KeptCopyTest, OnAFileSystemWithoutAccessListsTheCopyTakesTheFilesMode) {
-    MakeCurrentFile(form, target);
     WriteInPlaceFailsAndNoAttributes calls;
-    {
-        ScopedWriterCalls scoped(calls);
-        form.Save1Click();
-    }
-    const std::vector<PathString> copies = FindKeptCopies(target);
-    ASSERT_EQ(copies.size(), 1u);
-    EXPECT_EQ(ReadBytes(copies[0]), kOld);
-    EXPECT_EQ(StatOf(copies[0]).st_mode & 07777, 0640u) << "the file's readers may read its old bytes";
+    const std::string copy = DamagedSave(calls);
+    ASSERT_FALSE(copy.empty());
+    EXPECT_EQ(ReadBytes(copy), kOld);
+    EXPECT_EQ(StatOf(copy).st_mode & 07777, 0640u) << "the file's readers may read its old bytes";
 }
 
 // Each answer to the question an open asks about a copy beside the file.

@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -221,6 +222,20 @@ TEST_P(SaveSignalTest, ProgramEndsOnlyOnceTheSaveHasEnded) {
     EXPECT_EQ(ListDir(dir.path()), expected);
 }
 
+// A child process that listens for ending signals as the program does,
+// with a form made as the program makes it, runs `run` on it and ends; its
+// pid, in the parent.
+pid_t ChildWithAForm(const std::function<void(SignallingPlatform&, TForm1&)>& run) {
+    const pid_t child = fork();
+    if (child != 0) return child;
+    if (ListenForEndingSignals() < 0) _exit(5);
+    SignallingPlatform platform;
+    TForm1 form{platform};
+    form.FormCreate();
+    run(platform, form);
+    _exit(0);
+}
+
 // Putting back the old bytes of a cut save writes into the file itself as a
 // save in place does: a signal that comes meanwhile ends the program once
 // the file holds them whole and the copy is gone.
@@ -231,21 +246,15 @@ TEST(PutBackSignalTest, ProgramEndsOnlyOnceTheOldBytesAreBack) {
     WriteBytes(target, "new,by");
     WriteBytes(copy, kOld);
     Meeting meeting;
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (ListenForEndingSignals() < 0) _exit(5);
-        SignallingPlatform platform;
-        TForm1 form{platform};
-        form.FormCreate();
+    const pid_t child = ChildWithAForm([&](SignallingPlatform& platform, TForm1& form) {
         platform.choiceAnswers = {0};  // 元に戻す
         MeetingCalls calls;
         calls.at = "pwrite";
         calls.meeting = &meeting;
         ScopedWriterCalls scoped(calls);
         form.LoadAsCurrentFile(target);
-        _exit(0);
-    }
+    });
+    ASSERT_GE(child, 0);
     const std::optional<int> status = meeting.SignalAtTheMoment(child, {SIGTERM});
     ASSERT_TRUE(status);
     EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGTERM) << *status;
@@ -258,21 +267,15 @@ TEST(PutBackSignalTest, ProgramEndsOnlyOnceTheOldBytesAreBack) {
 TEST(NewSaveSignalTest, AnEndAskedUnderTheNoticeMakesNoFile) {
     TempDir dir;
     Meeting meeting;
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (ListenForEndingSignals() < 0) _exit(5);
-        SignallingPlatform platform;
-        TForm1 form{platform};
-        form.FormCreate();
+    const pid_t child = ChildWithAForm([&](SignallingPlatform& platform, TForm1& form) {
         form.ExeDir = dir.path() + "/";  // where the new file goes
         PutNewBytesLine(form);
         form.CheckBox2.Checked = false;
         form.CheckBox3.Checked = false;
         platform.atNotice = &meeting;
         form.newsave1Click();
-        _exit(0);
-    }
+    });
+    ASSERT_GE(child, 0);
     const std::optional<int> status = meeting.SignalAtTheMoment(child, {SIGTERM});
     ASSERT_TRUE(status);
     EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGTERM) << *status;

@@ -37,6 +37,18 @@ class XSelectionTest(gridui.GridTest):
         self.assertTrue(data.endswith("\r\n"))
         return [line.split(",") for line in data[:-2].split("\r\n")]
 
+    def select_in_the_editor(self, name, lines):
+        """The program on a file `name` of `lines` (with the mark), the text
+        of its cell (0, 1) selected in the open editor."""
+        path = os.path.join(self.folder(), name)
+        with open(path, "wb") as f:
+            f.write(("\ufeff" + lines).encode())
+        app = self.start(path)
+        app.widths = [72] * 20
+        app.click_cell(0, 1)
+        app.key("ctrl+a")
+        return app
+
     def test_middle_click_pastes_the_selection_not_the_clipboard(self):
         app = self.start()
         app.set_clipboard("クリップ".encode())
@@ -60,13 +72,7 @@ class XSelectionTest(gridui.GridTest):
         # A field may hold a tab. Its text selected in the open editor is the
         # program's own selection, and a middle click elsewhere spreads it
         # over the cells from there, as a block from another program does.
-        path = os.path.join(self.folder(), "tabbed.csv")
-        with open(path, "wb") as f:
-            f.write("\ufeffa,b,c\r\nleft\tright,x,y\r\n".encode())
-        app = self.start(path)
-        app.widths = [72] * 20
-        app.click_cell(0, 1)
-        app.key("ctrl+a")
+        app = self.select_in_the_editor("tabbed.csv", "a,b,c\r\nleft\tright,x,y\r\n")
         time.sleep(0.3)
         self.middle_click_into(app, 1, 3)
 
@@ -77,13 +83,7 @@ class XSelectionTest(gridui.GridTest):
     def test_text_selected_in_the_editor_is_read_by_another_program(self):
         # Another program middle-clicks what the editor selected: it reads
         # the characters themselves, also when it asks in the old TEXT form.
-        path = os.path.join(self.folder(), "osaka.csv")
-        with open(path, "wb") as f:
-            f.write("\ufeffa,b\r\n大阪,x\r\n".encode())
-        app = self.start(path)
-        app.widths = [72] * 20
-        app.click_cell(0, 1)
-        app.key("ctrl+a")
+        app = self.select_in_the_editor("osaka.csv", "a,b\r\n大阪,x\r\n")
         expected = "大阪".encode()
         for target in ([], ["-t", "TEXT"]):
             end = time.time() + 10
