@@ -21,6 +21,8 @@ class EditorPasteTest : public QObject, public WindowFixture<> {
     Q_OBJECT
 
     MessageBoxCatcher* boxes = nullptr;
+    // How a pasted text is offered.
+    enum Offered { AsText, AsUtf8, ByAnotherProgram };
 
     GridView* grid() { return window->grid(); }
     QLineEdit* editor() { return openEditor(); }
@@ -43,49 +45,61 @@ private slots:
     }
 
     // Ctrl+V over a selection: the selection is replaced whether the result
-    // fits the editor or is too long for it.
+    // fits the editor or is too long for it, however the text is offered.
     void pasteReplacesTheSelectionAtAnyLength_data() {
         QTest::addColumn<int>("length");  // of the cell's text
         QTest::addColumn<int>("from");    // the selection
         QTest::addColumn<int>("selected");
-        QTest::addColumn<int>("pasted");  // characters
-        QTest::addColumn<bool>("utf8");   // offered as UTF-8 bytes, as this program copies
+        QTest::addColumn<int>("pasted");   // characters
+        QTest::addColumn<int>("offered");  // UTF-8 bytes are how this program copies
         const int n = int(kLongestEditedCell);
-        QTest::newRow("the whole long cell, by a short text") << n - 96 << 0 << n - 96 << 200 << false;
-        QTest::newRow("part of it, the result too long") << n - 96 << 10 << 5 << 200 << false;
-        QTest::newRow("part of it, the result exactly at the limit") << n - 96 << 10 << 104 << 200 << false;
-        QTest::newRow("short, by a short text in UTF-8") << 50 << 10 << 5 << 200 << true;
-        QTest::newRow("short, by a text far too long in UTF-8") << 50 << 10 << 5 << 4 * n + 1 << true;
-        QTest::newRow("at the cursor, a text far too long in UTF-8") << 50 << 20 << 0 << 4 * n + 1 << true;
+        QTest::newRow("the whole long cell, by a short text") << n - 96 << 0 << n - 96 << 200 << int(AsText);
+        QTest::newRow("part of it, the result too long") << n - 96 << 10 << 5 << 200 << int(AsText);
+        QTest::newRow("part of it, the result exactly at the limit") << n - 96 << 10 << 104 << 200 << int(AsText);
+        for (const auto& [name, offered] : {std::pair{"in UTF-8", AsUtf8}, {"by another program", ByAnotherProgram}}) {
+            const QByteArray way(name);
+            QTest::newRow("short, by a short text " + way) << 50 << 10 << 5 << 200 << int(offered);
+            // Three bytes a character: more bytes than the editor takes
+            // characters, and still a text the editor holds.
+            QTest::newRow("short, the result exactly at the limit " + way) << 50 << 10 << 5 << n - 45 << int(offered);
+            QTest::newRow("short, by a text far too long " + way) << 50 << 10 << 5 << 4 * n + 1 << int(offered);
+            QTest::newRow("at the cursor, a text far too long " + way) << 50 << 20 << 0 << 4 * n + 1 << int(offered);
+        }
     }
     void pasteReplacesTheSelectionAtAnyLength() {
         QFETCH(int, length);
         QFETCH(int, from);
         QFETCH(int, selected);
         QFETCH(int, pasted);
-        QFETCH(bool, utf8);
-        QString text;
-        for (int i = 0; i < length; ++i) text += QChar(u'a' + i % 26);
-        start(text);
-        QLineEdit* line = editor();
-        QVERIFY(line);
-        line->setSelection(from, selected);
+        QFETCH(int, offered);
         const QString insert(pasted, QChar(u'東'));
-        if (utf8) {
+        if (offered == ByAnotherProgram) {
+            grid()->readForeignText = [utf8 = insert.toUtf8().toStdString()](X11Selection) {
+                return ForeignPaste::Done(utf8);
+            };
+        } else if (offered == AsUtf8) {
             auto* mime = new QMimeData;
             mime->setData(QStringLiteral("text/plain;charset=utf-8"), insert.toUtf8());
             QApplication::clipboard()->setMimeData(mime);
         } else {
             QApplication::clipboard()->setText(insert);
         }
+        QString text;
+        for (int i = 0; i < length; ++i) text += QChar(u'a' + i % 26);
+        start(text);
+        QLineEdit* line = editor();
+        QVERIFY(line);
+        line->setSelection(from, selected);
         QTest::keyClick(line, Qt::Key_V, Qt::ControlModifier);
         const QString expected = QString(text).replace(from, selected, insert);
         QCOMPARE(cell(1, 2).size(), expected.size());
         QCOMPARE(cell(1, 2), expected);
-        if (expected.size() <= kLongestEditedCell)
-            QCOMPARE(editor() ? editor()->text() : QString(), expected);
-        else
+        if (expected.size() <= kLongestEditedCell) {
+            QCOMPARE(editor(), line);
+            QCOMPARE(line->text(), expected);
+        } else {
             QTRY_VERIFY(!grid()->isEditing());
+        }
     }
 
     // Lines ended by lone CRs are lines too: Ctrl+V puts one in each row.
