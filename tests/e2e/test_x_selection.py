@@ -22,11 +22,16 @@ class XSelectionTest(gridui.GridTest):
         subprocess.Popen(["xclip", "-selection", "primary", "-i"], env=app.server.env,
                          stdin=subprocess.PIPE).communicate(data)
 
-    def middle_click_into(self, app, col, row, typed=""):
+    def middle_click_into(self, app, col, row, typed="", at_start=False):
+        """Opens the editor on the cell, types `typed`, then middle-clicks
+        the cell's middle, or its left edge, before the first character."""
         app.click_cell(col, row)
         if typed:
             app.type(typed)
-        app.click(*app.cell_point(col, row), button=2)
+        x, y = app.cell_point(col, row)
+        if at_start:
+            x -= app.widths[col] // 2 - 3
+        app.click(x, y, button=2)
         time.sleep(0.3)
 
     def saved_cells(self, app):
@@ -61,11 +66,15 @@ class XSelectionTest(gridui.GridTest):
         long_text = "w" * 5000
         self.set_selection(app, long_text.encode())
         self.middle_click_into(app, 1, 5, typed="ab")
+        # The text goes in where the click is, not at the text cursor.
+        self.set_selection(app, "前".encode())
+        self.middle_click_into(app, 1, 6, typed="後ろ", at_start=True)
 
         cells = self.saved_cells(app)
         self.assertEqual(cells[1][1], "x選択")
         self.assertEqual((cells[3][1:], cells[4][1:]), (["甲", "乙"], ["丙", "丁"]))
         self.assertEqual(cells[5][1:], ["ab" + long_text, ""])
+        self.assertEqual(cells[6][1], "前後ろ")
         self.assertNotIn("クリップ", "".join(",".join(row) for row in cells))
 
     def test_block_selected_in_the_editor_itself_goes_in_as_a_block(self):
