@@ -2,10 +2,12 @@
 one property, whole, as some programs do instead of in pieces: the
 property is built up a part at a time before the owner says it is there.
 
-    python3 onepropertyowner.py FILE
+    python3 onepropertyowner.py FILE [no-targets]
 
 offers the bytes of FILE as UTF8_STRING, prints "owned" once it holds the
-clipboard, and runs until it is killed."""
+clipboard, and runs until it is killed. With "no-targets" it is an old
+program that refuses to list what it offers (TARGETS) and only answers for
+the text itself."""
 
 import sys
 
@@ -19,6 +21,7 @@ PART = 64 << 10
 def main():
     with open(sys.argv[1], "rb") as f:
         text = f.read()
+    lists_targets = sys.argv[2:] != ["no-targets"]
     d = display.Display()
     window = d.screen().root.create_window(0, 0, 1, 1, 0, X.CopyFromParent)
     clipboard = d.intern_atom("CLIPBOARD")
@@ -32,7 +35,7 @@ def main():
         if e.type != X.SelectionRequest:
             continue
         requestor, prop = e.requestor, e.property
-        if e.target == targets:
+        if e.target == targets and lists_targets:
             requestor.change_property(prop, Xatom.ATOM, 32, [targets, utf8])
         elif e.target == utf8:
             requestor.change_property(prop, utf8, 8, text[:PART])

@@ -183,6 +183,27 @@ class ClipboardTest(gridui.GridTest):
         self.assertIsNone(app.proc.poll(), "the editor is still running")
         self.assertTrue(app.clipboard() == row)
 
+    def test_owner_that_lists_no_forms_is_read_as_a_text(self):
+        # An old program refuses to say which forms it offers and answers
+        # only for the text itself: Ctrl+V in the open editor and the menu's
+        # paste read it as a text, with no message.
+        app = self.start()
+        source = os.path.join(self.folder(), "old.txt")
+        with open(source, "wb") as f:
+            f.write("古い".encode())
+        self.start_owner(app, "onepropertyowner.py", source, "no-targets")
+        app.click_cell(1, 2)
+        app.type("x")
+        app.key("ctrl+v")
+        app.type("y")
+        app.click_cell(1, 1)
+        app.context(texts.PasteItem, at=(1, 1))
+        app.press("Button6")
+        app.answer("kelvoran", text=texts.Saved)
+
+        with open(app.saved_new_file(), "rb") as f:
+            self.assertEqual(f.read(), "\ufeff,\r\n,古い\r\n,x古いy\r\n".encode())
+
     def owner_stops_answering_the_open_editor(self, stop):
         # Ctrl+V in the open editor waits for another program under the
         # same box as the menu's paste: the window paints and 中止 is heard.
