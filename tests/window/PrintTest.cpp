@@ -24,6 +24,7 @@
 #include <functional>
 #include <memory>
 #include <tuple>
+#include <unistd.h>
 
 #include "WindowTestSupport.h"
 #include "base/ColumnWidth.h"
@@ -630,6 +631,30 @@ private slots:
         const QString next = print(QStringLiteral("short.pdf"));
         QCOMPARE(platform->messages, QStringList());
         QCOMPARE(PdfText(next).split(QLatin1Char('\n')).value(1).trimmed(), QStringLiteral("1"));
+    }
+
+    // A PDF the user may only read is not replaced through the folder: the
+    // job cannot start, and the file keeps its bytes. Root may write any
+    // file, so the test command runs this again as an unprivileged user.
+    void readOnlyPdfIsLeftAsItWas() {
+        if (geteuid() == 0) QSKIP("root may write any file");
+        open(QStringLiteral("short.csv"), "code\r\n1\r\n");
+        const QString pdf = dir.filePath(QStringLiteral("kept.pdf"));
+        WriteFile(pdf, "the PDF printed before");
+        QVERIFY(QFile::setPermissions(pdf, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+        const auto cleanup = qScopeGuard([&] {
+            QFile::setPermissions(pdf, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            QFile::remove(pdf);
+        });
+        print(QStringLiteral("kept.pdf"));
+        QCOMPARE(platform->messages, QStringList{QString::fromUtf8(texts::CannotStartPrint)});
+        QFile kept(pdf);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("the PDF printed before"));
+        QVERIFY(!(QFileInfo(pdf).permissions() & QFileDevice::WriteOwner));
+        QCOMPARE(
+            QDir(dir.path()).entryList({QStringLiteral(".kelvoran-unfinished-print-*")}, QDir::Files | QDir::Hidden),
+            QStringList());
     }
 
     // Names kept in Shift-JIS: each file prints through the real dialog to
