@@ -1,6 +1,8 @@
 // Printing for real: the listing goes through the Qt printer into a PDF file,
 // which poppler's tools read back.
 
+#include <unistd.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -24,7 +26,6 @@
 #include <functional>
 #include <memory>
 #include <tuple>
-#include <unistd.h>
 
 #include "WindowTestSupport.h"
 #include "base/ColumnWidth.h"
