@@ -62,7 +62,8 @@ private slots:
     void init() { QVERIFY(openActiveWindow(false)); }
     void cleanup() { closeWindow(); }
 
-    // Escape, and Return, change nothing; 元に戻す puts the old bytes back.
+    // Escape, and Return, change nothing; 削除 deletes the copy alone;
+    // 元に戻す puts the old bytes back.
     void theQuestionOffersThreeAnswersAndEscapeKeeps() {
         const QString file = path("t.csv");
         const QString copy = path(KeptCopyName("t.csv", 99999, 1, 255).c_str());
@@ -74,17 +75,18 @@ private slots:
 
         QStringList buttons;
         QString defaultButton;
-        const auto answerWith = [&](int key) {
-            QTimer::singleShot(0, this, [&, key] {
+        // A key, or else the button of that text.
+        const auto answerWith = [&](int key, const char* button = nullptr) {
+            QTimer::singleShot(0, this, [&, key, button] {
                 QMessageBox* box = nullptr;
                 (void)QTest::qWaitFor([&] { return (box = window->findChild<QMessageBox*>()) && box->isVisible(); });
                 if (!box) return;
                 buttons.clear();
                 for (QAbstractButton* b : box->buttons()) buttons << b->text();
                 defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
-                if (key == 0) {
+                if (button) {
                     for (QAbstractButton* b : box->buttons())
-                        if (b->text() == QString::fromUtf8(texts::PutBackAnswer)) b->click();
+                        if (b->text() == QString::fromUtf8(button)) b->click();
                 } else {
                     QTest::keyClick(box, static_cast<Qt::Key>(key));
                 }
@@ -101,6 +103,12 @@ private slots:
             QCOMPARE(ReadFile(file), QByteArray("new,by"));
             QVERIFY(QFile::exists(copy));
         }
+        answerWith(0, texts::DeleteAnswer);
+        form().LoadAsCurrentFile(file.toStdString());
+        QCOMPARE(ReadFile(file), QByteArray("new,by"));
+        QVERIFY(!QFile::exists(copy));
+        QCOMPARE(cell(0, 0), QStringLiteral("new"));
+        WriteFile(copy, "old,bytes\r\n");
 
         // Any other box that came would wait for a person: it is recorded
         // and closed, so that the test fails instead of hanging.
@@ -116,7 +124,7 @@ private slots:
             }
         });
         closer.start(50);
-        answerWith(0);
+        answerWith(0, texts::PutBackAnswer);
         form().LoadAsCurrentFile(file.toStdString());
         closer.stop();
         QCOMPARE(otherBoxes, QStringList{});
