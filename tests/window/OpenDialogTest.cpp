@@ -1,6 +1,8 @@
 // The open dialog as the user meets it: where it starts, its file types,
 // and that a typed name comes back as a full path.
 
+#include <unistd.h>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -40,6 +42,34 @@ QStringList Listing(QFileDialog* dialog) {
 }
 
 }  // namespace
+
+// A home folder for the test, whose desktop names a documents folder in
+// Japanese, until the object goes.
+struct HomeOfTheTest {
+    explicit HomeOfTheTest(const QString& home)
+        : oldHome(qgetenv("HOME")),
+          oldConfig(qgetenv("XDG_CONFIG_HOME")),
+          documents(home + QString::fromUtf8("/ドキュメント")) {
+        QDir().mkpath(documents);
+        QDir().mkpath(home + QStringLiteral("/.config"));
+        WriteFile(home + QStringLiteral("/.config/user-dirs.dirs"),
+                  QByteArray("XDG_DOCUMENTS_DIR=\"$HOME/") + QByteArray("ドキュメント") + "\"\n");
+        qputenv("HOME", QFile::encodeName(home));
+        qunsetenv("XDG_CONFIG_HOME");
+    }
+    ~HomeOfTheTest() {
+        qputenv("HOME", oldHome);
+        if (oldConfig.isNull())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", oldConfig);
+    }
+    HomeOfTheTest(const HomeOfTheTest&) = delete;
+    HomeOfTheTest& operator=(const HomeOfTheTest&) = delete;
+
+    const QByteArray oldHome, oldConfig;
+    const QString documents;
+};
 
 class OpenDialogTest : public QObject, public WindowFixture<> {
     Q_OBJECT
@@ -152,25 +182,11 @@ private slots:
     // files go, and once a file is current, beside it.
     void startsInTheDocumentsFolderThenBesideTheCurrentFile() {
         closeWindow();
-        const QByteArray oldHome = qgetenv("HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
-        const auto restoreEnvironment = qScopeGuard([&] {
-            qputenv("HOME", oldHome);
-            if (oldConfig.isNull())
-                qunsetenv("XDG_CONFIG_HOME");
-            else
-                qputenv("XDG_CONFIG_HOME", oldConfig);
-        });
-        const QString home = path("home");
-        const QString documents = home + QString::fromUtf8("/ドキュメント");
+        const HomeOfTheTest home(path("home"));
+        const QString documents = home.documents;
         const QString data = path("data");
-        QVERIFY(QDir().mkpath(documents));
-        QVERIFY(QDir().mkpath(home + QStringLiteral("/.config")));
         QVERIFY(QDir().mkpath(data));
-        WriteFile(home + QStringLiteral("/.config/user-dirs.dirs"),
-                  QByteArray("XDG_DOCUMENTS_DIR=\"$HOME/") + QByteArray("ドキュメント") + "\"\n");
         WriteFile(data + QStringLiteral("/x.csv"), kBom + "in,data\r\n");
-        qputenv("HOME", QFile::encodeName(home));
-        qunsetenv("XDG_CONFIG_HOME");
         // Run as root, the test can write any folder that exists: a folder
         // that is gone stands for one the user may not write.
         openWindow(path("gone/kelvoran"));
@@ -196,6 +212,35 @@ private slots:
         QCOMPARE(window->form().FileName, (data + QStringLiteral("/x.csv")).toStdString());
         QCOMPARE(window->form().StringGrid1.Cell(1, 0), "data");
         QCOMPARE(secondDir, data);
+        QCOMPARE(boxes->texts, QStringList());
+    }
+
+    // A folder the user may only read takes no new files: with the
+    // program's folder and the documents folder both so, the dialog starts
+    // in the home folder. Root may write any folder, so the test command
+    // runs this again as an unprivileged user.
+    void foldersTheUserMayOnlyReadTakeNoNewFiles() {
+        if (geteuid() == 0) QSKIP("root may write any folder");
+        closeWindow();
+        const HomeOfTheTest home(path("home"));
+        const QString program = path("program");
+        QVERIFY(QDir().mkpath(program));
+        const auto readOnly = QFileDevice::ReadOwner | QFileDevice::ExeOwner;
+        const auto restorePermissions = qScopeGuard([&] {
+            for (const QString& folder : {program, home.documents})
+                QFile::setPermissions(folder, readOnly | QFileDevice::WriteOwner);
+        });
+        for (const QString& folder : {program, home.documents}) QVERIFY(QFile::setPermissions(folder, readOnly));
+        openWindow(program + QStringLiteral("/kelvoran"));
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QTRY_COMPARE(window->form().ShownOnce, 1);
+
+        QString startDir;
+        QVERIFY(runOpenCommand([&](QFileDialog* dialog) {
+            startDir = dialog->directory().absolutePath();
+            dialog->reject();
+        }));
+        QCOMPARE(startDir, path("home"));
         QCOMPARE(boxes->texts, QStringList());
     }
 
