@@ -285,6 +285,10 @@ class ClipboardTest(gridui.GridTest):
                     answer = event
             time.sleep(0.05)
         self.assertIsNotNone(answer, "the editor did not answer")
+        # The answer names the request it answers: a requester that waits
+        # for the answer to its own target would wait for ever on another.
+        self.assertEqual((answer.selection, answer.target, answer.requestor.id),
+                         (x.intern_atom("CLIPBOARD"), text, window.id))
         self.assertEqual(answer.property, text)
         got = window.get_full_property(text, X.AnyPropertyType)
         self.assertEqual(bytes(got.value), "大阪".encode())
