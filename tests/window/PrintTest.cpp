@@ -314,7 +314,6 @@ private slots:
             measured.replace(QLatin1Char('\t'), QLatin1Char(' '));
             return metrics.horizontalAdvance(measured);
         };
-        PrintWidths summed(font);
         // Every single byte but the line ends, and every pair that starts
         // with a lead byte: the characters the code page defines, and bytes
         // that are none, which a file read as Shift-JIS may hold.
@@ -324,16 +323,26 @@ private slots:
         for (int lead = 0x81; lead <= 0xFC; ++lead)
             for (int trail = 0x20; trail <= 0xFF && IsShiftJisLeadByte(lead); ++trail)
                 characters.push_back(AnsiString{char(lead), char(trail)});
-        for (const AnsiString& character : characters)
-            QVERIFY2(summed.width(character) == shaped(character), qPrintable(FromAnsi(character)));
-        // Lines that mix them, measured whole and wrapped at a page's width:
-        // lines of defined characters only, which are measured by the sums,
-        // and lines with any bytes.
-        std::vector<AnsiString> defined;
+        std::vector<AnsiString> defined, definedFirst;
         for (const AnsiString& character : characters)
             if (FromAnsi(character).size() == 1 && FromAnsi(character) != QString(QChar::ReplacementCharacter))
                 defined.push_back(character);
         QVERIFY(defined.size() > 7000);
+        definedFirst = defined;
+        for (const AnsiString& character : characters)
+            if (std::find(defined.begin(), defined.end(), character) == defined.end())
+                definedFirst.push_back(character);
+        // A width is asked of the font once and kept: in either order, no
+        // character's width stands for another's.
+        for (const std::vector<AnsiString>* order : {&characters, &definedFirst}) {
+            PrintWidths fresh(font);
+            for (const AnsiString& character : *order)
+                QVERIFY2(fresh.width(character) == shaped(character), qPrintable(FromAnsi(character)));
+        }
+        // Lines that mix them, measured whole and wrapped at a page's width:
+        // lines of defined characters only, which are measured by the sums,
+        // and lines with any bytes.
+        PrintWidths summed(font);
         std::srand(7);
         for (int line = 0; line < 40; ++line) {
             const std::vector<AnsiString>& from = line < 30 ? defined : characters;
