@@ -95,6 +95,22 @@ class SaveSignalsTest(gridui.GridTest):
     def test_log_out_while_the_new_bytes_are_written(self):
         self.signal_during_save([signal.SIGHUP, signal.SIGTERM], ".tmp")
 
+    def test_term_under_the_notice_of_a_new_save_ends_the_program_with_no_file(self):
+        # The notice that a Shift-JIS file gets no mark waits on a person
+        # who is logging out: the signal closes it, and the save that had
+        # not begun to write ends with the program, leaving no file.
+        app = self.start()
+        app.click_cell(1, 1)
+        app.type("x")
+        app.press("CheckBox2")
+        app.press("Button6")
+        app.wait_dialog("kelvoran")
+        self.assertEqual(app.message_text("kelvoran"), texts.ShiftJisHasNoMark)
+        os.kill(app.proc.pid, signal.SIGTERM)
+        self.assertEqual(app.wait_exit(10), -signal.SIGTERM)
+        self.assertEqual(app.new_files(), [])
+        self.assertEqual(leftovers(app.home), [])
+
     def test_term_when_idle_ends_the_program(self):
         folder = self.folder()
         path = os.path.join(folder, "data.csv")
