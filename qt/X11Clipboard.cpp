@@ -205,24 +205,26 @@ X11Text ReadX11Text(X11Selection which, Progress& progress, const std::function<
     if (!x.HasOwner(selection)) return X11Text::Done(false);
 
     // The owner says which forms it offers; of the UTF-8 ones, the name
-    // browsers and toolkits use comes first. Any other form is left to the
-    // toolkit. An old program that will not say is asked for UTF8_STRING
-    // itself, which the toolkit would never ask it for.
+    // browsers and toolkits use comes first, and the other where the owner
+    // refuses the first after all. Any other form is left to the toolkit. An
+    // old program that will not say is asked for UTF8_STRING itself, which
+    // the toolkit would never ask it for.
     xcb_atom_t answered = XCB_NONE;
     if (const Waited waited = x.Convert(selection, targets, property, progress, answered); waited != Waited::Came)
         return Outcome(waited);
-    xcb_atom_t target = utf8String;
+    std::vector<xcb_atom_t> forms{utf8String};
     if (answered != XCB_NONE) {
         const std::vector<xcb_atom_t> offered = x.Atoms(property);
-        const auto offers = [&](xcb_atom_t atom) {
-            return std::find(offered.begin(), offered.end(), atom) != offered.end();
-        };
-        target = offers(utf8Mime) ? utf8Mime : offers(utf8String) ? utf8String : XCB_NONE;
-        if (target == XCB_NONE) return X11Text::Failed(PiecesFailure::NotThisWay);
+        forms.clear();
+        for (const xcb_atom_t form : {utf8Mime, utf8String})
+            if (std::find(offered.begin(), offered.end(), form) != offered.end()) forms.push_back(form);
     }
-
-    if (const Waited waited = x.Convert(selection, target, property, progress, answered); waited != Waited::Came)
-        return Outcome(waited);
+    answered = XCB_NONE;
+    for (const xcb_atom_t form : forms) {
+        if (const Waited waited = x.Convert(selection, form, property, progress, answered); waited != Waited::Came)
+            return Outcome(waited);
+        if (answered != XCB_NONE) break;
+    }
     if (answered == XCB_NONE) return X11Text::Failed(PiecesFailure::NotThisWay);
     const std::optional<Requestor::Size> size = x.PropertySize(property);
     if (!size) return X11Text::Failed(PiecesFailure::OwnerStopped);

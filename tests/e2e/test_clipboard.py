@@ -183,15 +183,16 @@ class ClipboardTest(gridui.GridTest):
         self.assertIsNone(app.proc.poll(), "the editor is still running")
         self.assertTrue(app.clipboard() == row)
 
-    def test_owner_that_lists_no_forms_is_read_as_a_text(self):
+    def owner_with_one_form_that_works(self, mode):
         # An old program refuses to say which forms it offers and answers
-        # only for the text itself: Ctrl+V in the open editor and the menu's
-        # paste read it as a text, with no message.
+        # only for the text itself, or refuses one of the forms it lists:
+        # Ctrl+V in the open editor and the menu's paste read it as a text,
+        # with no message.
         app = self.start()
         source = os.path.join(self.folder(), "old.txt")
         with open(source, "wb") as f:
             f.write("古い".encode())
-        self.start_owner(app, "onepropertyowner.py", source, "no-targets")
+        self.start_owner(app, "onepropertyowner.py", source, mode)
         app.click_cell(1, 2)
         app.type("x")
         app.key("ctrl+v")
@@ -203,6 +204,12 @@ class ClipboardTest(gridui.GridTest):
 
         with open(app.saved_new_file(), "rb") as f:
             self.assertEqual(f.read(), "\ufeff,\r\n,古い\r\n,x古いy\r\n".encode())
+
+    def test_owner_that_lists_no_forms_is_read_as_a_text(self):
+        self.owner_with_one_form_that_works("no-targets")
+
+    def test_owner_that_refuses_a_form_it_lists_is_read_in_another(self):
+        self.owner_with_one_form_that_works("mime-refused")
 
     def owner_stops_answering_the_open_editor(self, stop):
         # Ctrl+V in the open editor waits for another program under the
