@@ -198,6 +198,10 @@ const std::vector<LoadCase> kLoadCases = {
     {"MarkUnticksBomless", "\xEF\xBB\xBF" "a\r\n", 1, true, {{"a"}}, 1, 1, false, {HasMark}},
     {"MarkWithTheBoxClearedIsReadAsUtf8", "\xEF\xBB\xBF\xE6\x9D\xB1\r\n", 0, true, {{"\x93\x8C"}}, 1, 1, false,
      {ReadAsUtf8, HasMark}},
+    // The mark says UTF-8 even before bytes that only Shift-JIS can read:
+    // they are no characters (shown as such), not taken as Shift-JIS.
+    {"MarkBeforeShiftJisBytesIsStillUtf8", "\xEF\xBB\xBF\x93\x8C\x8B\x9E,x\r\n", 1, true, {{"????", "x"}}, 2, 1, false,
+     {HasMark}},
     {"LfLineEnds", "a,b\nc\n", 1, true, {{"a", "b"}, {"c"}}, 2, 0, true, {}},
     {"CrAloneDoesNotEndALine", "a\rb\r", 1, true, {{"a\rb"}}, 1, 0, true, {}},
     {"NulAfterCrEndsTheText", std::string("ab\r\0\nc\r\n", 8), 1, true, {{"ab"}, {"c"}}, 1, 0, true, {}, true},
