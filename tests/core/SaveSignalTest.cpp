@@ -34,11 +34,12 @@ const std::string kOld = "old,bytes\r\n";
 const std::string kNew = "new,bytes\r\n";
 
 enum class When {
-    Idle,           // no save runs
-    NoticeOpen,     // the Shift-JIS notice is up; the new file is still empty
-    AskedAgain,     // the file changed under the notice, and the question is up again
-    Flushing,       // the new file is being flushed, before it takes the name
-    WritingInPlace  // the target itself is being written (it has two names)
+    Idle,            // no save runs
+    NoticeOpen,      // the Shift-JIS notice is up; the new file is still empty
+    AskedAgain,      // the file changed under the notice, and the question is up again
+    ChangedWriting,  // the file changed while the new bytes were written, and the question is up
+    Flushing,        // the new file is being flushed, before it takes the name
+    WritingInPlace   // the target itself is being written (it has two names)
 };
 
 struct SignalCase {
@@ -126,16 +127,22 @@ public:
 };
 
 // Meets the parent before the first call of the given name.
+// Or, with `changed` set, lets another program append to that file there.
 class MeetingCalls : public HookedWriterCalls {
 public:
     std::string at;
     const Meeting* meeting = nullptr;
+    std::string changed;
 
 protected:
     bool Allow(const std::string& call) override {
-        if (meeting && call == at) {
-            meeting->AtTheMoment();
-            meeting = nullptr;
+        if (call != at) return true;
+        if (meeting) meeting->AtTheMoment();
+        meeting = nullptr;
+        if (!changed.empty()) {
+            FILE* f = std::fopen(changed.c_str(), "ab");
+            if (!f || std::fputs("theirs\r\n", f) < 0 || std::fclose(f) != 0) _exit(6);
+            changed.clear();
         }
         return true;
     }
@@ -185,10 +192,15 @@ TEST_P(SaveSignalTest, ProgramEndsOnlyOnceTheSaveHasEnded) {
         }
         if (c.when == When::NoticeOpen) {
             platform.atNotice = &meeting;
-        } else if (c.when == When::AskedAgain) {
+        } else if (c.when == When::AskedAgain || c.when == When::ChangedWriting) {
             // Yes to both questions: only the signal keeps the save from
             // going over the other program's change.
-            platform.changeUnderTheNotice = target;
+            if (c.when == When::AskedAgain) {
+                platform.changeUnderTheNotice = target;
+            } else {
+                calls.at = "flush file";
+                calls.changed = target;
+            }
             platform.atQuestionAgain = &meeting;
             platform.yesNoAnswers = {true, true};
         } else {
@@ -211,8 +223,9 @@ TEST_P(SaveSignalTest, ProgramEndsOnlyOnceTheSaveHasEnded) {
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signals[0]) << status;
     }
     if (c.when == When::Idle) return;
-    const bool refused = c.when == When::NoticeOpen || c.when == When::AskedAgain;
-    const std::string unsaved = c.when == When::AskedAgain ? kOld + "theirs\r\n" : kOld;
+    const bool changed = c.when == When::AskedAgain || c.when == When::ChangedWriting;
+    const bool refused = c.when == When::NoticeOpen || changed;
+    const std::string unsaved = changed ? kOld + "theirs\r\n" : kOld;
     EXPECT_EQ(ReadBytes(target), c.ignored || !refused ? kNew : unsaved);
     std::vector<std::string> expected{"t.csv"};
     if (c.when == When::WritingInPlace) {
@@ -290,6 +303,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SignalCase{"InterruptWhileTheNoticeIsOpen", {SIGINT}, When::NoticeOpen, false},
                       SignalCase{"IgnoredHangUpWhileTheNoticeIsOpen", {SIGHUP}, When::NoticeOpen, true},
                       SignalCase{"TermWhileAskedAgain", {SIGTERM}, When::AskedAgain, false},
+                      SignalCase{"TermWhileAskedAfterTheBytes", {SIGTERM}, When::ChangedWriting, false},
                       SignalCase{"TermWhileFlushing", {SIGTERM}, When::Flushing, false},
                       SignalCase{"HangUpWhileFlushing", {SIGHUP}, When::Flushing, false},
                       SignalCase{"InterruptWhileFlushing", {SIGINT}, When::Flushing, false},
