@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -482,6 +483,79 @@ TEST_F(KeptCopyTest, APutBackCanBeStoppedOnlyBeforeTheFileIsWritten) {
         }
         EXPECT_TRUE(platform.messages.empty()) << where;
     }
+}
+
+// A put back whose write into the file fails after its first bytes leaves
+// the file part old, part cut: the user is told so, and the copy, the only
+// whole one of the old bytes, stays as it was. A put back that succeeds has
+// the file's bytes on disk before the copy goes.
+TEST_F(KeptCopyTest, APutBackFailingPartWayKeepsTheCopyAndOneThatSucceedsFlushesBeforeDeleting) {
+    const std::string copy = CutSave();
+    form.CheckBox3.Checked = true;
+    // Five bytes a write, and the second write fails.
+    struct SecondWriteFails : HookedWriterCalls {
+        int writes = 0;
+        ssize_t PWrite(int fd, const void* data, size_t size, off_t offset) override {
+            return HookedWriterCalls::PWrite(fd, data, std::min<size_t>(size, 5), offset);
+        }
+        bool Allow(const std::string& call) override {
+            if (call != "pwrite" || ++writes < 2) return true;
+            errno = EIO;
+            return false;
+        }
+    } failing;
+    platform.choiceAnswers = {0};
+    {
+        ScopedWriterCalls scoped(failing);
+        form.LoadAsCurrentFile(target);
+    }
+    ASSERT_GE(failing.writes, 2);
+    EXPECT_EQ(ReadBytes(target), kOld.substr(0, 5) + kCut.substr(5)) << "the file was written part way";
+    EXPECT_EQ(platform.messages, std::vector<std::string>{Ansi(texts::PutBackDamaged)});
+    EXPECT_EQ(FindKeptCopies(target), std::vector<PathString>{copy}) << "the copy stays, to be offered again";
+    EXPECT_EQ(PathExists(copy) ? ReadBytes(copy) : "(gone)", kOld) << "the copy stays whole";
+
+    // The put back that succeeds: the file's flush, made on a thread of its
+    // own, comes before the copy's unlink.
+    ASSERT_EQ(CutSave(), copy);
+    const ino_t fileInode = StatOf(target).st_ino;
+    struct Recorded : HookedWriterCalls {
+        ino_t file = 0;
+        std::mutex lock;
+        std::vector<std::string> calls;
+        int Flush(int fd) override {
+            struct stat st;
+            if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_ino == file) Record("flush the file");
+            return HookedWriterCalls::Flush(fd);
+        }
+        int Unlink(int dirFd, const char* name) override {
+            Record(std::string("unlink ") + name);
+            return HookedWriterCalls::Unlink(dirFd, name);
+        }
+        void Record(const std::string& call) {
+            const std::lock_guard<std::mutex> held(lock);
+            calls.push_back(call);
+        }
+        bool Allow(const std::string&) override { return true; }
+    } recorded;
+    recorded.file = fileInode;
+    platform.messages.clear();
+    platform.choiceAnswers = {0};
+    {
+        ScopedWriterCalls scoped(recorded);
+        form.LoadAsCurrentFile(target);
+    }
+    EXPECT_EQ(ReadBytes(target), kOld);
+    EXPECT_FALSE(PathExists(copy));
+    EXPECT_TRUE(platform.messages.empty());
+    const auto at = [&](const std::string& call) {
+        return std::find(recorded.calls.begin(), recorded.calls.end(), call) - recorded.calls.begin();
+    };
+    const auto flushed = at("flush the file");
+    const auto unlinked = at("unlink " + copy);
+    const auto none = static_cast<decltype(flushed)>(recorded.calls.size());
+    ASSERT_NE(unlinked, none) << "the copy went by the hooked unlink";
+    EXPECT_LT(flushed, unlinked) << "the file is flushed before its copy is deleted";
 }
 
 // A system that writes only part of what it is given at a time (a network
