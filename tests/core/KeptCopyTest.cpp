@@ -198,6 +198,39 @@ TEST_F(KeptCopyTest, ACopyThatCannotTakeTheFilesGroupGivesItsPeopleNothing) {
     EXPECT_EQ(st.st_mode & 07777, 0600u) << "the owner alone may read the copy";
 }
 
+// As WriteInPlaceFails, for a user in the file's group who may not give a
+// file its owner: the first change of owner (owner and group) is refused,
+// one of the group alone goes ahead.
+class WriteInPlaceFailsAndOnlyTheGroupIsGiven : public WriteInPlaceFails {
+public:
+    int refused = 0;
+
+protected:
+    bool Allow(const std::string& call) override {
+        if (call == "owner" && refused == 0) {
+            ++refused;
+            errno = EPERM;
+            return false;
+        }
+        return WriteInPlaceFails::Allow(call);
+    }
+};
+
+TEST_F(KeptCopyTest, ACopyThatMayTakeOnlyTheFilesGroupGivesItsPeopleTheFilesGroupBits) {
+    if (geteuid() != 0) GTEST_SKIP() << "only root can give a file a group it is not in";
+    const gid_t filesGroup = getegid() + 4321;
+    ASSERT_EQ(chown(target.c_str(), static_cast<uid_t>(-1), filesGroup), 0);
+    ASSERT_EQ(chmod(target.c_str(), 0640), 0);
+    WriteInPlaceFailsAndOnlyTheGroupIsGiven calls;
+    const std::string copy = DamagedSave(calls);
+    ASSERT_FALSE(copy.empty());
+    ASSERT_EQ(calls.refused, 1) << "the copy was made in another group";
+    const struct stat st = StatOf(copy);
+    EXPECT_EQ(ReadBytes(copy), kOld);
+    EXPECT_EQ(st.st_gid, filesGroup);
+    EXPECT_EQ(st.st_mode & 07777, 0640u) << "the file's group may read the copy";
+}
+
 // As WriteInPlaceFails, on a file system that keeps no attributes at all.
 class WriteInPlaceFailsAndNoAttributes : public WriteInPlaceFails {
 protected:
