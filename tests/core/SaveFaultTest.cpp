@@ -489,6 +489,7 @@ struct InPlaceCase {
     const char* refused;  // a call that always fails, "" for none
     std::vector<std::string> messages;
     bool newBytes;
+    bool bigCells = false;  // cells longer than a piece of the file
 };
 
 void PrintTo(const InPlaceCase& c, std::ostream* os) { *os << c.name; }
@@ -518,12 +519,49 @@ protected:
         const int probe = open((folder + "/probe").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
         if (probe >= 0) Skip(report, "the folder could not be closed");
     }
+
+    // What the same grid saves as, written the ordinary way: a new file
+    // beside the old one, renamed over it, in a folder that is open.
+    std::string SavedInAnOpenFolder() {
+        const std::string path = dir / "open.csv";
+        WriteBytes(path, kOld);
+        MakeCurrentFile(form, path);
+        platform.messages.clear();
+        platform.yesNoAnswers.clear();
+        form.Save1Click();
+        if (platform.messages != AnsiAll({Saved})) throw std::runtime_error("the reference save failed");
+        return ReadBytes(path);
+    }
 };
+
+// Two saves' bytes alike, or where they first differ: a few megabytes are
+// too many to print.
+::testing::AssertionResult SameBytes(const std::string& got, const std::string& expected) {
+    if (got == expected) return ::testing::AssertionSuccess();
+    size_t at = 0;
+    while (at < got.size() && at < expected.size() && got[at] == expected[at]) ++at;
+    return ::testing::AssertionFailure() << got.size() << " bytes where " << expected.size()
+                                         << " were expected; they differ from byte " << at << ": "
+                                         << Hex(got.substr(at, 16)) << " for " << Hex(expected.substr(at, 16));
+}
+
+// Three cells of about 1.5 MB, each written in pieces; every few bytes say
+// where they are, so that a piece lost, repeated or out of place shows.
+void PutBigCells(TForm1& f) {
+    const int at[][2] = {{1, 0}, {3, 2}, {0, 5}};
+    for (const auto& cell : at) {
+        std::string text;
+        for (int k = 0; text.size() < 1536 * 1024; ++k)
+            text += std::to_string(cell[0]) + "/" + std::to_string(cell[1]) + "#" + std::to_string(k) + Tokyo + ";";
+        f.StringGrid1.SetCell(cell[0], cell[1], text);
+    }
+}
 
 class SaveInPlaceTest : public SaveInClosedFolderTest, public ::testing::WithParamInterface<InPlaceCase> {};
 
 TEST_P(SaveInPlaceTest, WritesTheFileItselfOrPutsTheOldBytesBack) {
     const InPlaceCase& c = GetParam();
+    if (c.bigCells) PutBigCells(form);
     ASSERT_EQ(chmod(file.c_str(), 0640), 0);
     MakeCurrentFile(form, file);
 
@@ -554,8 +592,8 @@ TEST_P(SaveInPlaceTest, WritesTheFileItselfOrPutsTheOldBytesBack) {
     ASSERT_EQ(run.exitCode, 0) << (run.values.count("error") ? run.values.at("error") : "");
     EXPECT_EQ(run.values.at("messages"), Joined(AnsiAll(c.messages)));
     if (c.newBytes) {
-        EXPECT_GT(run.values.at("file").size(), 3u * 8192);
         EXPECT_EQ(run.values.at("file").rfind("new 0-0東京", 0), 0u);
+        EXPECT_TRUE(SameBytes(run.values.at("file"), SavedInAnOpenFolder()));
     } else {
         EXPECT_EQ(Hex(run.values.at("file")), Hex(kOld));
     }
@@ -566,6 +604,7 @@ TEST_P(SaveInPlaceTest, WritesTheFileItselfOrPutsTheOldBytesBack) {
 INSTANTIATE_TEST_SUITE_P(
     Folder, SaveInPlaceTest,
     ::testing::Values(InPlaceCase{"Saves", 0, "", {Saved}, true},
+                      InPlaceCase{"SavesABigGrid", 0, "", {Saved}, true, true},
                       InPlaceCase{"SizeLimitHalfWay", 8192, "", {Because(SaveFailed, TooBig)}, false},
                       // Neither the new bytes nor the old could be written: nobody
                       // can tell what the file holds.
