@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <map>
 #include <sstream>
@@ -520,6 +521,23 @@ protected:
         if (probe >= 0) Skip(report, "the folder could not be closed");
     }
 
+    // In the child, once the folder is closed: another program puts a new
+    // file (a new inode) at the file's path. An ordinary user's program
+    // opens the folder for the moment of a rename; for root the new file is
+    // mounted over the path.
+    void ReplaceTheFile(const std::string& bytes) {
+        if (geteuid() != 0) {
+            const std::string made = folder + "/theirs.tmp";
+            if (chmod(folder.c_str(), 0755) != 0 || !WriteFile(made, bytes) ||
+                rename(made.c_str(), file.c_str()) != 0 || chmod(folder.c_str(), 0555) != 0)
+                throw std::runtime_error("cannot replace the file");
+            return;
+        }
+        const std::string theirs = dir / "theirs.csv";
+        if (!WriteFile(theirs, bytes) || mount(theirs.c_str(), file.c_str(), nullptr, MS_BIND, nullptr) != 0)
+            throw std::runtime_error("cannot replace the file");
+    }
+
     // What the same grid saves as, written the ordinary way: a new file
     // beside the old one, renamed over it, in a folder that is open.
     std::string SavedInAnOpenFolder() {
@@ -611,26 +629,46 @@ INSTANTIATE_TEST_SUITE_P(
                       InPlaceCase{"NoWriteGoesThrough", 0, "pwrite", {Because(Damaged, DiskError)}, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Another program's change made while the save runs, after the file was
+// opened to be written.
+struct ChangeDuringCase {
+    const char* name;
+    bool replaced;  // a new file put at the path, or the old one appended to
+    std::deque<bool> answers;
+    std::vector<std::string> messages;
+    bool savedOver;  // the grid's bytes in the file at the path, or the other program's
+};
+
+void PrintTo(const ChangeDuringCase& c, std::ostream* os) { *os << c.name; }
+
+class SaveInPlaceChangedDuringTest : public SaveInClosedFolderTest,
+                                     public ::testing::WithParamInterface<ChangeDuringCase> {};
+
 // Written in place from memory, the file is still looked at just before its
-// first byte is written: another program's change made while the save runs
-// is asked about, and Return keeps it.
-TEST_F(SaveInClosedFolderTest, InPlaceFromMemoryAsksAgainAboutAChangeMadeDuringTheSave) {
+// first byte is written: the change is asked about; Return keeps it, and Yes
+// writes the grid into whatever file is at the path then.
+TEST_P(SaveInPlaceChangedDuringTest, IsAskedAboutAndWrittenOverOnlyWithYes) {
+    const ChangeDuringCase& c = GetParam();
+    const std::string theirs = c.replaced ? "their new file\r\n" : kOld + "theirs\r\n";
+    platform.yesNoAnswers = c.answers;
     const ChildResult run = RunInChild([&](ChildReport& report) {
         CloseAroundTheFile(report);
         // The old bytes are read first, to be put back should the write fail.
-        struct AppendingCalls : HookedWriterCalls {
-            std::string path;
+        struct ChangingCalls : HookedWriterCalls {
+            std::function<void()> change;
             bool done = false;
             bool Allow(const std::string& call) override {
                 if (done || call != "pread") return true;
                 done = true;
-                FILE* f = std::fopen(path.c_str(), "ab");
-                if (!f || std::fputs("theirs\r\n", f) < 0 || std::fclose(f) != 0)
-                    throw std::runtime_error("cannot append");
+                change();
                 return true;
             }
         } calls;
-        calls.path = file;
+        calls.change = [&] {
+            if (c.replaced) return ReplaceTheFile(theirs);
+            FILE* f = std::fopen(file.c_str(), "ab");
+            if (!f || std::fputs("theirs\r\n", f) < 0 || std::fclose(f) != 0) throw std::runtime_error("cannot append");
+        };
         {
             ScopedWriterCalls scoped(calls);
             form.Save1Click();
@@ -644,8 +682,18 @@ TEST_F(SaveInClosedFolderTest, InPlaceFromMemoryAsksAgainAboutAChangeMadeDuringT
     ASSERT_EQ(run.exitCode, 0) << (run.values.count("error") ? run.values.at("error") : "");
     const std::string caption = Ansi(texts::OverwriteCaption) + "|";
     EXPECT_EQ(run.values.at("questions"), Joined({caption + Ansi(Overwrite), caption + Ansi(Changed)}));
-    EXPECT_EQ(run.values.at("messages"), "");
-    EXPECT_EQ(Hex(run.values.at("file")), Hex(kOld + "theirs\r\n"));
+    EXPECT_EQ(run.values.at("messages"), Joined(AnsiAll(c.messages)));
+    if (c.savedOver) {
+        EXPECT_TRUE(SameBytes(run.values.at("file"), SavedInAnOpenFolder()));
+    } else {
+        EXPECT_EQ(Hex(run.values.at("file")), Hex(theirs));
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Folder, SaveInPlaceChangedDuringTest,
+                         ::testing::Values(ChangeDuringCase{"AppendedToAndKeptWithReturn", false, {}, {}, false},
+                                           ChangeDuringCase{
+                                               "ReplacedAndSavedOverWithYes", true, {true, true}, {Saved}, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
