@@ -218,7 +218,7 @@ TEST(SaveFailureCauseTest, RenameRefusedNamesTheOtherUsersFile) {
 
 // A new file that fails is not made and leaves no name behind, and the
 // message says so and why; one that was made but whose folder would not
-// confirm it stays the current file.
+// confirm it stays the current file. A made file has the umask's permissions.
 TEST_F(SaveWriterTest, NewFileFailingAtACallSaysWhetherItWasMade) {
     const struct {
         const char* call;
@@ -233,10 +233,24 @@ TEST_F(SaveWriterTest, NewFileFailingAtACallSaysWhetherItWasMade) {
         {"create", EROFS, Because(NotCreated, texts::ReadOnly), false},
         {"create", ENOSPC, Because(NotCreated, CannotOpen), false},
         {"write", ENOSPC, Because(NotCreated, CannotOpen), false},
+        // A file that cannot be given its permissions would stay its
+        // owner's alone: it is not made.
+        {"mode", EPERM, Because(NotCreated, NotAllowed), false},
+        {"mode", EIO, Because(NotCreated, DiskError), false},
+        // A file system without extended attributes (vfat, NFS without
+        // access lists) has no default list to read: the umask decides.
+        {"get attribute", EOPNOTSUPP, Saved, true},
         {"rename new", EIO, Because(NotCreated, DiskError), false},
         {"flush folder", EIO, Because(NotDurable, DiskError), true},
     };
     const std::string made = dir / NewName;
+    // A umask that leaves others some access, so that a file left its
+    // owner's alone shows.
+    const mode_t before = umask(022);
+    struct UmaskBack {
+        mode_t mask;
+        ~UmaskBack() { umask(mask); }
+    } umaskBack{before};
     for (const auto& c : cases) {
         const std::string where = std::string(c.call) + ": " + std::strerror(c.error);
         form.NameCurrentFile(target);
@@ -253,8 +267,14 @@ TEST_F(SaveWriterTest, NewFileFailingAtACallSaysWhetherItWasMade) {
         EXPECT_EQ(ListDir(dir.path()),
                   c.made ? (std::vector<std::string>{NewName, "t.csv"}) : std::vector<std::string>{"t.csv"})
             << where;
-        if (c.made) {
-            EXPECT_EQ(ReadBytes(made), "new,bytes\r\n") << where;
+        struct stat st;
+        if (stat(made.c_str(), &st) == 0) {
+            if (c.made) {
+                EXPECT_EQ(ReadBytes(made), "new,bytes\r\n") << where;
+                EXPECT_EQ(st.st_mode & 07777, 0644u) << where;
+            }
+            // One left where none should be goes too, so that the next
+            // round starts from the same folder.
             ASSERT_EQ(unlink(made.c_str()), 0);
         }
     }
