@@ -285,6 +285,24 @@ INSTANTIATE_TEST_SUITE_P(
             Acl({{UserObj, 6, NoId}, {User, 6, Colleague}, {GroupObj, 4, NoId}, {Mask, 6, NoId}, {Other, 4, NoId}})}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A new file in a team's folder that cannot be given what the folder's list
+// says would stay its owner's alone: it is not made, and the user is told.
+TEST_F(SaveKeepsFileTest, NewFileRefusedTheFoldersListIsNotMade) {
+    SetAttributeOrSkip(dir.path(), "system.posix_acl_default",
+                       Acl({{UserObj, 7, NoId}, {GroupObj, 7, NoId}, {Other, 5, NoId}}));
+    if (IsSkipped()) return;
+    form.ExeDir = dir.path() + "/";
+    FailingCalls calls;
+    calls.failName = "set attribute";
+    {
+        ScopedWriterCalls scoped(calls);
+        form.newsave1Click();
+    }
+    EXPECT_EQ(calls.failed, std::vector<std::string>{"set attribute"});
+    EXPECT_EQ(platform.messages, AnsiAll({Because(NotCreated, DiskError)}));
+    EXPECT_EQ(ListDir(dir.path()), std::vector<std::string>{"t.csv"});
+}
+
 // An attribute the new file cannot be given, or one it got on its own that
 // cannot be taken away, sends the bytes into the file itself, which keeps
 // its attributes as they were.
