@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -581,12 +582,12 @@ TEST_F(KeptCopyTest, APutBackFailingPartWayKeepsTheCopyAndOneThatSucceedsFlushes
     EXPECT_EQ(ReadBytes(target), kOld);
     EXPECT_FALSE(PathExists(copy));
     EXPECT_TRUE(platform.messages.empty());
-    const auto at = [&](const std::string& call) {
+    const auto at = [&](const std::string& call) -> std::ptrdiff_t {
         return std::find(recorded.calls.begin(), recorded.calls.end(), call) - recorded.calls.begin();
     };
-    const auto flushed = at("flush the file");
-    const auto unlinked = at("unlink " + copy);
-    const auto none = static_cast<decltype(flushed)>(recorded.calls.size());
+    const std::ptrdiff_t flushed = at("flush the file");
+    const std::ptrdiff_t unlinked = at("unlink " + copy);
+    const auto none = static_cast<std::ptrdiff_t>(recorded.calls.size());
     ASSERT_NE(unlinked, none) << "the copy went by the hooked unlink";
     EXPECT_LT(flushed, unlinked) << "the file is flushed before its copy is deleted";
 }
