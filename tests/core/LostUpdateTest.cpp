@@ -519,29 +519,34 @@ int SaveAsNobody(const std::string& file, const std::function<bool()>& before,
 
 // A folder on the way to the file that may no longer be opened (its `x`
 // taken away): the file is not gone, and the message says what is wrong.
+// So too for a current file that was not made yet (a name typed in the
+// open dialog): a name out of reach is not a name of no file.
 TEST(UnreachableFileTest, ClosedFolderIsSaidSoAndTheFileIsNotCalledDeleted) {
-    TempDir dir;
-    const std::string folder = dir / "closed";
-    const std::string file = folder + "/t.csv";
-    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
-    WriteBytes(file, kLoaded);
-    // Root opens every folder: the save is made by an ordinary user.
-    constexpr uid_t Nobody = NobodyId;
-    const bool root = geteuid() == 0;
-    if (root) {
-        ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
-        ASSERT_EQ(chown(folder.c_str(), Nobody, Nobody), 0);
-        ASSERT_EQ(chown(file.c_str(), Nobody, Nobody), 0);
+    for (const bool made : {true, false}) {
+        TempDir dir;
+        const std::string folder = dir / "closed";
+        const std::string file = folder + "/t.csv";
+        ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+        if (made) WriteBytes(file, kLoaded);
+        // Root opens every folder: the save is made by an ordinary user.
+        constexpr uid_t Nobody = NobodyId;
+        const bool root = geteuid() == 0;
+        if (root) {
+            ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+            ASSERT_EQ(chown(folder.c_str(), Nobody, Nobody), 0);
+            if (made) ASSERT_EQ(chown(file.c_str(), Nobody, Nobody), 0);
+        }
+        const int status = SaveAsNobody(
+            file, [&] { return chmod(folder.c_str(), 0600) == 0; },
+            [](const FakePlatform& platform) {
+                return platform.messages == AnsiAll({texts::FolderClosed}) && platform.questions.empty();
+            });
+        ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
+        EXPECT_EQ(status, 0) << "not only ファイルのあるフォルダを開けないため保存できません was said"
+                             << (made ? "" : " (a name of no file yet)");
+        if (made) EXPECT_EQ(ReadBytes(file), kLoaded);
+        EXPECT_EQ(ListDir(folder), made ? std::vector<std::string>{"t.csv"} : std::vector<std::string>{});
     }
-    const int status = SaveAsNobody(
-        file, [&] { return chmod(folder.c_str(), 0600) == 0; },
-        [](const FakePlatform& platform) {
-            return platform.messages == AnsiAll({texts::FolderClosed}) && platform.questions.empty();
-        });
-    ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
-    EXPECT_EQ(status, 0) << "not only ファイルのあるフォルダを開けないため保存できません was said";
-    EXPECT_EQ(ReadBytes(file), kLoaded);
-    EXPECT_EQ(ListDir(folder), std::vector<std::string>{"t.csv"});
 }
 
 // Replaced after the load by a file the user may write but not read, and
