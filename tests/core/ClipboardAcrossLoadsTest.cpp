@@ -10,7 +10,6 @@
 #include "FormFixture.h"
 #include "GridTestSupport.h"
 #include "app/Form1.h"
-#include "base/UserTexts.h"
 
 // The row and column clipboards hold a part of the file they were copied
 // from. A load of another file empties them, so that a paste then says there
@@ -109,17 +108,20 @@ TEST_P(ClipboardAcrossLoadsTest, PasteAfterALoadPastesOnlyWhatTheGridStillCameFr
     }
 }
 
+// The words the user reads, as they stand here and nowhere else in the
+// tests: each says which of the two clipboards holds nothing.
+const char* const kNoColumn = "列のクリップデータがありません";
+const char* const kNoRow = "行のクリップデータがありません";
+
 INSTANTIATE_TEST_SUITE_P(
     Sequences, ClipboardAcrossLoadsTest,
     ::testing::Combine(
         ::testing::Values(
-            ClipCase{"ColumnCopy", &TForm1::retukopi1Click, &TForm1::retuharituke1Click, true, texts::NoColumnCopied},
-            ClipCase{"ColumnCut", &TForm1::retukiritori1Click, &TForm1::retuharituke1Click, true,
-                     texts::NoColumnCopied},
-            ClipCase{"ColumnNumbering", &TForm1::returenban1Click, &TForm1::retuharituke1Click, true,
-                     texts::NoColumnCopied},
-            ClipCase{"RowCopy", &TForm1::gyoukopi1Click, &TForm1::gyouharituke1Click, false, texts::NoRowCopied},
-            ClipCase{"RowCut", &TForm1::gyoukiritori1Click, &TForm1::gyouharituke1Click, false, texts::NoRowCopied}),
+            ClipCase{"ColumnCopy", &TForm1::retukopi1Click, &TForm1::retuharituke1Click, true, kNoColumn},
+            ClipCase{"ColumnCut", &TForm1::retukiritori1Click, &TForm1::retuharituke1Click, true, kNoColumn},
+            ClipCase{"ColumnNumbering", &TForm1::returenban1Click, &TForm1::retuharituke1Click, true, kNoColumn},
+            ClipCase{"RowCopy", &TForm1::gyoukopi1Click, &TForm1::gyouharituke1Click, false, kNoRow},
+            ClipCase{"RowCut", &TForm1::gyoukiritori1Click, &TForm1::gyouharituke1Click, false, kNoRow}),
         ::testing::Values(LoadCase{"OtherFileLoaded", LoadKind::Read}, LoadCase{"LoadRefused", LoadKind::Refused},
                           LoadCase{"LoadStopped", LoadKind::Stopped})),
     [](const auto& info) { return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name; });
