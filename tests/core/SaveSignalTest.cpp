@@ -165,6 +165,10 @@ TEST_P(SaveSignalTest, ProgramEndsOnlyOnceTheSaveHasEnded) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+        // As a program started from a desktop: with the first signal ignored
+        // only where the case says so, also when the tests themselves were
+        // started under nohup or in the background.
+        for (const int sig : c.signals) std::signal(sig, SIG_DFL);
         if (c.ignored) std::signal(c.signals[0], SIG_IGN);
         if (ListenForEndingSignals() < 0) _exit(5);
         // A thread started afterwards, as the toolkit starts its own: a
