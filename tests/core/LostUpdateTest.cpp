@@ -534,7 +534,9 @@ TEST(UnreachableFileTest, ClosedFolderIsSaidSoAndTheFileIsNotCalledDeleted) {
         if (root) {
             ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
             ASSERT_EQ(chown(folder.c_str(), Nobody, Nobody), 0);
-            if (made) ASSERT_EQ(chown(file.c_str(), Nobody, Nobody), 0);
+            if (made) {
+                ASSERT_EQ(chown(file.c_str(), Nobody, Nobody), 0);
+            }
         }
         const int status = SaveAsNobody(
             file, [&] { return chmod(folder.c_str(), 0600) == 0; },
@@ -544,7 +546,9 @@ TEST(UnreachableFileTest, ClosedFolderIsSaidSoAndTheFileIsNotCalledDeleted) {
         ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
         EXPECT_EQ(status, 0) << "not only ファイルのあるフォルダを開けないため保存できません was said"
                              << (made ? "" : " (a name of no file yet)");
-        if (made) EXPECT_EQ(ReadBytes(file), kLoaded);
+        if (made) {
+            EXPECT_EQ(ReadBytes(file), kLoaded);
+        }
         EXPECT_EQ(ListDir(folder), made ? std::vector<std::string>{"t.csv"} : std::vector<std::string>{});
     }
 }
