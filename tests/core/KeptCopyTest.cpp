@@ -170,66 +170,56 @@ TEST_F(KeptCopyTest, TheCopyTakesTheFilesAccessListNotTheFolders) {
     EXPECT_EQ(StatOf(copy).st_mode & 07777, 0600u);
 }
 
-// As WriteInPlaceFails, on a system that lets this user give a file neither
-// another owner nor another group: the copy keeps the group it was made with.
-class WriteInPlaceFailsAndNoGroupIsGiven : public WriteInPlaceFails {
-protected:
-    bool Allow(const std::string& call) override {
-        if (call == "owner") {
-            errno = EPERM;
-            return false;
-        }
-        return WriteInPlaceFails::Allow(call);
-    }
-};
-
-TEST_F(KeptCopyTest, ACopyThatCannotTakeTheFilesGroupGivesItsPeopleNothing) {
-    // The file's group may read it; the copy is made in this process's group,
-    // whose people may not read the file.
-    if (geteuid() != 0) GTEST_SKIP() << "only root can give a file a group it is not in";
-    const gid_t filesGroup = getegid() + 4321;
-    ASSERT_EQ(chown(target.c_str(), static_cast<uid_t>(-1), filesGroup), 0);
-    ASSERT_EQ(chmod(target.c_str(), 0640), 0);
-    WriteInPlaceFailsAndNoGroupIsGiven calls;
-    const std::string copy = DamagedSave(calls);
-    ASSERT_FALSE(copy.empty());
-    const struct stat st = StatOf(copy);
-    EXPECT_EQ(ReadBytes(copy), kOld);
-    ASSERT_NE(st.st_gid, filesGroup);
-    EXPECT_EQ(st.st_mode & 07777, 0600u) << "the owner alone may read the copy";
-}
-
-// As WriteInPlaceFails, for a user in the file's group who may not give a
-// file its owner: the first change of owner (owner and group) is refused,
-// one of the group alone goes ahead.
-class WriteInPlaceFailsAndOnlyTheGroupIsGiven : public WriteInPlaceFails {
+// As WriteInPlaceFails, for a user who may not give a file its owner: each
+// change of owner is refused, or only the first (owner and group), as for a
+// user in the file's group, who may give the group alone.
+class WriteInPlaceFailsAndOwnersAreRefused : public WriteInPlaceFails {
 public:
+    explicit WriteInPlaceFailsAndOwnersAreRefused(bool groupAloneGoes) : groupAloneGoes_(groupAloneGoes) {}
     int refused = 0;
 
 protected:
     bool Allow(const std::string& call) override {
-        if (call == "owner" && refused == 0) {
+        if (call == "owner" && !(groupAloneGoes_ && refused > 0)) {
             ++refused;
             errno = EPERM;
             return false;
         }
         return WriteInPlaceFails::Allow(call);
     }
+
+private:
+    bool groupAloneGoes_;
 };
 
-TEST_F(KeptCopyTest, ACopyThatMayTakeOnlyTheFilesGroupGivesItsPeopleTheFilesGroupBits) {
+// The file's group may read it. A copy that cannot take that group (it is
+// made in this process's group, whose people may not read the file) is its
+// owner's alone; one that can has the file's group bits.
+TEST_F(KeptCopyTest, ACopyGivesTheFilesGroupWhatTheFileGivesItOnlyWhenItHasThatGroup) {
     if (geteuid() != 0) GTEST_SKIP() << "only root can give a file a group it is not in";
     const gid_t filesGroup = getegid() + 4321;
     ASSERT_EQ(chown(target.c_str(), static_cast<uid_t>(-1), filesGroup), 0);
     ASSERT_EQ(chmod(target.c_str(), 0640), 0);
-    WriteInPlaceFailsAndOnlyTheGroupIsGiven calls;
-    const std::string copy = DamagedSave(calls);
-    ASSERT_FALSE(copy.empty());
-    ASSERT_EQ(calls.refused, 1) << "the copy was made in another group";
-    const struct stat st = StatOf(copy);
-    EXPECT_EQ(ReadBytes(copy), kOld);
-    EXPECT_EQ(st.st_gid, filesGroup);
-    EXPECT_EQ(st.st_mode & 07777, 0640u) << "the file's group may read the copy";
+    for (const bool groupAloneGoes : {false, true}) {
+        SCOPED_TRACE(groupAloneGoes ? "the group alone may be given" : "no group may be given");
+        WriteInPlaceFailsAndOwnersAreRefused calls(groupAloneGoes);
+        const std::string copy = DamagedSave(calls);
+        ASSERT_FALSE(copy.empty());
+        const struct stat st = StatOf(copy);
+        EXPECT_EQ(ReadBytes(copy), kOld);
+        if (groupAloneGoes) {
+            ASSERT_EQ(calls.refused, 1) << "the copy was made in another group";
+            EXPECT_EQ(st.st_gid, filesGroup);
+            EXPECT_EQ(st.st_mode & 07777, 0640u) << "the file's group may read the copy";
+        } else {
+            ASSERT_NE(st.st_gid, filesGroup);
+            EXPECT_EQ(st.st_mode & 07777, 0600u) << "the owner alone may read the copy";
+        }
+        ASSERT_EQ(unlink(copy.c_str()), 0);
+        WriteBytes(target, kOld);
+        ASSERT_EQ(chown(target.c_str(), static_cast<uid_t>(-1), filesGroup), 0);
+        ASSERT_EQ(chmod(target.c_str(), 0640), 0);
+    }
 }
 
 // As WriteInPlaceFails, on a file system that keeps no attributes at all.
