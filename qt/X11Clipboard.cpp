@@ -212,13 +212,11 @@ X11Text ReadX11Text(X11Selection which, Progress& progress, const std::function<
     xcb_atom_t answered = XCB_NONE;
     if (const Waited waited = x.Convert(selection, targets, property, progress, answered); waited != Waited::Came)
         return Outcome(waited);
-    std::vector<xcb_atom_t> forms{utf8String};
-    if (answered != XCB_NONE) {
-        const std::vector<xcb_atom_t> offered = x.Atoms(property);
-        forms.clear();
-        for (const xcb_atom_t form : {utf8Mime, utf8String})
-            if (std::find(offered.begin(), offered.end(), form) != offered.end()) forms.push_back(form);
-    }
+    const std::vector<xcb_atom_t> offered =
+        answered != XCB_NONE ? x.Atoms(property) : std::vector<xcb_atom_t>{utf8String};
+    std::vector<xcb_atom_t> forms;
+    for (const xcb_atom_t form : {utf8Mime, utf8String})
+        if (std::find(offered.begin(), offered.end(), form) != offered.end()) forms.push_back(form);
     answered = XCB_NONE;
     for (const xcb_atom_t form : forms) {
         if (const Waited waited = x.Convert(selection, form, property, progress, answered); waited != Waited::Came)

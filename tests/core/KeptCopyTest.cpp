@@ -122,6 +122,14 @@ protected:
         return copies.size() == 1 ? copies[0] : "";
     }
 
+    // Opens the file and answers its question 元に戻す, on a system whose
+    // calls are `calls`.
+    void PutBackAtTheOpen(HookedWriterCalls& calls) {
+        platform.choiceAnswers = {0};
+        ScopedWriterCalls scoped(calls);
+        form.LoadAsCurrentFile(target);
+    }
+
     // The copy a save cut off after its first write into the file leaves.
     std::string CutSave() {
         const std::string copy = dir / KeptCopyName("t.csv", 99999, 1, 255);
@@ -304,11 +312,7 @@ TEST_F(KeptCopyTest, APutBackStoppedOrRefusedChangesNothing) {
         }
     } calls;
     platform.stopAtStep = -1;
-    platform.choiceAnswers = {0};
-    {
-        ScopedWriterCalls scoped(calls);
-        form.LoadAsCurrentFile(target);
-    }
+    PutBackAtTheOpen(calls);
     EXPECT_EQ(ReadBytes(target), kCut);
     EXPECT_TRUE(PathExists(copy));
     ASSERT_FALSE(platform.messages.empty());
@@ -528,11 +532,7 @@ TEST_F(KeptCopyTest, APutBackFailingPartWayKeepsTheCopyAndOneThatSucceedsFlushes
             return false;
         }
     } failing;
-    platform.choiceAnswers = {0};
-    {
-        ScopedWriterCalls scoped(failing);
-        form.LoadAsCurrentFile(target);
-    }
+    PutBackAtTheOpen(failing);
     ASSERT_GE(failing.writes, 2);
     EXPECT_EQ(ReadBytes(target), kOld.substr(0, 5) + kCut.substr(5)) << "the file was written part way";
     EXPECT_EQ(platform.messages, std::vector<std::string>{Ansi(texts::PutBackDamaged)});
@@ -564,11 +564,7 @@ TEST_F(KeptCopyTest, APutBackFailingPartWayKeepsTheCopyAndOneThatSucceedsFlushes
     } recorded;
     recorded.file = fileInode;
     platform.messages.clear();
-    platform.choiceAnswers = {0};
-    {
-        ScopedWriterCalls scoped(recorded);
-        form.LoadAsCurrentFile(target);
-    }
+    PutBackAtTheOpen(recorded);
     EXPECT_EQ(ReadBytes(target), kOld);
     EXPECT_FALSE(PathExists(copy));
     EXPECT_TRUE(platform.messages.empty());

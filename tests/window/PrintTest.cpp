@@ -323,15 +323,14 @@ private slots:
         for (int lead = 0x81; lead <= 0xFC; ++lead)
             for (int trail = 0x20; trail <= 0xFF && IsShiftJisLeadByte(lead); ++trail)
                 characters.push_back(AnsiString{char(lead), char(trail)});
-        std::vector<AnsiString> defined, definedFirst;
-        for (const AnsiString& character : characters)
-            if (FromAnsi(character).size() == 1 && FromAnsi(character) != QString(QChar::ReplacementCharacter))
-                defined.push_back(character);
+        const auto isDefined = [](const AnsiString& character) {
+            const QString text = FromAnsi(character);
+            return text.size() == 1 && text != QString(QChar::ReplacementCharacter);
+        };
+        std::vector<AnsiString> definedFirst = characters;
+        const auto definedEnd = std::stable_partition(definedFirst.begin(), definedFirst.end(), isDefined);
+        const std::vector<AnsiString> defined(definedFirst.begin(), definedEnd);
         QVERIFY(defined.size() > 7000);
-        definedFirst = defined;
-        for (const AnsiString& character : characters)
-            if (std::find(defined.begin(), defined.end(), character) == defined.end())
-                definedFirst.push_back(character);
         // A width is asked of the font once and kept: in either order, no
         // character's width stands for another's.
         for (const std::vector<AnsiString>* order : {&characters, &definedFirst}) {

@@ -27,6 +27,12 @@ class ProgressBoxTest : public QObject {
         return true;
     }
 
+    // A window on screen, for the box to stand over.
+    static bool Shown(QWidget& window) {
+        window.show();
+        return QTest::qWaitForWindowExposed(&window);
+    }
+
     // Steps the work until its box shows, however long a loaded machine
     // takes; the box's dialog, or nothing when it never showed.
     static QProgressDialog* stepUntilShown(QWidget& window, ProgressBox& box, long long& step) {
@@ -43,8 +49,7 @@ class ProgressBoxTest : public QObject {
 private slots:
     void windowAnswersBeforeTheBoxShows() {
         QWidget window;
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(Shown(window));
 
         bool timerRan = false;
         QTimer::singleShot(0, &window, [&] { timerRan = true; });
@@ -57,8 +62,7 @@ private slots:
 
     void stopOnTheShownBoxEndsTheWork() {
         QWidget window;
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(Shown(window));
         ProgressBox box(QStringLiteral("work"), &window);
         long long step = 0;
         QProgressDialog* dialog = stepUntilShown(window, box, step);
@@ -80,8 +84,7 @@ private slots:
     // next step.
     void stopIsHeardWhenStepsComeSlowly() {
         QWidget window;
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(Shown(window));
         ProgressBox box(QStringLiteral("work"), &window);
         long long step = 0;
         QProgressDialog* dialog = stepUntilShown(window, box, step);
@@ -95,8 +98,7 @@ private slots:
     // the end a full one.
     void theBarShowsHowFarTheWorkHasCome() {
         QWidget window;
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(Shown(window));
         ProgressBox box(QStringLiteral("work"), &window);
         QTRY_VERIFY_WITH_TIMEOUT(box.Step(0, 1000) && window.findChild<QProgressDialog*>(), 10000);
         auto* dialog = window.findChild<QProgressDialog*>();
@@ -111,17 +113,12 @@ private slots:
     void workThatMustFinishOffersNoStop() {
         for (const bool shownBefore : {true, false}) {
             QWidget window;
-            window.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            QVERIFY(Shown(window));
             ProgressBox box(QStringLiteral("work"), &window);
             long long step = 0;
-            const auto stepUntilShown = [&] {
-                return QTest::qWaitFor([&] { return box.Step(++step, 1000) && window.findChild<QProgressDialog*>(); },
-                                       10000);
-            };
-            if (shownBefore) QVERIFY(stepUntilShown());
+            if (shownBefore) QVERIFY(stepUntilShown(window, box, step));
             box.GoesOnToTheEnd();
-            if (!shownBefore) QVERIFY(stepUntilShown());
+            if (!shownBefore) QVERIFY(stepUntilShown(window, box, step));
             auto* dialog = window.findChild<QProgressDialog*>();
             QVERIFY(box.Step(++step, 1000));
             QVERIFY2(dialog->isVisible(), shownBefore ? "shown before" : "shown after");
@@ -135,14 +132,12 @@ private slots:
     void closingTheBoxOfWorkThatMustFinishStopsNothing() {
         for (const bool byFrame : {false, true}) {
             QWidget window;
-            window.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            QVERIFY(Shown(window));
             ProgressBox box(QStringLiteral("work"), &window);
             long long step = 0;
-            QVERIFY(
-                QTest::qWaitFor([&] { return box.Step(++step, 1000) && window.findChild<QProgressDialog*>(); }, 10000));
+            QProgressDialog* dialog = stepUntilShown(window, box, step);
+            QVERIFY(dialog);
             box.GoesOnToTheEnd();
-            auto* dialog = window.findChild<QProgressDialog*>();
             if (byFrame)
                 dialog->close();
             else
